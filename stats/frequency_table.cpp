@@ -1,0 +1,64 @@
+#include "stats/frequency_table.h"
+
+#include "platform/text.h"
+#include "stats/checked_int.h"
+
+#include <cmath>
+
+void FrequencyTable::clear()
+{
+    nr = 0;
+    nc = 0;
+    for (std::size_t i = 0; i <= 10; ++i) {
+        row[i] = 0;
+        col[i] = 0;
+        data[i].fill(0);
+    }
+    outOfRange = false;
+}
+
+BuildResult buildTable(const CellTexts& cellText, FrequencyTable& table)
+{
+    table.clear();
+
+    // Any character counts as content, a blank included.
+    for (std::int64_t k = 1; k <= 10; ++k) {
+        if (!cellText[k][1].empty())
+            table.nr = k;
+        if (!cellText[1][k].empty())
+            table.nc = k;
+    }
+    if (table.nr < 2 || table.nc < 2)
+        return {TableOutcome::tableTooSmall, 0, 0};
+
+    std::int64_t filled = 0;
+    std::int64_t missingRow = 0;
+    for (std::int64_t r = 1; r <= table.nr; ++r) {
+        for (std::int64_t c = 1; c <= table.nc; ++c) {
+            if (!cellText[r][c].empty())
+                ++filled;
+            else
+                missingRow = r;
+        }
+    }
+    if (filled != table.nr * table.nc)
+        return {TableOutcome::tableMissingData, 0, missingRow};
+
+    bool overflow = false;
+    std::int64_t total = 0;
+    for (std::int64_t r = 1; r <= table.nr; ++r) {
+        for (std::int64_t c = 1; c <= table.nc; ++c) {
+            table.data[r][c] = truncateToInt64(StringVal(cellText[r][c]), overflow);
+            total = saturatingAdd(total, table.data[r][c], overflow);
+        }
+    }
+    for (std::int64_t r = 1; r <= table.nr; ++r)
+        for (std::int64_t c = 1; c <= table.nc; ++c)
+            table.row[r] = saturatingAdd(table.row[r], table.data[r][c], overflow);
+    for (std::int64_t c = 1; c <= table.nc; ++c)
+        for (std::int64_t r = 1; r <= table.nr; ++r)
+            table.col[c] = saturatingAdd(table.col[c], table.data[r][c], overflow);
+    table.outOfRange = overflow;
+
+    return {TableOutcome::tableReady, total, 0};
+}

@@ -1,0 +1,5 @@
+#include "stats/globals.h"
+
+namespace globals {
+FrequencyTable table;
+}

@@ -1,0 +1,162 @@
+#include "cell_texts.h"
+#include "stats/statistics.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(SmallLevel)
+
+namespace {
+
+TestResult statisticsOf(const std::string& grid)
+{
+    FrequencyTable table;
+    const BuildResult build = buildTable(cellTexts(grid), table);
+    if (build.outcome != TableOutcome::tableReady)
+        qFatal("fixture %s is not a ready table", grid.c_str());
+    return computeStatistics(table, build.total);
+}
+
+// Values are given to six decimals, rounded or cut; NaN in a row means "not given".
+void compareRounded(double actual, double expected, const char* what)
+{
+    if (std::isnan(expected))
+        return;
+    if (std::fabs(actual - expected) > 1e-6)
+        QFAIL(qPrintable(QString("%1 is %2, expected %3").arg(what).arg(actual, 0, 'f', 9).arg(expected, 0, 'f', 6)));
+}
+
+} // namespace
+
+class StatisticsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void referenceTables_data();
+    void referenceTables();
+    void expectedFrequencyNotice_data();
+    void expectedFrequencyNotice();
+    void degenerateTablesGiveNotANumber();
+    void outOfRangeTablesAreUndefined_data();
+    void outOfRangeTablesAreUndefined();
+};
+
+void StatisticsTest::referenceTables_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<double>("chi2");
+    QTest::addColumn<qint64>("df");
+    QTest::addColumn<double>("contingency");
+    QTest::addColumn<double>("phi");
+    QTest::addColumn<double>("pValue");
+    QTest::addColumn<bool>("hasKappa");
+    QTest::addColumn<double>("kappa");
+
+    const double none = qQNaN();
+    QTest::newRow("(10,20),(30,40)") << "10,20;30,40"
+        << 0.793651 << 1LL << 0.088736 << 0.089087 << 0.372998 << true << -0.086957;
+    QTest::newRow("(20,5),(10,15)") << "20,5;10,15"
+        << 8.333333 << 1LL << 0.377964 << 0.408248 << 0.003893 << true << 0.400000;
+    QTest::newRow("(3,2),(1,4)") << "3,2;1,4"
+        << 1.666667 << 1LL << none << none << 0.196706 << true << 0.400000;
+    QTest::newRow("3 x 3 with one small cell") << "12,5,3;4,18,6;2,3,20"
+        << 40.820819 << 4LL << 0.598866 << 0.528767 << none << true << 0.522469;
+    QTest::newRow("2 x 3") << "30,10,5;10,25,15"
+        << 21.224206 << 2LL << 0.427334 << 0.472666 << none << false << none;
+    QTest::newRow("2 x 5, chi-square 0") << "1,1,1,1,20;1,1,1,1,20"
+        << 0.0 << 4LL << 0.0 << 0.0 << 0.9999 << false << none;
+}
+
+void StatisticsTest::referenceTables()
+{
+    QFETCH(QString, grid);
+    QFETCH(double, chi2);
+    QFETCH(qint64, df);
+    QFETCH(double, contingency);
+    QFETCH(double, phi);
+    QFETCH(double, pValue);
+    QFETCH(bool, hasKappa);
+    QFETCH(double, kappa);
+
+    const TestResult r = statisticsOf(grid.toStdString());
+    compareRounded(r.chi2, chi2, "chi2");
+    QCOMPARE(r.df, df);
+    compareRounded(r.contingency, contingency, "contingency");
+    compareRounded(r.phi, phi, "phi");
+    compareRounded(r.pValue, pValue, "pValue");
+    QCOMPARE(r.hasKappa, hasKappa);
+    if (hasKappa)
+        compareRounded(r.kappa, kappa, "kappa");
+}
+
+void StatisticsTest::expectedFrequencyNotice_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<qint64>("smallCount");
+    QTest::addColumn<double>("smallPercent");
+    QTest::addColumn<SmallLevel>("level");
+
+    using enum SmallLevel;
+    QTest::newRow("none small") << "10,20;30,40" << 0LL << 0.0 << smallNone;
+    QTest::newRow("2 x 2, all small") << "3,2;1,4" << 4LL << 100.0 << smallWarning;
+    QTest::newRow("2 x 2, one small cell") << "2,10;10,30" << 1LL << 25.0 << smallWarning;
+    QTest::newRow("3 x 3, one small cell") << "12,5,3;4,18,6;2,3,20" << 1LL << 100.0 / 9.0 << smallCaution;
+    QTest::newRow("exactly 80 percent") << "1,1,1,1,20;1,1,1,1,20" << 8LL << 80.0 << smallCaution;
+    QTest::newRow("8 of 9 cells") << "1,1,1;1,1,1;1,1,30" << 8LL << 800.0 / 9.0 << smallWarning;
+}
+
+void StatisticsTest::expectedFrequencyNotice()
+{
+    QFETCH(QString, grid);
+    QFETCH(qint64, smallCount);
+    QFETCH(double, smallPercent);
+    QFETCH(SmallLevel, level);
+
+    const TestResult r = statisticsOf(grid.toStdString());
+    QCOMPARE(r.smallCount, smallCount);
+    QCOMPARE(r.smallPercent, smallPercent);
+    QCOMPARE(r.smallLevel, level);
+}
+
+void StatisticsTest::degenerateTablesGiveNotANumber()
+{
+    const TestResult zeros = statisticsOf("0,0;0,0");
+    QCOMPARE(zeros.smallCount, 0);  // 0/0 is not below 5
+    QCOMPARE(zeros.smallLevel, SmallLevel::smallNone);
+    for (double v : {zeros.chi2, zeros.contingency, zeros.phi, zeros.pValue, zeros.kappa})
+        QVERIFY(std::isnan(v));
+
+    const TestResult emptyRow = statisticsOf("5,5;0,0");
+    QCOMPARE(emptyRow.smallCount, 2);  // the empty row's zeros count as small
+    for (double v : {emptyRow.chi2, emptyRow.contingency, emptyRow.phi, emptyRow.pValue})
+        QVERIFY(std::isnan(v));
+    QVERIFY(std::isfinite(emptyRow.kappa));
+
+    const TestResult oneCell = statisticsOf("7,0;0,0");
+    QVERIFY(!std::isfinite(oneCell.kappa));  // chance agreement of 1
+
+    // Totals in range, but the diagonal sum is not.
+    const TestResult wideDiagonal = statisticsOf("6e18,-6e18,0;-6e18,6e18,0;0,0,1");
+    QVERIFY(std::isnan(wideDiagonal.kappa));
+}
+
+void StatisticsTest::outOfRangeTablesAreUndefined_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("count beyond 64 bits") << "9e99,1;1,1";
+    QTest::newRow("negative beyond 64 bits") << "-1e19,5;5,5";
+    QTest::newRow("largest double") << "1e308,1e308;1e308,1e308";
+    QTest::newRow("products beyond 64 bits") << "1e18,1e18;1e18,1";
+}
+
+void StatisticsTest::outOfRangeTablesAreUndefined()
+{
+    QFETCH(QString, grid);
+    const TestResult r = statisticsOf(grid.toStdString());
+    for (double v : {r.chi2, r.contingency, r.phi, r.pValue, r.kappa})
+        QVERIFY(std::isnan(v));
+}
+
+QTEST_APPLESS_MAIN(StatisticsTest)
+#include "statistics_test.moc"
