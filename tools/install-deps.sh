@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake make
     qt6-base-dev libgl-dev
-    fonts-urw-base35 fonts-dejavu-core
+    fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
     libbenchmark-dev
 )
 

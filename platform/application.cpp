@@ -1,0 +1,236 @@
+#include "platform/qt_views.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <array>
+
+#ifndef TABULON_DATA_DIR
+#define TABULON_DATA_DIR ""
+#endif
+
+namespace {
+
+Application* theApplication = nullptr;
+
+// The Edit items act on the focused text control and are available when it
+// can do what they say.
+struct EditCommand {
+    const char* itemName;
+    void (*onLine)(QLineEdit&);
+    bool (*lineCan)(const QLineEdit&);
+    void (*onText)(QTextEdit&);
+    bool (*textCan)(const QTextEdit&);
+};
+
+bool canPaste() { return !QApplication::clipboard()->text().isEmpty(); }
+bool lineSelected(const QLineEdit& e) { return e.hasSelectedText(); }
+bool lineSelectedEditable(const QLineEdit& e) { return e.hasSelectedText() && !e.isReadOnly(); }
+bool textSelected(const QTextEdit& e) { return e.textCursor().hasSelection(); }
+bool textSelectedEditable(const QTextEdit& e) { return e.textCursor().hasSelection() && !e.isReadOnly(); }
+
+constexpr std::array<EditCommand, 5> kEditCommands{{
+    {"EditUndo", [](QLineEdit& e) { e.undo(); }, [](const QLineEdit& e) { return e.isUndoAvailable(); },
+     [](QTextEdit& e) { e.undo(); }, [](const QTextEdit& e) { return e.document()->isUndoAvailable(); }},
+    {"EditCut", [](QLineEdit& e) { e.cut(); }, lineSelectedEditable,
+     [](QTextEdit& e) { e.cut(); }, textSelectedEditable},
+    {"EditCopy", [](QLineEdit& e) { e.copy(); }, lineSelected,
+     [](QTextEdit& e) { e.copy(); }, textSelected},
+    {"EditPaste", [](QLineEdit& e) { e.paste(); }, [](const QLineEdit& e) { return !e.isReadOnly() && canPaste(); },
+     [](QTextEdit& e) { e.paste(); }, [](const QTextEdit& e) { return e.canPaste(); }},
+    {"EditClear", [](QLineEdit& e) { e.del(); }, lineSelectedEditable,
+     [](QTextEdit& e) { e.textCursor().removeSelectedText(); }, textSelectedEditable},
+}};
+
+const EditCommand* editCommand(std::string_view itemName)
+{
+    for (const auto& command : kEditCommands)
+        if (itemName == command.itemName)
+            return &command;
+    return nullptr;
+}
+
+bool editAvailable(const EditCommand& command)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        return command.lineCan(*line);
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        return command.textCan(*text);
+    return false;
+}
+
+void runEdit(const EditCommand& command)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        command.onLine(*line);
+    else if (auto* text = qobject_cast<QTextEdit*>(focus))
+        command.onText(*text);
+}
+
+template <class Visit>
+void forEachItem(const std::vector<std::unique_ptr<MenuItem>>& items, const Visit& visit)
+{
+    for (const auto& item : items) {
+        visit(*item);
+        forEachItem(item->Children(), visit);
+    }
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv, std::vector<std::string> pictureFolders)
+    : toolkit_(std::make_unique<Toolkit>(argc, argv)), menuBar_(std::make_unique<MenuBar>()),
+      pictureFolders_(std::move(pictureFolders))
+{
+    theApplication = this;
+    if (pictureFolders_.empty()) {
+        pictureFolders_.push_back(QCoreApplication::applicationDirPath().toStdString());
+        if (*TABULON_DATA_DIR)
+            pictureFolders_.emplace_back(TABULON_DATA_DIR);
+    }
+    QObject::connect(&toolkit_->app, &QApplication::focusChanged, [this] { UpdateMenus(); });
+}
+
+Application::~Application()
+{
+    // Windows and menus hold toolkit objects: they go before the toolkit does.
+    windows_.clear();
+    closedWindows_.clear();
+    menuBar_.reset();
+    theApplication = nullptr;
+}
+
+Application& Application::Instance()
+{
+    return *theApplication;
+}
+
+void Application::SetVersion(VersionData version)
+{
+    version_ = std::move(version);
+    QCoreApplication::setApplicationName(QString::fromStdString(version_.packageInfo));
+    QCoreApplication::setApplicationVersion(QString::fromStdString(version_.shortVersion));
+}
+
+void Application::SetMenuBar(std::unique_ptr<MenuBar> bar)
+{
+    menuBar_ = std::move(bar);
+}
+
+int Application::Run()
+{
+    return QApplication::exec();
+}
+
+void Application::Quit()
+{
+    QCoreApplication::exit(0);
+}
+
+Window* Application::FindWindow(std::string_view key) const
+{
+    const auto found = std::find_if(windows_.begin(), windows_.end(),
+                                    [key](const auto& window) { return window->RegistryKey() == key; });
+    return found == windows_.end() ? nullptr : found->get();
+}
+
+void Application::adopt(std::unique_ptr<Window> window)
+{
+    Window& adopted = *window;
+    windows_.push_back(std::move(window));
+    adopted.view().showMenuBar(adopted.ShownMenuBar());
+    adopted.Open();
+    if (adopted.visibleWhenCreated_)
+        adopted.Show();
+}
+
+void Application::windowClosed(Window& window)
+{
+    const auto found = std::find_if(windows_.begin(), windows_.end(),
+                                    [&window](const auto& kept) { return kept.get() == &window; });
+    if (found == windows_.end())
+        return;
+    // Gone from the registry at once; destroyed once its close event is over.
+    closedWindows_.push_back(std::move(*found));
+    windows_.erase(found);
+    QMetaObject::invokeMethod(&toolkit_->app, [this] { closedWindows_.clear(); }, Qt::QueuedConnection);
+}
+
+Window* Application::ActiveWindow() const
+{
+    QWidget* active = QApplication::activeWindow();
+    for (const auto& window : windows_)
+        if (window->view_.get() == active)
+            return window.get();
+    return nullptr;
+}
+
+Picture Application::LoadPicture(const std::string& fileName)
+{
+    if (const auto cached = pictures_.find(fileName); cached != pictures_.end())
+        return cached->second;
+    for (const auto& folder : pictureFolders_) {
+        QPixmap pixmap;
+        if (pixmap.load(QString::fromStdString(folder + "/" + fileName))) {
+            Picture picture(std::make_shared<const Picture::Data>(Picture::Data{pixmap}));
+            pictures_.emplace(fileName, picture);
+            return picture;
+        }
+    }
+    return {};
+}
+
+void Application::ShowMessage(const std::string& text)
+{
+    if (messageSeam_) {
+        messageSeam_(text);
+        return;
+    }
+    // Every message tells of something amiss with the table or its results.
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), QString::fromStdString(text),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void Application::Beep()
+{
+    if (beepSeam_)
+        beepSeam_();
+    else
+        QApplication::beep();
+}
+
+void Application::UpdateMenus()
+{
+    Window* window = ActiveWindow();
+    if (!window)
+        return;
+    forEachItem(window->ShownMenuBar().Entries(), [window](MenuItem& item) {
+        if (!item.AutoEnable())
+            return;
+        const EditCommand* edit = editCommand(item.Name());
+        item.SetEnabled(item.Kind() == MenuItemKind::Quit || !item.Children().empty()
+                        || window->MenuHandler(item.Name()) || (edit && editAvailable(*edit)));
+    });
+    window->EnableMenuItems();
+}
+
+void Application::Choose(MenuItem& item)
+{
+    if (item.Kind() == MenuItemKind::Quit) {
+        Quit();
+        return;
+    }
+    if (const EditCommand* edit = editCommand(item.Name())) {
+        runEdit(*edit);
+        return;
+    }
+    if (Window* window = ActiveWindow())
+        if (const auto* handler = window->MenuHandler(item.Name()))
+            (*handler)();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/menu.h"
+#include "platform/picture.h"
+#include "platform/window.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VersionData {
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+    int nonRelease = 0;
+    std::string stage;         // "final", ...
+    std::string longVersion;   // a copyright line
+    std::string shortVersion;  // "3.0"
+    std::string packageInfo;   // the product name
+};
+
+// The one application object: the event loop, the application's default menu
+// bar, the registry of windows, the picture cache and the modal services.
+class Application {
+public:
+    struct Toolkit;
+
+    // The command line is handed to the toolkit only; the program reads none.
+    // Pictures are looked for in `pictureFolders`, in order; none given: beside
+    // the executable, then in the installed data folder.
+    Application(int& argc, char** argv, std::vector<std::string> pictureFolders = {});
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application& Instance();
+
+    void SetVersion(VersionData version);
+    const VersionData& Version() const { return version_; }
+    void SetMenuBar(std::unique_ptr<MenuBar> bar);
+    MenuBar& DefaultMenuBar() const { return *menuBar_; }
+
+    // Runs the event loop until Quit; returns the exit code.
+    int Run();
+    void Quit();
+
+    // The window kept under `key`, or nothing.
+    Window* FindWindow(std::string_view key) const;
+    // The registered window of the class, created, opened and shown when absent.
+    template <class W>
+    W& GetOrCreate()
+    {
+        if (Window* existing = FindWindow(W::kRegistryKey))
+            return dynamic_cast<W&>(*existing);
+        auto created = std::make_unique<W>();
+        W& window = *created;
+        adopt(std::move(created));
+        return window;
+    }
+    // The window the user works in, or nothing.
+    Window* ActiveWindow() const;
+
+    // Loads a picture by file name; a loaded picture is kept for the rest of
+    // the run, a missing one is looked for again on the next request.
+    Picture LoadPicture(const std::string& fileName);
+
+    // Modal message box and system beep, with seams for tests: when a seam
+    // is set it receives the message or the beep instead of the user.
+    void ShowMessage(const std::string& text);
+    void Beep();
+    void SetMessageSeam(std::function<void(const std::string&)> seam) { messageSeam_ = std::move(seam); }
+    void SetBeepSeam(std::function<void()> seam) { beepSeam_ = std::move(seam); }
+
+    // Sets every item's enabled state for the active window: automatic items
+    // first, then the window's own EnableMenuItems.
+    void UpdateMenus();
+    // A menu item was chosen.
+    void Choose(MenuItem& item);
+
+    void windowClosed(Window& window);
+
+private:
+    void adopt(std::unique_ptr<Window> window);
+
+    std::unique_ptr<Toolkit> toolkit_;
+    VersionData version_;
+    std::unique_ptr<MenuBar> menuBar_;
+    std::vector<std::unique_ptr<Window>> windows_;
+    std::vector<std::unique_ptr<Window>> closedWindows_;  // until their close event is over
+    std::vector<std::string> pictureFolders_;
+    std::map<std::string, Picture, std::less<>> pictures_;
+    std::function<void(const std::string&)> messageSeam_;
+    std::function<void()> beepSeam_;
+};
+
+// The shared modal message box.
+struct MessageDialog {
+    static void Show(const std::string& text) { Application::Instance().ShowMessage(text); }
+};

@@ -1,0 +1,282 @@
+// The controls on Qt widgets, and the window operations that create them.
+
+#include "platform/qt_views.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+template <class Base, class W>
+class QtControl : public Base {
+public:
+    QtControl(std::string name, W* widget, QWidget* content)
+        : name_(std::move(name)), widget_(widget), content_(content)
+    {
+        widget_->setObjectName(QString::fromStdString(name_));
+    }
+
+    const std::string& Name() const override { return name_; }
+    bool Visible() const override { return !widget_->isHidden(); }
+    void SetVisible(bool visible) override { widget_->setVisible(visible); }
+    void SetFocus() override { widget_->setFocus(Qt::OtherFocusReason); }
+    bool HasFocus() const override { return widget_->window()->focusWidget() == widget_; }
+    Rect Frame() const override
+    {
+        const QPoint origin = widget_->mapTo(content_, QPoint(0, 0));
+        return {origin.x(), origin.y(), widget_->width(), widget_->height()};
+    }
+
+protected:
+    std::string name_;
+    W* widget_;  // owned by its parent widget
+    QWidget* content_;
+};
+
+void placeAt(QWidget& widget, const Rect& frame, const QWidget& parent, QWidget& content)
+{
+    const QPoint origin = parent.mapFrom(&content, QPoint(frame.left, frame.top));
+    widget.setGeometry(origin.x(), origin.y(), frame.width, frame.height);
+}
+
+void setColours(QWidget& widget, Rgb text, Rgb background)
+{
+    QPalette palette = widget.palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, toQColor(text));
+    for (auto role : {QPalette::Window, QPalette::Base})
+        palette.setColor(role, toQColor(background));
+    widget.setPalette(palette);
+}
+
+// Labels show CR LF line breaks as plain line breaks.
+QString displayText(const std::string& text)
+{
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+class QtLabel : public QtControl<Label, QLabel> {
+public:
+    QtLabel(const LabelSpec& spec, QLabel* label, QWidget* content)
+        : QtControl(spec.name, label, content), text_(spec.text), designWidth_(spec.frame.width),
+          widenUpTo_(spec.widenUpTo)
+    {
+    }
+
+    std::string Text() const override { return text_; }
+    void SetText(const std::string& text) override
+    {
+        text_ = text;
+        widget_->setText(displayText(text));
+        if (widenUpTo_ > 0) {
+            const int needed = widget_->sizeHint().width();
+            const int room = widenUpTo_ - Frame().left;
+            widget_->resize(std::clamp(needed, designWidth_, std::max(room, designWidth_)), widget_->height());
+        }
+    }
+
+private:
+    std::string text_;
+    int designWidth_;
+    int widenUpTo_;
+};
+
+class QtField : public QtControl<TextArea, QLineEdit>, public QObject {
+public:
+    using QtControl::QtControl;
+
+    std::string Text() const override { return widget_->text().toStdString(); }
+    void SetText(const std::string& text) override { widget_->setText(QString::fromStdString(text)); }
+    void OnKeyDown(KeyDownHandler handler) override
+    {
+        keyDown_ = std::move(handler);
+        widget_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && keyDown_)
+            return keyDown_(*this, keyText(static_cast<QKeyEvent&>(*event)));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    KeyDownHandler keyDown_;
+};
+
+class QtPushButton : public QtControl<PushButton, QPushButton> {
+public:
+    using QtControl::QtControl;
+    void OnAction(std::function<void()> handler) override
+    {
+        QObject::connect(widget_, &QPushButton::clicked, widget_, std::move(handler));
+    }
+};
+
+class CanvasWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    Picture backdrop;
+    std::function<bool(std::int64_t, std::int64_t)> mouseDown;
+    std::function<void()> mouseEnter;
+    std::function<void()> mouseExit;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (backdrop)
+            QPainter(this).drawPixmap(0, 0, backdrop.data()->pixmap);
+    }
+    void enterEvent(QEnterEvent*) override
+    {
+        if (mouseEnter)
+            mouseEnter();
+    }
+    void leaveEvent(QEvent*) override
+    {
+        if (mouseExit)
+            mouseExit();
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const QPoint at = event->position().toPoint();
+        if (mouseDown && mouseDown(at.x(), at.y()))
+            event->accept();
+        else
+            event->ignore();
+    }
+};
+
+class QtCanvas : public QtControl<Canvas, CanvasWidget> {
+public:
+    using QtControl::QtControl;
+    void SetBackdrop(Picture picture) override
+    {
+        widget_->backdrop = std::move(picture);
+        widget_->update();
+    }
+    bool HasBackdrop() const override { return static_cast<bool>(widget_->backdrop); }
+    void OnMouseDown(std::function<bool(std::int64_t, std::int64_t)> handler) override
+    {
+        widget_->mouseDown = std::move(handler);
+    }
+    void OnMouseEnter(std::function<void()> handler) override { widget_->mouseEnter = std::move(handler); }
+    void OnMouseExit(std::function<void()> handler) override { widget_->mouseExit = std::move(handler); }
+};
+
+class RoundRectangleWidget : public QWidget {
+public:
+    RoundRectangleWidget(const RoundRectangleSpec& spec, QWidget* parent) : QWidget(parent), spec_(spec) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(toQColor(spec_.border), spec_.borderWidth));
+        painter.setBrush(toQColor(spec_.fill));
+        const qreal inset = spec_.borderWidth / 2.0;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                                spec_.corner.width / 2.0, spec_.corner.height / 2.0);
+    }
+
+private:
+    RoundRectangleSpec spec_;
+};
+
+class QtRoundRectangle : public QtControl<RoundRectangle, RoundRectangleWidget> {
+public:
+    using QtControl::QtControl;
+};
+
+} // namespace
+
+template <class T>
+T& Window::keep(std::unique_ptr<T> control)
+{
+    T& kept = *control;
+    controls_.push_back(std::move(control));
+    return kept;
+}
+
+Label& Window::AddLabel(const LabelSpec& spec)
+{
+    auto* label = new QLabel(view_->content);
+    placeAt(*label, spec.frame, *view_->content, *view_->content);
+    label->setFont(toQFont(spec.font));
+    label->setText(displayText(spec.text));
+    label->setAlignment((spec.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    label->setWordWrap(spec.multiline);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setAutoFillBackground(true);
+    setColours(*label, spec.textColor, 0xFFFFFF);
+    label->setVisible(spec.visible);
+    return keep(std::make_unique<QtLabel>(spec, label, view_->content));
+}
+
+PushButton& Window::AddPushButton(const PushButtonSpec& spec)
+{
+    auto* button = new QPushButton(QString::fromUtf8(spec.caption), view_->content);
+    placeAt(*button, spec.frame, *view_->content, *view_->content);
+    button->setFont(toQFont(spec.font));
+    // Neither default nor cancel button: Enter and Escape press nothing.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->show();
+    return keep(std::make_unique<QtPushButton>(spec.name, button, view_->content));
+}
+
+Canvas& Window::AddCanvas(const CanvasSpec& spec)
+{
+    auto* canvas = new CanvasWidget(view_->content);
+    placeAt(*canvas, spec.frame, *view_->content, *view_->content);
+    canvas->setFocusPolicy(Qt::NoFocus);
+    canvas->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+    canvas->show();
+    return keep(std::make_unique<QtCanvas>(spec.name, canvas, view_->content));
+}
+
+RoundRectangle& Window::AddRoundRectangle(const RoundRectangleSpec& spec)
+{
+    auto* shape = new RoundRectangleWidget(spec, view_->content);
+    placeAt(*shape, spec.frame, *view_->content, *view_->content);
+    shape->setFocusPolicy(Qt::NoFocus);
+    shape->show();
+    return keep(std::make_unique<QtRoundRectangle>(spec.name, shape, view_->content));
+}
+
+TextArea& Window::AddField(const FieldSpec& spec)
+{
+    QWidget* parent = view_->content;
+    if (!spec.parent.empty())
+        parent = view_->content->findChild<QWidget*>(QString::fromStdString(spec.parent));
+    auto* field = new QLineEdit(parent);
+    placeAt(*field, spec.frame, *parent, *view_->content);
+    field->setFont(toQFont(spec.font));
+    field->setAlignment(spec.centred ? Qt::AlignCenter : Qt::AlignLeft);
+    if (spec.maxLength > 0)
+        field->setMaxLength(spec.maxLength);
+    field->setFrame(true);
+    field->setAccessibleName(QString::fromStdString(spec.accessibleName));
+    setColours(*field, 0x000000, 0xFFFFFF);
+    field->show();
+    return keep(std::make_unique<QtField>(spec.name, field, view_->content));
+}
+
+void Window::SetTabOrder(const std::vector<std::string>& names)
+{
+    QWidget* previous = nullptr;
+    for (const auto& name : names) {
+        auto* widget = view_->content->findChild<QWidget*>(QString::fromStdString(name));
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}

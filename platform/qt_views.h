@@ -1,0 +1,61 @@
+#pragma once
+
+// The Qt side of the platform layer; included by platform sources only.
+
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/picture.h"
+#include "platform/window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFont>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPixmap>
+
+#include <memory>
+
+struct Picture::Data {
+    QPixmap pixmap;
+};
+
+struct MenuItem::View {
+    QAction action;
+    std::unique_ptr<QMenu> menu;  // for an entry that has items
+};
+
+struct Application::Toolkit {
+    Toolkit(int& argc, char** argv) : app(argc, argv) {}
+    QApplication app;
+};
+
+// The area below the menu bar that holds a window's controls.
+class ContentWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return designSize; }
+
+    QSize designSize;
+};
+
+struct Window::View : QMainWindow {
+    explicit View(Window& owner);
+
+    void showMenuBar(MenuBar& bar);
+
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+    Window& owner;
+    ContentWidget* content;
+};
+
+QFont toQFont(const Font& font);
+QColor toQColor(Rgb rgb);
+// A key press as the windows see it: its text, or a control character for an
+// editing or navigation key, or an empty string.
+std::string keyText(const QKeyEvent& event);

@@ -1,0 +1,133 @@
+#include "platform/qt_views.h"
+
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+Window::View::View(Window& owner) : owner(owner), content(new ContentWidget(this))
+{
+    setCentralWidget(content);
+    menuBar()->setNativeMenuBar(false);
+}
+
+void Window::View::showMenuBar(MenuBar& bar)
+{
+    for (const auto& entry : bar.Entries())
+        menuBar()->addAction(&entry->view().action);
+}
+
+void Window::View::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        owner.Activate();
+        Application::Instance().UpdateMenus();
+    }
+}
+
+void Window::View::closeEvent(QCloseEvent* event)
+{
+    owner.Close();
+    event->accept();
+    Application::Instance().windowClosed(owner);
+}
+
+void Window::View::keyPressEvent(QKeyEvent* event)
+{
+    if (!owner.KeyDown(keyText(*event)))
+        QMainWindow::keyPressEvent(event);
+}
+
+void Window::View::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = content->mapFrom(this, event->position().toPoint());
+    if (!owner.MouseDown(at.x(), at.y()))
+        QMainWindow::mousePressEvent(event);
+}
+
+Window::Window(std::string registryKey) : key_(std::move(registryKey)), view_(std::make_unique<View>(*this))
+{
+    view_->setObjectName(QString::fromStdString(key_));
+}
+
+Window::~Window() = default;
+
+void Window::ApplyProperties(const WindowSpec& spec)
+{
+    Qt::WindowFlags flags = spec.kind == WindowKind::Dialog ? Qt::Dialog : Qt::Window;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (spec.minimiseButton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (spec.maximiseButton)
+        flags |= Qt::WindowMaximizeButtonHint;
+    view_->setWindowFlags(flags);
+    view_->setWindowTitle(QString::fromStdString(spec.title));
+
+    ContentWidget& content = *view_->content;
+    content.designSize = QSize(spec.content.width, spec.content.height);
+    if (spec.resizable) {
+        content.setMinimumSize(spec.minimum.width, spec.minimum.height);
+        content.setMaximumSize(spec.maximum.width, spec.maximum.height);
+    } else {
+        content.setFixedSize(content.designSize);
+        view_->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    }
+    if (spec.background) {
+        content.setAutoFillBackground(true);
+        QPalette palette = content.palette();
+        palette.setColor(QPalette::Window, toQColor(*spec.background));
+        content.setPalette(palette);
+    }
+    visibleWhenCreated_ = spec.visible;
+}
+
+void Window::SetMenuBar(std::unique_ptr<MenuBar> bar)
+{
+    menuBar_ = std::move(bar);
+}
+
+MenuBar& Window::ShownMenuBar()
+{
+    return menuBar_ ? *menuBar_ : Application::Instance().DefaultMenuBar();
+}
+
+void Window::AddMenuHandler(std::string itemName, std::function<bool()> handler)
+{
+    menuHandlers_.emplace_back(std::move(itemName), std::move(handler));
+}
+
+const std::function<bool()>* Window::MenuHandler(std::string_view itemName) const
+{
+    const auto found = std::find_if(menuHandlers_.begin(), menuHandlers_.end(),
+                                    [itemName](const auto& entry) { return entry.first == itemName; });
+    return found == menuHandlers_.end() ? nullptr : &found->second;
+}
+
+void Window::Show()
+{
+    view_->show();
+    view_->raise();
+    view_->activateWindow();
+}
+
+void Window::Hide()
+{
+    view_->hide();
+}
+
+bool Window::IsVisible() const
+{
+    return view_->isVisible();
+}
+
+Control& Window::control(std::string_view name) const
+{
+    const auto found = std::find_if(controls_.begin(), controls_.end(),
+                                    [name](const auto& control) { return control->Name() == name; });
+    if (found == controls_.end())
+        qFatal("window %s has no control named %.*s", key_.c_str(), int(name.size()), name.data());
+    return **found;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/style.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class WindowKind { Document, Dialog };
+
+struct WindowSpec {
+    Size content;             // the area below the menu bar
+    bool resizable = true;
+    Size minimum{64, 64};
+    Size maximum{32000, 32000};
+    std::string title;
+    WindowKind kind = WindowKind::Document;
+    bool minimiseButton = true;
+    bool maximiseButton = true;
+    std::optional<Rgb> background;  // painted by the window, or not at all
+    bool visible = true;            // shown as soon as it is created
+};
+
+// A window of the program. Subclasses build themselves in their constructor
+// and answer the window's events by overriding them; they are created and
+// found again through the application's registry (GetOrCreate below).
+class Window {
+public:
+    struct View;  // the toolkit's side of the window
+
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void Show();  // shows the window and brings it to the front
+    void Hide();  // keeps the window, its controls and timers alive
+    bool IsVisible() const;
+    const std::string& RegistryKey() const { return key_; }
+
+    // Events. The Boolean ones answer true when they consumed the event.
+    virtual void Open() {}
+    virtual void Close() {}
+    virtual void Activate() {}
+    virtual void EnableMenuItems() {}
+    virtual bool KeyDown(const std::string& key) { (void)key; return false; }
+    virtual bool MouseDown(std::int64_t x, std::int64_t y) { (void)x; (void)y; return false; }
+
+    // The handler this window registered for a menu item's name, or nothing.
+    const std::function<bool()>* MenuHandler(std::string_view itemName) const;
+    // The bar this window shows: its own, or the application's.
+    MenuBar& ShownMenuBar();
+
+    // Controls by name, typed; the control must exist.
+    template <class T>
+    T& Find(std::string_view name) const { return dynamic_cast<T&>(control(name)); }
+
+    View& view() { return *view_; }
+
+protected:
+    explicit Window(std::string registryKey);
+
+    void ApplyProperties(const WindowSpec& spec);
+    void SetMenuBar(std::unique_ptr<MenuBar> bar);
+    MenuBar* OwnMenuBar() const { return menuBar_.get(); }
+    void AddMenuHandler(std::string itemName, std::function<bool()> handler);
+
+    Label& AddLabel(const LabelSpec& spec);
+    PushButton& AddPushButton(const PushButtonSpec& spec);
+    Canvas& AddCanvas(const CanvasSpec& spec);
+    RoundRectangle& AddRoundRectangle(const RoundRectangleSpec& spec);
+    TextArea& AddField(const FieldSpec& spec);
+    // Keyboard focus moves through these controls in this order, then wraps.
+    void SetTabOrder(const std::vector<std::string>& names);
+
+private:
+    friend class Application;
+    Control& control(std::string_view name) const;
+    template <class T>
+    T& keep(std::unique_ptr<T> control);
+
+    std::string key_;
+    bool visibleWhenCreated_ = true;
+    std::unique_ptr<MenuBar> menuBar_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
+    std::unique_ptr<View> view_;
+};
