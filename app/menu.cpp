@@ -1,0 +1,70 @@
+#include "app/menu.h"
+
+namespace {
+
+struct MenuEntry {
+    const char* parent;  // nullptr for an entry of the bar itself
+    const char* name;
+    MenuItemKind kind;
+    const char* caption;   // "-" is a separator; empty entries are placeholders
+    const char* shortcut;
+};
+
+using enum MenuItemKind;
+
+// In display order, each entry of the bar before its own items.
+constexpr MenuEntry kMenuTree[] = {
+    {nullptr, "UntitledMenu3", Ordinary, "", ""},
+    {nullptr, "UntitledMenu2", Ordinary, "File", ""},
+    {"UntitledMenu2", "FilePrint", Ordinary, "Print", ""},
+    {"UntitledMenu2", "FileQuit", Quit, "Quit", "Ctrl+Q"},
+    {"UntitledMenu2", "UntitledMenu8", Ordinary, "", ""},
+    {nullptr, "UntitledMenu0", Ordinary, "Edit", ""},
+    {"UntitledMenu0", "EditUndo", Ordinary, "Undo", "Ctrl+Z"},
+    {"UntitledMenu0", "UntitledMenu1", Ordinary, "-", ""},
+    {"UntitledMenu0", "EditCut", Ordinary, "Cut", "Ctrl+X"},
+    {"UntitledMenu0", "EditCopy", Ordinary, "Copy", "Ctrl+C"},
+    {"UntitledMenu0", "EditPaste", Ordinary, "Paste", "Ctrl+V"},
+    {"UntitledMenu0", "EditClear", Ordinary, "", ""},
+    {"UntitledMenu0", "UntitledMenu7", Ordinary, "", ""},
+    {nullptr, "WindowMenu", Ordinary, "Window", ""},
+    {"WindowMenu", "ControlMenuItem", Ordinary, "Control", ""},
+    {"WindowMenu", "DescriptionMenuItem", Ordinary, "Description", ""},
+    {"WindowMenu", "AboutMenuItem", Ordinary, "About Tabulon", ""},
+    {"WindowMenu", "UntitledMenu6", Ordinary, "", ""},
+    {"WindowMenu", "AboutTabulon", ApplicationMenu, "About Tabulon", ""},
+    {"WindowMenu", "UntitledMenu5", ApplicationMenu, "", ""},
+    {nullptr, "UntitledMenu4", Ordinary, "", ""},
+};
+
+std::unique_ptr<MenuItem> makeItem(MenuItemKind kind)
+{
+    switch (kind) {
+    case Quit:
+        return std::make_unique<QuitMenuItem>();
+    case ApplicationMenu:
+        return std::make_unique<AppleMenuItem>();
+    case Ordinary:
+        break;
+    }
+    return std::make_unique<MenuItem>();
+}
+
+} // namespace
+
+Menu::Menu()
+{
+    for (const MenuEntry& entry : kMenuTree) {
+        auto item = makeItem(entry.kind);
+        item->SetName(entry.name);
+        item->SetAutoEnable(true);
+        item->SetText(entry.caption);
+        item->SetVisible(true);
+        if (item->Text() != "-")
+            item->SetCommandKey(entry.shortcut);
+        if (entry.parent)
+            Find(entry.parent)->Append(std::move(item));
+        else
+            Append(std::move(item));
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/application.h"
+
+// The application object: its version data and its default menu bar.
+class Tabulon : public Application {
+public:
+    Tabulon(int& argc, char** argv);
+};
+
+// The one application object.
+Tabulon& App();

@@ -1,0 +1,128 @@
+#include "windows/control_wnd.h"
+
+#include "app/menu.h"
+#include "platform/application.h"
+#include "windows/pictures.h"
+
+#include <array>
+
+namespace {
+
+constexpr Font kSystem12{FontFamily::System, 12, false};
+constexpr Font kSystem12Bold{FontFamily::System, 12, true};
+constexpr Font kCourier10{FontFamily::Courier, 10, false};
+constexpr Font kCourier12{FontFamily::Courier, 12, false};
+
+constexpr int kWindowWidth = 500;
+
+const WindowSpec kWindow{
+    .content = {kWindowWidth, 475},
+    .resizable = false,
+    .minimum = {64, 64},
+    .maximum = {500, 500},
+    .title = "Tabulon",
+    .kind = WindowKind::Document,
+    .minimiseButton = false,
+    .maximiseButton = false,
+    .background = 0xFFFFFF,
+};
+
+constexpr CanvasSpec kChiTitle{"ChiTitle", {18, 6, 462, 48}, "Tabulon title"};
+constexpr CanvasSpec kQuestionMark{"Canvas1", {242, 436, 27, 32}, "Description"};
+
+constexpr std::array kButtons{
+    PushButtonSpec{"CalcBtn", {21, 435, 80, 30}, "Calculate", kSystem12},
+    PushButtonSpec{"ClearBtn", {404, 435, 80, 30}, "Clear", kSystem12},
+};
+
+// Result lines may widen to the window's edge so that no result is cut off.
+constexpr std::array kLabels{
+    LabelSpec{"copyright", {174, 49, 294, 16}, "Copyright (c) 2026 The Tabulon developers", kCourier10, 0x803F02, false},
+    LabelSpec{"var1Text", {152, 92, 225, 17}, "V    a    r    i    a    b    l    e         #1", kSystem12Bold},
+    LabelSpec{"var2Text", {22, 149, 17, 179}, "V\r\na\r\nr\r\ni\r\na\r\nb\r\nl\r\ne\r\n\r\n#\r\n2", kSystem12Bold,
+              0x000000, true, true, true},
+    LabelSpec{"ctext", {50, 371, 300, 18}, "Chi-square = ", kCourier12, 0x000000, false, false, false, kWindowWidth},
+    LabelSpec{"cctext", {50, 387, 250, 18}, "Contingency coefficient = ", kCourier12, 0x000000, false, false, false, kWindowWidth},
+    LabelSpec{"ktext", {343, 403, 125, 18}, "Kappa = ", kCourier12, 0x000000, false, false, false, kWindowWidth},
+    LabelSpec{"ptext", {50, 403, 250, 18}, "Phi coefficient = ", kCourier12, 0x000000, false, false, false, kWindowWidth},
+};
+
+constexpr RoundRectangleSpec kPanel{"RoundRectangle1", {48, 111, 424, 256}, 0xFFCC66, 0x8C0000, 2, {16, 16}};
+
+// The column pitch alternates 40 and 41, the row pitch is 23 then 24.
+constexpr std::array kCellLeft{61, 101, 142, 182, 223, 263, 304, 344, 385, 426};
+constexpr std::array kCellTop{122, 145, 169, 193, 217, 241, 265, 289, 313, 337};
+
+FieldSpec cellSpec(int row, int column)
+{
+    return {
+        .name = cellName(row, column),
+        .parent = kPanel.name,
+        .accessibleName = "Row " + std::to_string(row) + ", column " + std::to_string(column),
+        .frame = {kCellLeft[column - 1], kCellTop[row - 1], 32, 20},
+        .font = kCourier10,
+        .maxLength = 4,
+        .centred = true,
+    };
+}
+
+} // namespace
+
+std::string cellName(int row, int column)
+{
+    return "data" + std::to_string(row) + std::to_string(column);
+}
+
+ControlWnd& ControlWnd::Get()
+{
+    return Application::Instance().GetOrCreate<ControlWnd>();
+}
+
+ControlWnd::ControlWnd() : Window(kRegistryKey)
+{
+    Layout();          // window properties and its own menu bar
+    CreateControls();  // controls in stacking order, handlers connected
+}
+
+TextArea& ControlWnd::Cell(int row, int column) const
+{
+    return Find<TextArea>(cellName(row, column));
+}
+
+void ControlWnd::Layout()
+{
+    SetMenuBar(std::make_unique<Menu>());
+    ApplyProperties(kWindow);
+}
+
+void ControlWnd::CreateControls()
+{
+    // Creation order is stacking order: a later control is drawn above.
+    Canvas& title = AddCanvas(kChiTitle);
+    title.SetBackdrop(chi());
+
+    for (const auto& spec : kButtons)
+        AddPushButton(spec);
+    Find<PushButton>("CalcBtn").OnAction([this] { CalcBtn_Action(); });
+    Find<PushButton>("ClearBtn").OnAction([this] { ClearBtn_Action(); });
+
+    for (const auto& spec : kLabels)
+        AddLabel(spec);
+
+    AddRoundRectangle(kPanel);
+    std::vector<std::string> focusOrder;
+    for (int row = 1; row <= 10; ++row) {
+        for (int column = 1; column <= 10; ++column) {
+            TextArea& cell = AddField(cellSpec(row, column));
+            cell.OnKeyDown([this](TextArea&, const std::string& key) { return data_KeyDown(key); });
+            focusOrder.push_back(cell.Name());
+        }
+    }
+    focusOrder.insert(focusOrder.end(), {"CalcBtn", "ClearBtn"});
+    SetTabOrder(focusOrder);
+
+    Canvas& questionMark = AddCanvas(kQuestionMark);
+    questionMark.SetBackdrop(Quest32());
+
+    Cell(1, 1).SetFocus();
+}
