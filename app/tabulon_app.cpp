@@ -27,3 +27,18 @@ Tabulon& App()
 {
     return static_cast<Tabulon&>(Application::Instance());
 }
+
+MenuItem& AboutMenuItem()
+{
+    return *App().DefaultMenuBar().Find("AboutMenuItem");
+}
+
+MenuItem& ControlMenuItem()
+{
+    return *App().DefaultMenuBar().Find("ControlMenuItem");
+}
+
+MenuItem& FilePrint()
+{
+    return *App().DefaultMenuBar().Find("FilePrint");
+}

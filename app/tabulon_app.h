@@ -10,3 +10,9 @@ public:
 
 // The one application object.
 Tabulon& App();
+
+// Items of the application's menu bar, which the windows without a bar of
+// their own show.
+MenuItem& AboutMenuItem();
+MenuItem& ControlMenuItem();
+MenuItem& FilePrint();

@@ -2,10 +2,12 @@
 
 #include "platform/menu.h"
 #include "platform/picture.h"
+#include "platform/printing.h"
 #include "platform/window.h"
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +76,11 @@ public:
     void SetMessageSeam(std::function<void(const std::string&)> seam) { messageSeam_ = std::move(seam); }
     void SetBeepSeam(std::function<void()> seam) { beepSeam_ = std::move(seam); }
 
+    // The printer dialog: a surface to print on, or nothing when cancelled.
+    // Its seam answers with the name of a PDF file to print into, or nothing.
+    std::unique_ptr<PrintSurface> ShowPrinterDialog();
+    void SetPrinterSeam(std::function<std::optional<std::string>()> seam) { printerSeam_ = std::move(seam); }
+
     // Sets every item's enabled state for the active window: automatic items
     // first, then the window's own EnableMenuItems.
     void UpdateMenus();
@@ -94,6 +101,7 @@ private:
     std::map<std::string, Picture, std::less<>> pictures_;
     std::function<void(const std::string&)> messageSeam_;
     std::function<void()> beepSeam_;
+    std::function<std::optional<std::string>()> printerSeam_;
 };
 
 // The shared modal message box.

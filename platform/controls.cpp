@@ -9,6 +9,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,28 +90,133 @@ private:
     int widenUpTo_;
 };
 
-class QtField : public QtControl<TextArea, QLineEdit>, public QObject {
+// Hands a text area's key presses to its KeyDown handler first.
+class KeyFilter : public QObject {
 public:
-    using QtControl::QtControl;
-
-    std::string Text() const override { return widget_->text().toStdString(); }
-    void SetText(const std::string& text) override { widget_->setText(QString::fromStdString(text)); }
-    void OnKeyDown(KeyDownHandler handler) override
+    KeyFilter(TextArea& area, QWidget& widget, TextArea::KeyDownHandler handler)
+        : area_(area), handler_(std::move(handler))
     {
-        keyDown_ = std::move(handler);
-        widget_->installEventFilter(this);
+        widget.installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && keyDown_)
-            return keyDown_(*this, keyText(static_cast<QKeyEvent&>(*event)));
+        if (event->type() == QEvent::KeyPress)
+            return handler_(area_, keyText(static_cast<QKeyEvent&>(*event)));
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    KeyDownHandler keyDown_;
+    TextArea& area_;
+    TextArea::KeyDownHandler handler_;
+};
+
+template <class W>
+class QtTextControl : public QtControl<TextArea, W> {
+public:
+    using QtControl<TextArea, W>::QtControl;
+    void OnKeyDown(TextArea::KeyDownHandler handler) override
+    {
+        keyFilter_ = std::make_unique<KeyFilter>(*this, *this->widget_, std::move(handler));
+    }
+
+private:
+    std::unique_ptr<KeyFilter> keyFilter_;
+};
+
+class QtField : public QtTextControl<QLineEdit> {
+public:
+    using QtTextControl::QtTextControl;
+
+    std::string Text() const override { return widget_->text().toStdString(); }
+    void SetText(const std::string& text) override { widget_->setText(QString::fromStdString(text)); }
+
+    std::int64_t SelectionStart() const override
+    {
+        return widget_->hasSelectedText() ? widget_->selectionStart() : widget_->cursorPosition();
+    }
+    void SetSelectionStart(std::int64_t start) override { widget_->setCursorPosition(static_cast<int>(start)); }
+    std::int64_t SelectionLength() const override { return widget_->selectionLength(); }
+    void SetSelectionLength(std::int64_t length) override
+    {
+        widget_->setSelection(static_cast<int>(SelectionStart()), static_cast<int>(length));
+    }
+    // A one-line field holds plain text: there is no bold to set.
+    void SetSelBold(bool) override {}
+};
+
+// Positions count a line break as one character.
+class QtTextArea : public QtTextControl<QTextEdit> {
+public:
+    QtTextArea(const TextAreaSpec& spec, QTextEdit* area, QWidget* content)
+        : QtTextControl(spec.name, area, content), styled_(spec.styled)
+    {
+    }
+
+    std::string Text() const override
+    {
+        return widget_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString();
+    }
+    void SetText(const std::string& text) override { widget_->setPlainText(displayText(text)); }
+
+    std::int64_t SelectionStart() const override { return widget_->textCursor().selectionStart(); }
+    void SetSelectionStart(std::int64_t start) override
+    {
+        QTextCursor cursor = widget_->textCursor();
+        cursor.setPosition(clampPosition(start));
+        widget_->setTextCursor(cursor);
+    }
+    std::int64_t SelectionLength() const override
+    {
+        const QTextCursor cursor = widget_->textCursor();
+        return cursor.selectionEnd() - cursor.selectionStart();
+    }
+    void SetSelectionLength(std::int64_t length) override
+    {
+        QTextCursor cursor = widget_->textCursor();
+        const int start = cursor.selectionStart();
+        cursor.setPosition(start);
+        cursor.setPosition(clampPosition(start + length), QTextCursor::KeepAnchor);
+        widget_->setTextCursor(cursor);
+    }
+    void SetSelBold(bool bold) override
+    {
+        if (!styled_)
+            return;  // plain text keeps no character styles
+        QTextCharFormat format;
+        format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+        widget_->textCursor().mergeCharFormat(format);
+    }
+
+    QTextDocument* document() const { return widget_->document(); }
+
+private:
+    bool styled_;
+
+    int clampPosition(std::int64_t position) const
+    {
+        const int last = widget_->document()->characterCount() - 1;
+        return static_cast<int>(std::clamp<std::int64_t>(position, 0, last));
+    }
+};
+
+class QtTimer : public Timer {
+public:
+    QtTimer(const TimerSpec& spec, QObject* owner) : name_(spec.name), timer_(new QTimer(owner))
+    {
+        timer_->setSingleShot(spec.singleShot);
+        timer_->start(spec.periodMs);
+    }
+    const std::string& Name() const override { return name_; }
+    void OnAction(std::function<void()> handler) override
+    {
+        QObject::connect(timer_, &QTimer::timeout, timer_, std::move(handler));
+    }
+
+private:
+    std::string name_;
+    QTimer* timer_;  // owned by the window
 };
 
 class QtPushButton : public QtControl<PushButton, QPushButton> {
@@ -218,6 +327,8 @@ Label& Window::AddLabel(const LabelSpec& spec)
     label->setAutoFillBackground(true);
     setColours(*label, spec.textColor, 0xFFFFFF);
     label->setVisible(spec.visible);
+    if (spec.anchored)
+        view_->content->anchor(label);
     return keep(std::make_unique<QtLabel>(spec, label, view_->content));
 }
 
@@ -240,6 +351,8 @@ Canvas& Window::AddCanvas(const CanvasSpec& spec)
     canvas->setFocusPolicy(Qt::NoFocus);
     canvas->setAccessibleName(QString::fromUtf8(spec.accessibleName));
     canvas->show();
+    if (spec.anchored)
+        view_->content->anchor(canvas);
     return keep(std::make_unique<QtCanvas>(spec.name, canvas, view_->content));
 }
 
@@ -268,6 +381,42 @@ TextArea& Window::AddField(const FieldSpec& spec)
     setColours(*field, 0x000000, 0xFFFFFF);
     field->show();
     return keep(std::make_unique<QtField>(spec.name, field, view_->content));
+}
+
+TextArea& Window::AddTextArea(const TextAreaSpec& spec)
+{
+    auto* area = new QTextEdit(view_->content);
+    placeAt(*area, spec.frame, *view_->content, *view_->content);
+    area->setFont(toQFont(spec.font));
+    area->setReadOnly(spec.readOnly);
+    area->setAcceptRichText(false);
+    area->setTabChangesFocus(true);
+    area->setLineWrapMode(QTextEdit::WidgetWidth);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (!spec.border)
+        area->setFrameShape(QFrame::NoFrame);
+    setColours(*area, 0x000000, 0xFFFFFF);
+    // The selection shows only while the text area has the focus.
+    QPalette palette = area->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, toQColor(0xFFFFFF));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, toQColor(0x000000));
+    area->setPalette(palette);
+    area->show();
+    if (spec.anchored)
+        view_->content->anchor(area);
+    return keep(std::make_unique<QtTextArea>(spec, area, view_->content));
+}
+
+Timer& Window::AddTimer(const TimerSpec& spec)
+{
+    return keep(std::make_unique<QtTimer>(spec, view_->content));
+}
+
+QTextDocument* textDocument(const TextArea& area)
+{
+    const auto* styled = dynamic_cast<const QtTextArea*>(&area);
+    return styled ? styled->document() : nullptr;
 }
 
 void Window::SetTabOrder(const std::vector<std::string>& names)

@@ -14,6 +14,11 @@ class Control {
 public:
     virtual ~Control() = default;
     virtual const std::string& Name() const = 0;
+};
+
+// A control with a place on the window.
+class VisibleControl : public Control {
+public:
     virtual bool Visible() const = 0;
     virtual void SetVisible(bool visible) = 0;
     virtual void SetFocus() = 0;
@@ -21,13 +26,13 @@ public:
     virtual Rect Frame() const = 0;  // in the window's content coordinates
 };
 
-class Label : public Control {
+class Label : public VisibleControl {
 public:
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
 };
 
-class TextArea : public Control {
+class TextArea : public VisibleControl {
 public:
     // The key as a string: its text, or a control character for an editing
     // or navigation key; true keeps the key from reaching the text.
@@ -36,14 +41,22 @@ public:
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
     virtual void OnKeyDown(KeyDownHandler handler) = 0;
+
+    // The selection, in characters from the start of the text.
+    virtual std::int64_t SelectionStart() const = 0;
+    virtual void SetSelectionStart(std::int64_t start) = 0;
+    virtual std::int64_t SelectionLength() const = 0;
+    virtual void SetSelectionLength(std::int64_t length) = 0;
+    // Bold for the selected text; a styled text area only.
+    virtual void SetSelBold(bool bold) = 0;
 };
 
-class PushButton : public Control {
+class PushButton : public VisibleControl {
 public:
     virtual void OnAction(std::function<void()> handler) = 0;
 };
 
-class Canvas : public Control {
+class Canvas : public VisibleControl {
 public:
     virtual void SetBackdrop(Picture picture) = 0;
     virtual bool HasBackdrop() const = 0;
@@ -53,7 +66,12 @@ public:
     virtual void OnMouseExit(std::function<void()> handler) = 0;
 };
 
-class RoundRectangle : public Control {};
+class RoundRectangle : public VisibleControl {};
+
+class Timer : public Control {
+public:
+    virtual void OnAction(std::function<void()> handler) = 0;
+};
 
 // Property records. Frames are in window coordinates, also for controls that
 // lie inside a parent control.
@@ -68,6 +86,7 @@ struct LabelSpec {
     bool centred = false;
     bool multiline = false;
     int widenUpTo = 0;  // a longer text widens the label up to this x; 0: never
+    bool anchored = false;  // keeps its distances to all four window edges
 };
 
 struct PushButtonSpec {
@@ -81,6 +100,7 @@ struct CanvasSpec {
     const char* name;
     Rect frame;
     const char* accessibleName;
+    bool anchored = false;
 };
 
 struct RoundRectangleSpec {
@@ -101,4 +121,21 @@ struct FieldSpec {
     Font font;
     int maxLength = 0;   // 0: no limit
     bool centred = false;
+};
+
+// A multi-line text area with a vertical scroll bar.
+struct TextAreaSpec {
+    const char* name;
+    Rect frame;
+    Font font;
+    bool readOnly = false;
+    bool styled = false;   // keeps character styles such as bold
+    bool border = true;
+    bool anchored = false;
+};
+
+struct TimerSpec {
+    const char* name;
+    int periodMs;
+    bool singleShot;  // fires once, a period after the window was created
 };

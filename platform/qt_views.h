@@ -16,6 +16,8 @@
 #include <QPixmap>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct Picture::Data {
     QPixmap pixmap;
@@ -36,8 +38,16 @@ class ContentWidget : public QWidget {
 public:
     using QWidget::QWidget;
     QSize sizeHint() const override { return designSize; }
+    // Keeps the widget's distances to all four edges as the window resizes.
+    void anchor(QWidget* widget) { anchored.emplace_back(widget, widget->geometry()); }
 
     QSize designSize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::vector<std::pair<QWidget*, QRect>> anchored;
 };
 
 struct Window::View : QMainWindow {
@@ -53,6 +63,10 @@ struct Window::View : QMainWindow {
     Window& owner;
     ContentWidget* content;
 };
+
+// The document of a multi-line text area, or nothing for any other control.
+class QTextDocument;
+QTextDocument* textDocument(const TextArea& area);
 
 QFont toQFont(const Font& font);
 QColor toQColor(Rgb rgb);

@@ -7,6 +7,14 @@
 
 #include <algorithm>
 
+void ContentWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QSize growth = size() - designSize;
+    for (const auto& [widget, frame] : anchored)
+        widget->setGeometry(frame.adjusted(0, 0, growth.width(), growth.height()));
+}
+
 Window::View::View(Window& owner) : owner(owner), content(new ContentWidget(this))
 {
     setCentralWidget(content);

@@ -15,15 +15,15 @@
 enum class WindowKind { Document, Dialog };
 
 struct WindowSpec {
-    Size content;             // the area below the menu bar
+    Size content{};           // the area below the menu bar
     bool resizable = true;
     Size minimum{64, 64};
     Size maximum{32000, 32000};
-    std::string title;
+    std::string title{};
     WindowKind kind = WindowKind::Document;
     bool minimiseButton = true;
     bool maximiseButton = true;
-    std::optional<Rgb> background;  // painted by the window, or not at all
+    std::optional<Rgb> background{};  // painted by the window, or not at all
     bool visible = true;            // shown as soon as it is created
 };
 
@@ -75,6 +75,8 @@ protected:
     Canvas& AddCanvas(const CanvasSpec& spec);
     RoundRectangle& AddRoundRectangle(const RoundRectangleSpec& spec);
     TextArea& AddField(const FieldSpec& spec);
+    TextArea& AddTextArea(const TextAreaSpec& spec);
+    Timer& AddTimer(const TimerSpec& spec);
     // Keyboard focus moves through these controls in this order, then wraps.
     void SetTabOrder(const std::vector<std::string>& names);
 

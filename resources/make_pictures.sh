@@ -22,11 +22,14 @@ advance() { "$C" -background none -font "$1" -pointsize "$2" label:"$3" -format 
 # --- chi.png: 462 x 48, "χ² Tabulon" ---
 # Drawn on a tall scratch canvas, then cut so the ink is centred in rows
 # 0..42; rows 43..47 stay empty because a one-line label may cover them.
+# The lettering is centred across the width, as the windows centre the title.
 CHI_PT=44 SQ_PT=23 NAME_PT=38
-BASE=50 LEFT=6
+BASE=50
 chi_w=$(advance "$SERIF_IT" $CHI_PT 'χ')
-sq_x=$((LEFT + chi_w + 1))
 sq_w=$(advance "$SERIF" $SQ_PT '2')
+name_w=$(advance "$SERIF" $NAME_PT 'Tabulon')
+LEFT=$(( (462 - (chi_w + 1 + sq_w + 10 + name_w)) / 2 ))
+sq_x=$((LEFT + chi_w + 1))
 name_x=$((sq_x + sq_w + 10))
 
 draw_title() {

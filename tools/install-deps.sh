@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgl-dev
     fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
     libbenchmark-dev
+    poppler-utils
 )
 
 missing=()

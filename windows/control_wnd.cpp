@@ -82,6 +82,7 @@ ControlWnd::ControlWnd() : Window(kRegistryKey)
 {
     Layout();          // window properties and its own menu bar
     CreateControls();  // controls in stacking order, handlers connected
+    AddMenuHandlers();
 }
 
 TextArea& ControlWnd::Cell(int row, int column) const
@@ -100,6 +101,8 @@ void ControlWnd::CreateControls()
     // Creation order is stacking order: a later control is drawn above.
     Canvas& title = AddCanvas(kChiTitle);
     title.SetBackdrop(chi());
+    title.OnMouseExit([this] { ChiTitle_MouseExit(); });
+    title.OnMouseEnter([this] { ChiTitle_MouseEnter(); });
 
     for (const auto& spec : kButtons)
         AddPushButton(spec);
@@ -123,6 +126,7 @@ void ControlWnd::CreateControls()
 
     Canvas& questionMark = AddCanvas(kQuestionMark);
     questionMark.SetBackdrop(Quest32());
+    questionMark.OnMouseDown([this](std::int64_t, std::int64_t) { return Canvas1_MouseDown(); });
 
     Cell(1, 1).SetFocus();
 }

@@ -16,9 +16,19 @@ public:
 
     TextArea& Cell(int row, int column) const;
 
+    void Activate() override;
+    void Close() override;
+    void EnableMenuItems() override;
+
 private:
     void Layout();
     void CreateControls();
+    void AddMenuHandlers();
+
+    void ChiTitle_MouseEnter();
+    void ChiTitle_MouseExit();
+    bool Canvas1_MouseDown();
+    bool _DescriptionMenuItem_Action();
 
     void CalcBtn_Action();
     void ClearBtn_Action();

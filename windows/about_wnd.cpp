@@ -1,0 +1,67 @@
+#include "windows/about_wnd.h"
+
+#include "platform/application.h"
+#include "windows/control_wnd.h"
+#include "windows/pictures.h"
+
+namespace {
+
+const WindowSpec kWindow{
+    .content = {506, 200},
+    .resizable = true,
+    .title = "",
+    .kind = WindowKind::Dialog,
+    .background = 0xFFFFFF,
+};
+
+constexpr LabelSpec kCopyright{"StaticText5", {20, 121, 472, 21}, "Copyright (c) 2026 The Tabulon developers",
+                               {FontFamily::Times, 12, true}, 0x803F02, true, true, true, 0, true};
+constexpr CanvasSpec kTitle{"Canvas1", {20, 39, 472, 55}, "Tabulon title", true};
+constexpr TimerSpec kHandOverTimer{"Timer1", 4000, true};
+
+// Hides the splash and brings the main window to the front, creating it the
+// first time.
+void handOver()
+{
+    AboutWnd::Get().Hide();
+    ControlWnd::Get().Show();
+}
+
+} // namespace
+
+AboutWnd& AboutWnd::Get()
+{
+    return Application::Instance().GetOrCreate<AboutWnd>();
+}
+
+AboutWnd::AboutWnd() : Window(kRegistryKey)
+{
+    ApplyProperties(kWindow);
+    AddLabel(kCopyright);
+    AddCanvas(kTitle).SetBackdrop(chi());
+    AddTimer(kHandOverTimer).OnAction([this] { Timer1_Action(); });
+    AddMenuHandler("AboutMenuItem", showAboutAction);
+}
+
+void AboutWnd::Timer1_Action()
+{
+    handOver();
+}
+
+bool AboutWnd::KeyDown(const std::string&)
+{
+    handOver();
+    return false;
+}
+
+bool AboutWnd::MouseDown(std::int64_t, std::int64_t)
+{
+    handOver();
+    return false;
+}
+
+bool showAboutAction()
+{
+    AboutWnd::Get().Show();
+    return false;
+}

@@ -1,0 +1,56 @@
+// The main window's events besides data entry: the title's copyright line,
+// the question mark, activation, closing and the menus.
+
+#include "windows/control_wnd.h"
+
+#include "app/tabulon_app.h"
+#include "windows/about_wnd.h"
+#include "windows/description_wnd.h"
+
+void ControlWnd::ChiTitle_MouseEnter()
+{
+    Find<Label>("copyright").SetVisible(true);
+}
+
+void ControlWnd::ChiTitle_MouseExit()
+{
+    Find<Label>("copyright").SetVisible(false);
+}
+
+bool ControlWnd::Canvas1_MouseDown()
+{
+    DescriptionWnd::Get().Show();
+    return false;
+}
+
+void ControlWnd::Activate()
+{
+    AboutWnd::Get().Hide();
+}
+
+void ControlWnd::Close()
+{
+    App().Quit();
+}
+
+void ControlWnd::EnableMenuItems()
+{
+    MenuBar& bar = *OwnMenuBar();
+    bar.Find("ControlMenuItem")->SetEnabled(false);  // this is the window it would bring forward
+    bar.Find("DescriptionMenuItem")->SetEnabled(true);
+    bar.Find("AboutMenuItem")->SetEnabled(true);
+    bar.Find("AboutTabulon")->SetEnabled(true);
+}
+
+void ControlWnd::AddMenuHandlers()
+{
+    AddMenuHandler("DescriptionMenuItem", [this] { return _DescriptionMenuItem_Action(); });
+    AddMenuHandler("AboutMenuItem", showAboutAction);
+    AddMenuHandler("AboutTabulon", showAboutAction);
+}
+
+bool ControlWnd::_DescriptionMenuItem_Action()
+{
+    DescriptionWnd::Get().Show();
+    return false;
+}

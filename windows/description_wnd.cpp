@@ -1,0 +1,86 @@
+#include "windows/description_wnd.h"
+
+#include "app/tabulon_app.h"
+#include "platform/printing.h"
+#include "windows/about_wnd.h"
+#include "windows/control_wnd.h"
+#include "windows/description_text.h"
+
+namespace {
+
+const WindowSpec kWindow{
+    .content = {427, 491},
+    .resizable = true,
+    .title = "Description",
+    .kind = WindowKind::Document,
+};
+
+// The framed area behind shows its bottom edge as a line under the text.
+constexpr TextAreaSpec kFrame{"DescribeFld", {1, -1, 427, 478}, {FontFamily::Courier, 10, false}, true, false, true, true};
+constexpr TextAreaSpec kText{"DescribeFld2", {-1, -1, 429, 476}, {FontFamily::Times, 11, false}, false, true, false, true};
+
+// Every page holds one 492 x 600 block at (36, 36), whatever the paper.
+constexpr int kPageWidth = 540;
+constexpr int kPageHeight = 648;
+
+} // namespace
+
+DescriptionWnd& DescriptionWnd::Get()
+{
+    return Application::Instance().GetOrCreate<DescriptionWnd>();
+}
+
+DescriptionWnd::DescriptionWnd() : Window(kRegistryKey)
+{
+    ApplyProperties(kWindow);
+    AddTextArea(kFrame).SetText("\r\n");
+    AddTextArea(kText).SetText(descriptionText());
+    SetTabOrder({kFrame.name, kText.name});
+
+    AddMenuHandler("ControlMenuItem", [this] { return _ControlMenuItem_Action(); });
+    AddMenuHandler("AboutMenuItem", showAboutAction);
+    AddMenuHandler("FilePrint", [this] { return _FilePrint_Action(); });
+}
+
+void DescriptionWnd::Open()
+{
+    // The heading, the first line, is bold; the selection that makes it so
+    // shows only once the text has the focus.
+    TextArea& text = Find<TextArea>(kText.name);
+    const std::string content = text.Text();
+    text.SetSelectionStart(0);
+    text.SetSelectionLength(static_cast<std::int64_t>(content.find("\r\n")));
+    text.SetSelBold(true);
+}
+
+void DescriptionWnd::Close()
+{
+    FilePrint().SetEnabled(false);
+}
+
+void DescriptionWnd::EnableMenuItems()
+{
+    ControlMenuItem().SetEnabled(true);
+    AboutMenuItem().SetEnabled(true);
+    FilePrint().SetEnabled(true);
+}
+
+bool DescriptionWnd::_ControlMenuItem_Action()
+{
+    ControlWnd::Get().Show();
+    return false;
+}
+
+bool DescriptionWnd::_FilePrint_Action()
+{
+    const auto surface = App().ShowPrinterDialog();
+    if (!surface)
+        return false;
+    StyledTextPrinter printer(Find<TextArea>(kText.name), *surface, kPageWidth - 48);
+    while (!printer.Eof()) {
+        printer.DrawBlock(36, 36, kPageHeight - 48);
+        if (!printer.Eof())
+            surface->NextPage();
+    }
+    return false;
+}
