@@ -98,7 +98,9 @@ Application::Application(int& argc, char** argv, std::vector<std::string> pictur
 
 Application::~Application()
 {
-    // Windows and menus hold toolkit objects: they go before the toolkit does.
+    // Windows and menus hold toolkit objects: they go before the toolkit does,
+    // and no event that their destruction sends reaches this object.
+    QObject::disconnect(&toolkit_->app, &QApplication::focusChanged, nullptr, nullptr);
     windows_.clear();
     closedWindows_.clear();
     menuBar_.reset();

@@ -206,6 +206,7 @@ public:
     QtTimer(const TimerSpec& spec, QObject* owner) : name_(spec.name), timer_(new QTimer(owner))
     {
         timer_->setSingleShot(spec.singleShot);
+        timer_->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 percent early
         timer_->start(spec.periodMs);
     }
     const std::string& Name() const override { return name_; }
