@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <vector>
+
 namespace {
 constexpr double kUnitsPerInch = 72.0;
 }
@@ -64,29 +66,29 @@ std::unique_ptr<PrintSurface> Application::ShowPrinterDialog()
 }
 
 struct StyledTextPrinter::Layout {
-    std::unique_ptr<QTextDocument> document;
-    qreal width = 0;
-    qreal printed = 0;  // how far down the document the blocks have reached
-    qreal end = 0;
+    struct Line {
+        QTextLine line;
+        QPointF origin;  // of its paragraph
+        qreal bottom;
+    };
 
-    // The lowest line bottom within [printed, printed + height].
+    std::unique_ptr<QTextDocument> document;
+    std::vector<Line> lines;  // top to bottom
+    qreal printed = 0;        // how far down the document the blocks have reached
+
+    // The bottom of the last line that fits below `printed` within `height`;
+    // a line taller than a whole block goes alone into its block.
     qreal blockEnd(qreal height) const
     {
-        const qreal limit = printed + height;
-        qreal cut = printed;
-        QAbstractTextDocumentLayout* layout = document->documentLayout();
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            const qreal top = layout->blockBoundingRect(block).top();
-            const QTextLayout* lines = block.layout();
-            for (int i = 0; i < lines->lineCount(); ++i) {
-                const QTextLine line = lines->lineAt(i);
-                const qreal bottom = top + line.y() + line.height();
-                if (bottom > limit)
-                    return cut > printed ? cut : limit;  // a line taller than a block is cut
-                cut = std::max(cut, bottom);
-            }
+        qreal end = printed;
+        for (const Line& line : lines) {
+            if (line.bottom <= printed)
+                continue;
+            if (line.bottom > printed + height)
+                return end > printed ? end : line.bottom;
+            end = line.bottom;
         }
-        return std::max(cut, std::min(limit, end));
+        return end;
     }
 };
 
@@ -95,17 +97,26 @@ StyledTextPrinter::StyledTextPrinter(const TextArea& text, PrintSurface& surface
 {
     QTextDocument* source = textDocument(text);
     layout_->document.reset(source ? source->clone() : new QTextDocument);
-    layout_->document->setDocumentMargin(0);
-    layout_->document->setTextWidth(width);
-    layout_->width = width;
-    layout_->end = layout_->document->isEmpty() ? 0 : layout_->document->size().height();
+    QTextDocument& document = *layout_->document;
+    document.setDocumentMargin(0);
+    document.setTextWidth(width);
+    if (document.isEmpty())
+        return;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QPointF origin = layout->blockBoundingRect(block).topLeft();
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            layout_->lines.push_back({line, origin, origin.y() + line.y() + line.height()});
+        }
+    }
 }
 
 StyledTextPrinter::~StyledTextPrinter() = default;
 
 bool StyledTextPrinter::Eof() const
 {
-    return layout_->printed >= layout_->end;
+    return layout_->lines.empty() || layout_->printed >= layout_->lines.back().bottom;
 }
 
 void StyledTextPrinter::DrawBlock(int x, int y, int height)
@@ -117,9 +128,12 @@ void StyledTextPrinter::DrawBlock(int x, int y, int height)
     QPainter& painter = surface_.job().begin();
     painter.save();
     painter.translate(x, y - from);
-    const QRectF block(0, from, layout_->width, to - from);
-    painter.setClipRect(block);
-    layout_->document->drawContents(&painter, block);
+    painter.setPen(Qt::black);
+    // Line by line rather than clipped, so that a line beyond the block
+    // leaves no hidden copy in the printed file's text.
+    for (const Layout::Line& line : layout_->lines)
+        if (line.bottom > from && line.bottom <= to)
+            line.line.draw(&painter, line.origin);
     painter.restore();
     layout_->printed = to;
 }

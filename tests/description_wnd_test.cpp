@@ -134,8 +134,7 @@ QRectF inkWithin(const QImage& image, const QRectF& area = {})
     return QRectF(left / k, top / k, (right - left + 1) / k, (bottom - top + 1) / k);
 }
 
-// The words and ink of every page. The printer clips each block, yet the
-// clipped lines stay in the file's text; a word counts only if it shows.
+// The words and ink of every page.
 Printout readPdf(const QString& path)
 {
     Printout printout;
@@ -164,9 +163,7 @@ Printout readPdf(const QString& path)
         } else if (!printout.pages.isEmpty()) {
             const QRectF box(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
                              QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()));
-            // Shrunk so that the ink of the lines above and below is not seen.
-            if (!inkWithin(rendered, box.adjusted(0.5, 1, -0.5, -1)).isNull())
-                printout.pages.last().words << Word{unescapeHtml(match.captured(5)), box};
+            printout.pages.last().words << Word{unescapeHtml(match.captured(5)), box};
         }
     }
     return printout;
