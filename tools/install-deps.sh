@@ -9,6 +9,10 @@ packages=(
     fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
     libbenchmark-dev
     poppler-utils
+    clang libclang-rt-14-dev
+    xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+    strace valgrind time
+    desktop-file-utils appstream dpkg-dev
 )
 
 missing=()
