@@ -7,7 +7,7 @@ packages=(
     g++ cmake make
     qt6-base-dev libgl-dev
     fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
-    libbenchmark-dev
+    libbenchmark-dev libxcb1-dev
     poppler-utils
     clang libclang-rt-14-dev
     xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0
