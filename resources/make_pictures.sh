@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates chi.png (title) and Quest32.png (help icon) in this directory.
+# Regenerates chi.png (title), Quest32.png (help icon) and the application
+# icon in icons/ in this directory.
 # ImageMagick's convert is called by full path: another "convert" may come
 # first on PATH.
 set -euo pipefail
@@ -54,3 +55,29 @@ cx=$((W * S / 2)) cy=$((H * S / 2)) r=$((13 * S))
     \( -background none -fill white -font DejaVu-Sans-Bold -pointsize $QMARK_PT label:'?' -trim +repage \) \
     -gravity center -composite \
     -scale ${W}x${H} "${OUT_OPTS[@]}" PNG32:Quest32.png
+
+# --- icons/NxN/org.tabulon.Tabulon.png: the application icon ---
+# A gold rounded square with a dark red border and a dark red "χ²", drawn
+# for each size on its own so border and margin fall on whole pixels, 8 times
+# larger and box-averaged down. Small sizes get bolder letters.
+GOLD='#FFCC66'
+for n in 32 48 64 128 256; do
+    D=$((n * S))
+    margin=$(( (n + 8) / 16 * S ))
+    border=$(( n * 12 / 256 )); [ $border -ge 2 ] || border=2; border=$((border * S))
+    radius=$((n * 40 * S / 256))
+    chi_pt=$((n * 21 / 4)) sq_pt=$((n * 21 / 8))
+    bold=0; [ $n -gt 48 ] || bold=4
+    chi_w=$(advance "$SERIF_IT" $chi_pt 'χ')
+    base=$((chi_pt * 3 / 2))
+    lo=$((margin + border / 2)) hi=$((D - margin - border / 2 - 1))
+    mkdir -p icons/${n}x${n}
+    "$C" -size ${D}x${D} xc:none \
+        -fill "$GOLD" -stroke "$RED" -strokewidth $border -draw "roundrectangle $lo,$lo $hi,$hi $radius,$radius" \
+        \( -size $((D * 2))x$((D * 2)) xc:none -fill "$RED" -stroke "$RED" -strokewidth $bold \
+           -font "$SERIF_IT" -pointsize $chi_pt -annotate +$S+$base 'χ' \
+           -font "$SERIF" -pointsize $sq_pt -annotate +$((chi_w + S))+$((base - chi_pt * 2 / 5)) '2' \
+           -trim +repage \) \
+        -gravity center -composite \
+        -scale ${n}x${n} "${OUT_OPTS[@]}" PNG32:icons/${n}x${n}/org.tabulon.Tabulon.png
+done
