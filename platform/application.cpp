@@ -1,6 +1,7 @@
 #include "platform/qt_views.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTextEdit>
@@ -89,9 +90,12 @@ Application::Application(int& argc, char** argv, std::vector<std::string> pictur
 {
     theApplication = this;
     if (pictureFolders_.empty()) {
-        pictureFolders_.push_back(QCoreApplication::applicationDirPath().toStdString());
+        const QString exeDir = QCoreApplication::applicationDirPath();
+        pictureFolders_.push_back(exeDir.toStdString());
+        // The installed data folder lies at a fixed place relative to the
+        // installed executable, wherever the tree was installed.
         if (*TABULON_DATA_DIR)
-            pictureFolders_.emplace_back(TABULON_DATA_DIR);
+            pictureFolders_.push_back(QDir::cleanPath(exeDir + "/" + TABULON_DATA_DIR).toStdString());
     }
     QObject::connect(&toolkit_->app, &QApplication::focusChanged, [this] { UpdateMenus(); });
 }
