@@ -7,3 +7,7 @@ tools/install-deps.sh
 cmake --workflow --preset test
 cmake --preset bench >/dev/null
 cmake --build --preset bench
+# A 60-second fuzz run of the engine, where clang is there to build it.
+if command -v clang++ >/dev/null; then
+    cmake --workflow --preset fuzz
+fi
