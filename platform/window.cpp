@@ -73,6 +73,8 @@ void Window::ApplyProperties(const WindowSpec& spec)
         flags |= Qt::WindowMaximizeButtonHint;
     view_->setWindowFlags(flags);
     view_->setWindowTitle(QString::fromStdString(spec.title));
+    // A window without a title still needs a name a screen reader can say.
+    view_->setAccessibleName(spec.title.empty() ? QCoreApplication::applicationName() : QString());
 
     ContentWidget& content = *view_->content;
     content.designSize = QSize(spec.content.width, spec.content.height);
