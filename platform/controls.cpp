@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -64,6 +65,38 @@ QString displayText(const std::string& text)
     return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// Text spaced out a letter at a time for looks ("V    a    r", or a letter a
+// line) is read out as words: the narrowest gap joins letters, any wider gap
+// parts words. Other text is read as shown (an empty name).
+QString spokenText(const QString& shown)
+{
+    static const QRegularExpression gapPattern(QStringLiteral("\\s+"));
+    const QString text = shown.trimmed();
+    QStringList tokens;
+    QStringList gaps;
+    qsizetype from = 0;
+    for (auto it = gapPattern.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch gap = it.next();
+        tokens << text.mid(from, gap.capturedStart() - from);
+        gaps << gap.captured();
+        from = gap.capturedEnd();
+    }
+    tokens << text.mid(from);
+    if (tokens.size() < 3 || gaps.contains(QStringLiteral(" ")))
+        return {};
+    qsizetype narrowest = gaps.front().size();
+    for (const QString& gap : gaps)
+        narrowest = std::min(narrowest, gap.size());
+    QString spoken = tokens.front();
+    for (qsizetype i = 0; i < gaps.size(); ++i) {
+        const bool joins = gaps[i].size() == narrowest;
+        if (joins && (tokens[i].size() != 1 || tokens[i + 1].size() != 1))
+            return {};
+        spoken += (joins ? QString() : QStringLiteral(" ")) + tokens[i + 1];
+    }
+    return spoken;
+}
+
 class QtLabel : public QtControl<Label, QLabel> {
 public:
     QtLabel(const LabelSpec& spec, QLabel* label, QWidget* content)
@@ -77,6 +110,7 @@ public:
     {
         text_ = text;
         widget_->setText(displayText(text));
+        widget_->setAccessibleName(spokenText(widget_->text()));
         if (widenUpTo_ > 0) {
             const int needed = widget_->sizeHint().width();
             const int room = widenUpTo_ - Frame().left;
@@ -322,6 +356,7 @@ Label& Window::AddLabel(const LabelSpec& spec)
     placeAt(*label, spec.frame, *view_->content, *view_->content);
     label->setFont(toQFont(spec.font));
     label->setText(displayText(spec.text));
+    label->setAccessibleName(spokenText(label->text()));
     label->setAlignment((spec.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
     label->setWordWrap(spec.multiline);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
