@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -198,9 +199,14 @@ void Application::ShowMessage(const std::string& text)
         return;
     }
     // Every message tells of something amiss with the table or its results.
+    const QPointer<QWidget> interrupted = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), QString::fromStdString(text),
-                    QMessageBox::Ok, QApplication::activeWindow());
+                    QMessageBox::Ok, interrupted);
     box.exec();
+    // The keyboard goes back where it was, also where no window manager
+    // hands it back, so that typing goes on in the window the user was in.
+    if (interrupted)
+        interrupted->activateWindow();
 }
 
 void Application::Beep()
