@@ -16,8 +16,10 @@ MenuItem::~MenuItem() = default;
 void MenuItem::SetText(std::string text)
 {
     text_ = std::move(text);
-    view_->action.setSeparator(text_ == "-");
-    view_->action.setText(QString::fromStdString(text_));
+    const bool separator = text_ == "-";
+    view_->action.setSeparator(separator);
+    // A separator is a line: it has nothing to read out.
+    view_->action.setText(separator ? QString() : QString::fromStdString(text_));
     SetVisible(visible_);
 }
 
