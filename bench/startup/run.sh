@@ -29,14 +29,19 @@ measure() {
     echo "$(cut -d' ' -f1 <<<"$samples" | median) $(cut -d' ' -f2 <<<"$samples" | median)"
 }
 
-# One warm-up each, so that both start from a warm disk cache.
+# One warm-up each, so that all start from a warm disk cache.
 "$probe" "$build/bench/bare_window" >/dev/null
+"$probe" "$build/bench/bare_window" --text >/dev/null
 "$probe" "$build/app/tabulon" >/dev/null
 read -r bare_ms bare_kib < <(measure "$build/bench/bare_window")
+read -r text_ms text_kib < <(measure "$build/bench/bare_window" --text)
 read -r tab_ms tab_kib < <(measure "$build/app/tabulon")
 
-printf '%-14s %10s %14s\n' "" "start (ms)" "peak RSS (KiB)"
-printf '%-14s %10s %14s\n' "bare window" "$bare_ms" "$bare_kib"
-printf '%-14s %10s %14s\n' "Tabulon" "$tab_ms" "$tab_kib"
-awk -v a="$tab_ms" -v b="$bare_ms" -v c="$tab_kib" -v d="$bare_kib" \
-    'BEGIN {printf "%-14s %10.2f %14.2f\n", "ratio", a / b, c / d}'
+row() { printf '%-22s %10s %14s\n' "$@"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+row "" "start (ms)" "peak RSS (KiB)"
+row "bare window" "$bare_ms" "$bare_kib"
+row "bare window with text" "$text_ms" "$text_kib"
+row "Tabulon" "$tab_ms" "$tab_kib"
+row "ratio to bare" "$(ratio "$tab_ms" "$bare_ms")" "$(ratio "$tab_kib" "$bare_kib")"
+row "ratio to bare with text" "$(ratio "$tab_ms" "$text_ms")" "$(ratio "$tab_kib" "$text_kib")"
