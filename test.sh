@@ -3,7 +3,7 @@
 # test; also builds (but does not run) the optimised benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
+tools/install-deps.sh --tests
 cmake --workflow --preset test
 cmake --preset bench >/dev/null
 cmake --build --preset bench

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Installs from Debian whatever the build, the program and its tests need and
-# this machine lacks. Uses sudo when not run as root.
+# Installs from Debian whatever building and running the program needs and
+# this machine lacks; with --tests also what the tests and benchmarks use.
+# Uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
     g++ cmake make
     qt6-base-dev libgl-dev
     fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
-    libbenchmark-dev libxcb1-dev
-    poppler-utils
-    clang libclang-rt-14-dev
-    xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0
-    strace valgrind time
-    desktop-file-utils appstream dpkg-dev
 )
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(
+        libbenchmark-dev libxcb1-dev
+        poppler-utils
+        clang libclang-rt-14-dev
+        xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+        strace valgrind
+        desktop-file-utils appstream dpkg-dev
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
