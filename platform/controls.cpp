@@ -100,7 +100,7 @@ QString spokenText(const QString& shown)
 class QtLabel : public QtControl<Label, QLabel> {
 public:
     QtLabel(const LabelSpec& spec, QLabel* label, QWidget* content)
-        : QtControl(spec.name, label, content), text_(spec.text), designWidth_(spec.frame.width),
+        : QtControl(spec.name, label, content), designWidth_(spec.frame.width),
           widenUpTo_(spec.widenUpTo)
     {
     }
@@ -355,8 +355,6 @@ Label& Window::AddLabel(const LabelSpec& spec)
     auto* label = new QLabel(view_->content);
     placeAt(*label, spec.frame, *view_->content, *view_->content);
     label->setFont(toQFont(spec.font));
-    label->setText(displayText(spec.text));
-    label->setAccessibleName(spokenText(label->text()));
     label->setAlignment((spec.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
     label->setWordWrap(spec.multiline);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -365,7 +363,9 @@ Label& Window::AddLabel(const LabelSpec& spec)
     label->setVisible(spec.visible);
     if (spec.anchored)
         view_->content->anchor(label);
-    return keep(std::make_unique<QtLabel>(spec, label, view_->content));
+    Label& made = keep(std::make_unique<QtLabel>(spec, label, view_->content));
+    made.SetText(spec.text);  // the caption as any later text: shown, named, fitted
+    return made;
 }
 
 PushButton& Window::AddPushButton(const PushButtonSpec& spec)
