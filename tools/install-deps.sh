@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake make
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libboost-math-dev
     fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
 )
 if [ "${1:-}" = "--tests" ]; then
