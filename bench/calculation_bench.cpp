@@ -1,6 +1,5 @@
-#include "stats/frequency_table.h"
+#include "stats/calculation.h"
 #include "stats/prob_module.h"
-#include "stats/report.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,12 +25,8 @@ void fullCalculation(benchmark::State& state)
     const CellTexts cells = squareTable(static_cast<int>(state.range(0)));
     FrequencyTable table;
     for (auto _ : state) {
-        const BuildResult build = buildTable(cells, table);
-        const TestResult result = computeStatistics(table, build.total);
-        auto notice = smallFrequencyNotice(result);
-        auto lines = resultLines(result);
-        benchmark::DoNotOptimize(notice);
-        benchmark::DoNotOptimize(lines);
+        Calculation calculation = calculate(cells, table);
+        benchmark::DoNotOptimize(calculation);
     }
 }
 BENCHMARK(fullCalculation)->Arg(2)->Arg(5)->Arg(10);

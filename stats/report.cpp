@@ -1,6 +1,6 @@
 #include "stats/report.h"
 
-#include "platform/text.h"
+#include "stats/number_text.h"
 
 std::optional<std::string> tableMessage(const BuildResult& build)
 {
@@ -8,7 +8,7 @@ std::optional<std::string> tableMessage(const BuildResult& build)
     case TableOutcome::tableTooSmall:
         return "There must be at least a 2 x 2 table.";
     case TableOutcome::tableMissingData:
-        return "Missing data in row " + StringStrInt64(build.missingRow)
+        return "Missing data in row " + integerText(build.missingRow)
             + ". Results will be inaccurate.";
     case TableOutcome::tableReady:
         break;
@@ -18,7 +18,7 @@ std::optional<std::string> tableMessage(const BuildResult& build)
 
 std::optional<std::string> smallFrequencyNotice(const TestResult& result)
 {
-    const std::string share = StringFormat(result.smallPercent, "###")
+    const std::string share = formatByPattern(result.smallPercent, "###")
         + "% of cells with expected frequency less than 5.";
     switch (result.smallLevel) {
     case SmallLevel::smallWarning:
@@ -34,12 +34,12 @@ std::optional<std::string> smallFrequencyNotice(const TestResult& result)
 ResultLines resultLines(const TestResult& result)
 {
     ResultLines lines;
-    lines.ctext = "Chi-square = " + StringFormat(result.chi2, "####.000")
-        + "  (df = " + StringStrInt64(result.df)
-        + ", p = " + StringFormat(result.pValue, ".0000") + ")";
-    lines.cctext = "Contingency coefficient = " + StringFormat(result.contingency, "-.000");
-    lines.ptext = "Phi coefficient = " + StringFormat(result.phi, ".000");
+    lines.chiSquare = "Chi-square = " + formatByPattern(result.chi2, "####.000")
+        + "  (df = " + integerText(result.df)
+        + ", p = " + formatByPattern(result.pValue, ".0000") + ")";
+    lines.contingency = "Contingency coefficient = " + formatByPattern(result.contingency, "-.000");
+    lines.phi = "Phi coefficient = " + formatByPattern(result.phi, ".000");
     if (result.hasKappa)
-        lines.ktext = "Kappa = " + StringFormat(result.kappa, "-.000");
+        lines.kappa = "Kappa = " + formatByPattern(result.kappa, "-.000");
     return lines;
 }

@@ -16,10 +16,10 @@ std::optional<std::string> tableMessage(const BuildResult& build);
 std::optional<std::string> smallFrequencyNotice(const TestResult& result);
 
 struct ResultLines {
-    std::string ctext;                 // chi-square, df and p
-    std::string cctext;                // contingency coefficient
-    std::string ptext;                 // phi coefficient
-    std::optional<std::string> ktext;  // kappa, square tables only
+    std::string chiSquare;             // chi-square, df and p
+    std::string contingency;           // contingency coefficient
+    std::string phi;                   // phi coefficient
+    std::optional<std::string> kappa;  // kappa, square tables only
 };
 
 ResultLines resultLines(const TestResult& result);

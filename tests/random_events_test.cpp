@@ -363,11 +363,11 @@ QString RandomEventsTest::checkCalculation()
             expected << QString::fromStdString(*notice);
         const ResultLines lines = resultLines(result);
         shownTable_ = {static_cast<int>(table.nr), static_cast<int>(table.nc)};
-        lines_[0] = QString::fromStdString(lines.ctext);
-        lines_[1] = QString::fromStdString(lines.cctext);
-        lines_[2] = QString::fromStdString(lines.ptext);
-        if (lines.ktext)
-            lines_[3] = QString::fromStdString(*lines.ktext);
+        lines_[0] = QString::fromStdString(lines.chiSquare);
+        lines_[1] = QString::fromStdString(lines.contingency);
+        lines_[2] = QString::fromStdString(lines.phi);
+        if (lines.kappa)
+            lines_[3] = QString::fromStdString(*lines.kappa);
     }
     if (messages_ != expected)
         return "messages \"" + messages_.join(" | ") + "\", expected \"" + expected.join(" | ") + "\"";

@@ -1,10 +1,10 @@
-// Calculate: read the grid, build and check the table, compute, report.
+// Calculate: read the grid, let the engine calculate, show what it returns.
 
 #include "windows/control_wnd.h"
 
 #include "platform/application.h"
+#include "stats/calculation.h"
 #include "stats/globals.h"
-#include "stats/report.h"
 
 namespace {
 
@@ -16,42 +16,48 @@ void showLine(Label& label, const std::string& text)
 
 } // namespace
 
-void ControlWnd::CalcBtn_Action()
+CellTexts ControlWnd::readGrid() const
 {
     CellTexts cellText;
     for (int r = 1; r <= 10; ++r)
         for (int c = 1; c <= 10; ++c)
             cellText[r][c] = Cell(r, c).Text();
+    return cellText;
+}
 
-    FrequencyTable& table = globals::table;
-    const BuildResult build = buildTable(cellText, table);
-    if (const auto message = tableMessage(build)) {
-        MessageDialog::Show(*message);
+// Hidden cells keep their text; Clear shows them again.
+void ControlWnd::hideCellsOutside(std::int64_t rows, std::int64_t columns)
+{
+    for (int r = static_cast<int>(rows) + 1; r <= 10; ++r)
+        for (int c = 1; c <= 10; ++c)
+            Cell(r, c).SetVisible(false);
+    for (int c = static_cast<int>(columns) + 1; c <= 10; ++c)
+        for (int r = 1; r <= 10; ++r)
+            Cell(r, c).SetVisible(false);
+}
+
+void ControlWnd::CalcBtn_Action()
+{
+    const Calculation calculation = calculate(readGrid(), globals::table);
+    if (!calculation.ready()) {
+        MessageDialog::Show(calculation.message);
         // After missing data the focus stays where the user left it.
-        if (build.outcome == TableOutcome::tableTooSmall)
+        if (calculation.outcome == TableOutcome::tableTooSmall)
             Cell(1, 1).SetFocus();
         return;
     }
 
-    // Hidden cells keep their text; Clear shows them again.
-    for (int r = static_cast<int>(table.nr) + 1; r <= 10; ++r)
-        for (int c = 1; c <= 10; ++c)
-            Cell(r, c).SetVisible(false);
-    for (int c = static_cast<int>(table.nc) + 1; c <= 10; ++c)
-        for (int r = 1; r <= 10; ++r)
-            Cell(r, c).SetVisible(false);
+    hideCellsOutside(calculation.rows, calculation.columns);
+    if (calculation.notice)
+        MessageDialog::Show(*calculation.notice);
 
-    const TestResult result = computeStatistics(table, build.total);
-    if (const auto notice = smallFrequencyNotice(result))
-        MessageDialog::Show(*notice);
-
-    const ResultLines lines = resultLines(result);
-    showLine(Find<Label>("ctext"), lines.ctext);
-    showLine(Find<Label>("cctext"), lines.cctext);
-    showLine(Find<Label>("ptext"), lines.ptext);
+    const ResultLines& lines = calculation.lines;
+    showLine(*chiSquareLine_, lines.chiSquare);
+    showLine(*contingencyLine_, lines.contingency);
+    showLine(*phiLine_, lines.phi);
     // A table that is not square leaves the kappa line as it was.
-    if (lines.ktext)
-        showLine(Find<Label>("ktext"), *lines.ktext);
+    if (lines.kappa)
+        showLine(*kappaLine_, *lines.kappa);
 
     Cell(1, 1).SetFocus();
 }

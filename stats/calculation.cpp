@@ -1,0 +1,18 @@
+#include "stats/calculation.h"
+
+Calculation calculate(const CellTexts& cellText, FrequencyTable& table)
+{
+    Calculation calculation;
+    const BuildResult build = buildTable(cellText, table);
+    calculation.outcome = build.outcome;
+    if (const auto message = tableMessage(build)) {
+        calculation.message = *message;
+        return calculation;
+    }
+    calculation.rows = table.nr;
+    calculation.columns = table.nc;
+    calculation.statistics = computeStatistics(table, build.total);
+    calculation.notice = smallFrequencyNotice(calculation.statistics);
+    calculation.lines = resultLines(calculation.statistics);
+    return calculation;
+}

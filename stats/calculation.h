@@ -1,0 +1,27 @@
+#pragma once
+
+#include "stats/frequency_table.h"
+#include "stats/report.h"
+#include "stats/statistics.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Everything one press of Calculate computes from the grid's texts: the
+// message of a failed build, or the table's extent, the notice about small
+// expected frequencies, the four result lines and the statistics behind them.
+struct Calculation {
+    TableOutcome outcome = TableOutcome::tableTooSmall;
+    std::string message;                // why the build failed; empty when ready
+    std::int64_t rows = 0;              // the table's extent, when ready
+    std::int64_t columns = 0;
+    std::optional<std::string> notice;  // the Warning or Caution, when ready
+    ResultLines lines;
+    TestResult statistics;
+
+    bool ready() const { return outcome == TableOutcome::tableReady; }
+};
+
+// Rebuilds `table` from the cell texts, then computes and words its results.
+Calculation calculate(const CellTexts& cellText, FrequencyTable& table);
