@@ -1,44 +1,35 @@
 #include "app/tabulon_app.h"
 
 #include "app/menu.h"
+#include "tabulon/version.h"
+
+#include <string>
 
 namespace {
 
-const VersionData kVersion{
-    .major = 3,
-    .minor = 0,
-    .revision = 0,
-    .nonRelease = 0,
-    .stage = "final",
-    .longVersion = "Tabulon 3.0, copyright (c) 2026 The Tabulon developers",
-    .shortVersion = "3.0",
-    .packageInfo = "Tabulon",
-};
+VersionData versionData()
+{
+    return {
+        .major = product::kMajor,
+        .minor = product::kMinor,
+        .revision = product::kRevision,
+        .nonRelease = 0,
+        .stage = "final",
+        .longVersion = std::string(product::kName) + " " + product::kShortVersion + ", " + product::kCopyright,
+        .shortVersion = product::kShortVersion,
+        .packageInfo = product::kName,
+    };
+}
 
 } // namespace
 
 Tabulon::Tabulon(int& argc, char** argv) : Application(argc, argv)
 {
-    SetVersion(kVersion);
-    SetMenuBar(std::make_unique<Menu>());
+    SetVersion(versionData());
+    SetMenuBarDesign([] { return std::make_unique<Menu>(); });
 }
 
 Tabulon& App()
 {
     return static_cast<Tabulon&>(Application::Instance());
-}
-
-MenuItem& AboutMenuItem()
-{
-    return *App().DefaultMenuBar().Find("AboutMenuItem");
-}
-
-MenuItem& ControlMenuItem()
-{
-    return *App().DefaultMenuBar().Find("ControlMenuItem");
-}
-
-MenuItem& FilePrint()
-{
-    return *App().DefaultMenuBar().Find("FilePrint");
 }

@@ -2,7 +2,8 @@
 
 #include "platform/application.h"
 
-// The application object: its version data and its default menu bar.
+// The application object: its version data and its menu bar design, from
+// which the default bar and the main window's own bar are built.
 class Tabulon : public Application {
 public:
     Tabulon(int& argc, char** argv);
@@ -10,9 +11,3 @@ public:
 
 // The one application object.
 Tabulon& App();
-
-// Items of the application's menu bar, which the windows without a bar of
-// their own show.
-MenuItem& AboutMenuItem();
-MenuItem& ControlMenuItem();
-MenuItem& FilePrint();

@@ -124,9 +124,23 @@ void Application::SetVersion(VersionData version)
     QCoreApplication::setApplicationVersion(QString::fromStdString(version_.shortVersion));
 }
 
-void Application::SetMenuBar(std::unique_ptr<MenuBar> bar)
+void Application::SetMenuBarDesign(MenuBarDesign design)
 {
-    menuBar_ = std::move(bar);
+    menuBarDesign_ = std::move(design);
+    menuBar_ = NewMenuBar();
+}
+
+std::unique_ptr<MenuBar> Application::NewMenuBar() const
+{
+    return menuBarDesign_ ? menuBarDesign_() : std::make_unique<MenuBar>();
+}
+
+MenuItem& Application::DefaultMenuItem(std::string_view name) const
+{
+    MenuItem* item = menuBar_->Find(name);
+    if (!item)
+        qFatal("the menu bar has no item named %.*s", int(name.size()), name.data());
+    return *item;
 }
 
 int Application::Run()

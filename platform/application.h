@@ -42,8 +42,15 @@ public:
 
     void SetVersion(VersionData version);
     const VersionData& Version() const { return version_; }
-    void SetMenuBar(std::unique_ptr<MenuBar> bar);
+
+    // The program's menu bar design: the application's default bar is built
+    // from it at once, and a window with a bar of its own builds one from it.
+    using MenuBarDesign = std::function<std::unique_ptr<MenuBar>()>;
+    void SetMenuBarDesign(MenuBarDesign design);
+    std::unique_ptr<MenuBar> NewMenuBar() const;
     MenuBar& DefaultMenuBar() const { return *menuBar_; }
+    // The item of that name in the default bar; the design must have it.
+    MenuItem& DefaultMenuItem(std::string_view name) const;
 
     // Runs the event loop until Quit; returns the exit code.
     int Run();
@@ -94,6 +101,7 @@ private:
 
     std::unique_ptr<Toolkit> toolkit_;
     VersionData version_;
+    MenuBarDesign menuBarDesign_;
     std::unique_ptr<MenuBar> menuBar_;
     std::vector<std::unique_ptr<Window>> windows_;
     std::vector<std::unique_ptr<Window>> closedWindows_;  // until their close event is over

@@ -362,7 +362,7 @@ void DescriptionWndTest::menuState()
 
     topLevel(DescriptionWnd::kRegistryKey)->close();
     QCoreApplication::processEvents();
-    QVERIFY(!FilePrint().Enabled());
+    QVERIFY(!App().DefaultMenuItem("FilePrint").Enabled());
 }
 
 int DescriptionWndTest::choosePrint(const std::optional<QString>& pdf)
@@ -526,7 +526,7 @@ void DescriptionWndTest::cancelledDialogPrintsNothing()
     QCOMPARE(textArea().Text(), descriptionText());
     QVERIFY(boldAt(1, 0));
     QCOMPARE(app_.ActiveWindow(), app_.FindWindow(DescriptionWnd::kRegistryKey));
-    QVERIFY(FilePrint().Enabled());
+    QVERIFY(App().DefaultMenuItem("FilePrint").Enabled());
 }
 
 int main(int argc, char** argv)

@@ -212,7 +212,7 @@ void WindowsTest::controlBringsTheMainWindowForward()
 {
     activate(DescriptionWnd::Get());
     app_.UpdateMenus();
-    app_.Choose(ControlMenuItem());
+    app_.Choose(app_.DefaultMenuItem("ControlMenuItem"));
     QTRY_COMPARE(active(), topLevel(ControlWnd::kRegistryKey));
     QVERIFY(visible(DescriptionWnd::kRegistryKey));
 }
@@ -241,7 +241,7 @@ void WindowsTest::closingOtherWindowsKeepsTheProgram()
     QCOMPARE(runUntilQuitOr(300), -1);
     QVERIFY(!app_.FindWindow(DescriptionWnd::kRegistryKey));
     QVERIFY(!app_.FindWindow(AboutWnd::kRegistryKey));
-    QVERIFY(!FilePrint().Enabled());
+    QVERIFY(!App().DefaultMenuItem("FilePrint").Enabled());
 }
 
 void WindowsTest::closingTheMainWindowQuits()

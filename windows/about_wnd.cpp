@@ -1,6 +1,7 @@
 #include "windows/about_wnd.h"
 
 #include "platform/application.h"
+#include "tabulon/version.h"
 #include "windows/control_wnd.h"
 #include "windows/pictures.h"
 
@@ -14,10 +15,10 @@ const WindowSpec kWindow{
     .background = 0xFFFFFF,
 };
 
-constexpr LabelSpec kCopyright{"StaticText5", {20, 121, 472, 21}, "Copyright (c) 2026 The Tabulon developers",
+constexpr LabelSpec kCopyright{"StaticText5", {20, 121, 472, 21}, product::kCopyright,
                                {FontFamily::Times, 12, true}, 0x803F02, true, true, true, 0, true};
 constexpr CanvasSpec kTitle{"Canvas1", {20, 39, 472, 55}, "Tabulon title", true};
-constexpr TimerSpec kHandOverTimer{"Timer1", 4000, true};
+constexpr TimerSpec kSplashTimer{"Timer1", 4000, true};
 
 // Hides the splash and brings the main window to the front, creating it the
 // first time.
@@ -38,12 +39,12 @@ AboutWnd::AboutWnd() : Window(kRegistryKey)
 {
     ApplyProperties(kWindow);
     AddLabel(kCopyright);
-    AddCanvas(kTitle).SetBackdrop(chi());
-    AddTimer(kHandOverTimer).OnAction([this] { Timer1_Action(); });
+    AddCanvas(kTitle).SetBackdrop(titlePicture());
+    AddTimer(kSplashTimer).OnAction([this] { SplashTimer_Action(); });
     AddMenuHandler("AboutMenuItem", showAboutAction);
 }
 
-void AboutWnd::Timer1_Action()
+void AboutWnd::SplashTimer_Action()
 {
     handOver();
 }

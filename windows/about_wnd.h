@@ -16,7 +16,7 @@ public:
     bool MouseDown(std::int64_t x, std::int64_t y) override;
 
 private:
-    void Timer1_Action();
+    void SplashTimer_Action();
 };
 
 // What every About item does, in every window: show the About window.

@@ -1,7 +1,7 @@
 #include "windows/control_wnd.h"
 
-#include "app/menu.h"
 #include "platform/application.h"
+#include "tabulon/version.h"
 #include "windows/pictures.h"
 
 #include <array>
@@ -37,7 +37,7 @@ constexpr std::array kButtons{
 
 // Result lines may widen to the window's edge so that no result is cut off.
 constexpr std::array kLabels{
-    LabelSpec{"copyright", {174, 49, 294, 16}, "Copyright (c) 2026 The Tabulon developers", kCourier10, 0x803F02, false},
+    LabelSpec{"copyright", {174, 49, 294, 16}, product::kCopyright, kCourier10, 0x803F02, false},
     LabelSpec{"var1Text", {152, 92, 225, 17}, "V    a    r    i    a    b    l    e         #1", kSystem12Bold},
     LabelSpec{"var2Text", {22, 149, 17, 179}, "V\r\na\r\nr\r\ni\r\na\r\nb\r\nl\r\ne\r\n\r\n#\r\n2", kSystem12Bold,
               0x000000, true, true, true},
@@ -85,14 +85,9 @@ ControlWnd::ControlWnd() : Window(kRegistryKey)
     AddMenuHandlers();
 }
 
-TextArea& ControlWnd::Cell(int row, int column) const
-{
-    return Find<TextArea>(cellName(row, column));
-}
-
 void ControlWnd::Layout()
 {
-    SetMenuBar(std::make_unique<Menu>());
+    SetMenuBar(Application::Instance().NewMenuBar());
     ApplyProperties(kWindow);
 }
 
@@ -100,7 +95,7 @@ void ControlWnd::CreateControls()
 {
     // Creation order is stacking order: a later control is drawn above.
     Canvas& title = AddCanvas(kChiTitle);
-    title.SetBackdrop(chi());
+    title.SetBackdrop(titlePicture());
     title.OnMouseExit([this] { ChiTitle_MouseExit(); });
     title.OnMouseEnter([this] { ChiTitle_MouseEnter(); });
 
@@ -111,13 +106,19 @@ void ControlWnd::CreateControls()
 
     for (const auto& spec : kLabels)
         AddLabel(spec);
+    copyrightLine_ = &Find<Label>("copyright");
+    chiSquareLine_ = &Find<Label>("ctext");
+    contingencyLine_ = &Find<Label>("cctext");
+    phiLine_ = &Find<Label>("ptext");
+    kappaLine_ = &Find<Label>("ktext");
 
     AddRoundRectangle(kPanel);
     std::vector<std::string> focusOrder;
     for (int row = 1; row <= 10; ++row) {
         for (int column = 1; column <= 10; ++column) {
             TextArea& cell = AddField(cellSpec(row, column));
-            cell.OnKeyDown([this](TextArea&, const std::string& key) { return data_KeyDown(key); });
+            cell.OnKeyDown([this](TextArea&, const std::string& key) { return Cell_KeyDown(key); });
+            cells_[row - 1][column - 1] = &cell;
             focusOrder.push_back(cell.Name());
         }
     }
@@ -125,8 +126,8 @@ void ControlWnd::CreateControls()
     SetTabOrder(focusOrder);
 
     Canvas& questionMark = AddCanvas(kQuestionMark);
-    questionMark.SetBackdrop(Quest32());
-    questionMark.OnMouseDown([this](std::int64_t, std::int64_t) { return Canvas1_MouseDown(); });
+    questionMark.SetBackdrop(questionMarkPicture());
+    questionMark.OnMouseDown([this](std::int64_t, std::int64_t) { return QuestionMark_MouseDown(); });
 
     Cell(1, 1).SetFocus();
 }

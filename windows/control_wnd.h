@@ -1,7 +1,10 @@
 #pragma once
 
 #include "platform/window.h"
+#include "stats/frequency_table.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 // The main window: the grid of 10 x 10 cells, Calculate and Clear, the result
@@ -14,7 +17,8 @@ public:
 
     ControlWnd();
 
-    TextArea& Cell(int row, int column) const;
+    // The cell of row 1 to 10 (from the top) and column 1 to 10.
+    TextArea& Cell(int row, int column) const { return *cells_[row - 1][column - 1]; }
 
     void Activate() override;
     void Close() override;
@@ -27,12 +31,22 @@ private:
 
     void ChiTitle_MouseEnter();
     void ChiTitle_MouseExit();
-    bool Canvas1_MouseDown();
-    bool _DescriptionMenuItem_Action();
+    bool QuestionMark_MouseDown();
+    bool DescriptionMenuItem_Action();
 
     void CalcBtn_Action();
     void ClearBtn_Action();
-    bool data_KeyDown(const std::string& key);
+    bool Cell_KeyDown(const std::string& key);
+
+    CellTexts readGrid() const;
+    void hideCellsOutside(std::int64_t rows, std::int64_t columns);
+
+    std::array<std::array<TextArea*, 10>, 10> cells_{};
+    Label* copyrightLine_ = nullptr;
+    Label* chiSquareLine_ = nullptr;
+    Label* contingencyLine_ = nullptr;
+    Label* phiLine_ = nullptr;
+    Label* kappaLine_ = nullptr;
 };
 
 // "data" + row + column: data11 top left, data110 row 1 column 10, data1010.

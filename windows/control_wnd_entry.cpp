@@ -5,7 +5,7 @@
 #include "platform/application.h"
 #include "stats/globals.h"
 
-bool ControlWnd::data_KeyDown(const std::string& key)
+bool ControlWnd::Cell_KeyDown(const std::string& key)
 {
     // An empty key (a key without text) counts as code 0.
     const int code = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
@@ -26,6 +26,6 @@ void ControlWnd::ClearBtn_Action()
             Cell(r, c).SetVisible(true);
     globals::table.clear();
     Cell(1, 1).SetFocus();
-    for (const char* name : {"ctext", "cctext", "ktext", "ptext"})
-        Find<Label>(name).SetVisible(false);
+    for (Label* line : {chiSquareLine_, contingencyLine_, kappaLine_, phiLine_})
+        line->SetVisible(false);
 }

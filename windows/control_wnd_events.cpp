@@ -3,21 +3,21 @@
 
 #include "windows/control_wnd.h"
 
-#include "app/tabulon_app.h"
+#include "platform/application.h"
 #include "windows/about_wnd.h"
 #include "windows/description_wnd.h"
 
 void ControlWnd::ChiTitle_MouseEnter()
 {
-    Find<Label>("copyright").SetVisible(true);
+    copyrightLine_->SetVisible(true);
 }
 
 void ControlWnd::ChiTitle_MouseExit()
 {
-    Find<Label>("copyright").SetVisible(false);
+    copyrightLine_->SetVisible(false);
 }
 
-bool ControlWnd::Canvas1_MouseDown()
+bool ControlWnd::QuestionMark_MouseDown()
 {
     DescriptionWnd::Get().Show();
     return false;
@@ -30,7 +30,7 @@ void ControlWnd::Activate()
 
 void ControlWnd::Close()
 {
-    App().Quit();
+    Application::Instance().Quit();
 }
 
 void ControlWnd::EnableMenuItems()
@@ -44,12 +44,12 @@ void ControlWnd::EnableMenuItems()
 
 void ControlWnd::AddMenuHandlers()
 {
-    AddMenuHandler("DescriptionMenuItem", [this] { return _DescriptionMenuItem_Action(); });
+    AddMenuHandler("DescriptionMenuItem", [this] { return DescriptionMenuItem_Action(); });
     AddMenuHandler("AboutMenuItem", showAboutAction);
     AddMenuHandler("AboutTabulon", showAboutAction);
 }
 
-bool ControlWnd::_DescriptionMenuItem_Action()
+bool ControlWnd::DescriptionMenuItem_Action()
 {
     DescriptionWnd::Get().Show();
     return false;

@@ -1,6 +1,6 @@
 #include "windows/description_wnd.h"
 
-#include "app/tabulon_app.h"
+#include "platform/application.h"
 #include "platform/printing.h"
 #include "windows/about_wnd.h"
 #include "windows/control_wnd.h"
@@ -37,9 +37,9 @@ DescriptionWnd::DescriptionWnd() : Window(kRegistryKey)
     AddTextArea(kText).SetText(descriptionText());
     SetTabOrder({kFrame.name, kText.name});
 
-    AddMenuHandler("ControlMenuItem", [this] { return _ControlMenuItem_Action(); });
+    AddMenuHandler("ControlMenuItem", [this] { return ControlMenuItem_Action(); });
     AddMenuHandler("AboutMenuItem", showAboutAction);
-    AddMenuHandler("FilePrint", [this] { return _FilePrint_Action(); });
+    AddMenuHandler("FilePrint", [this] { return FilePrint_Action(); });
 }
 
 void DescriptionWnd::Open()
@@ -53,27 +53,27 @@ void DescriptionWnd::Open()
     text.SetSelBold(true);
 }
 
+// This window shows the application's bar, so these are that bar's items.
 void DescriptionWnd::Close()
 {
-    FilePrint().SetEnabled(false);
+    Application::Instance().DefaultMenuItem("FilePrint").SetEnabled(false);
 }
 
 void DescriptionWnd::EnableMenuItems()
 {
-    ControlMenuItem().SetEnabled(true);
-    AboutMenuItem().SetEnabled(true);
-    FilePrint().SetEnabled(true);
+    for (const char* name : {"ControlMenuItem", "AboutMenuItem", "FilePrint"})
+        Application::Instance().DefaultMenuItem(name).SetEnabled(true);
 }
 
-bool DescriptionWnd::_ControlMenuItem_Action()
+bool DescriptionWnd::ControlMenuItem_Action()
 {
     ControlWnd::Get().Show();
     return false;
 }
 
-bool DescriptionWnd::_FilePrint_Action()
+bool DescriptionWnd::FilePrint_Action()
 {
-    const auto surface = App().ShowPrinterDialog();
+    const auto surface = Application::Instance().ShowPrinterDialog();
     if (!surface)
         return false;
     StyledTextPrinter printer(Find<TextArea>(kText.name), *surface, kPageWidth - 48);

@@ -17,6 +17,6 @@ public:
     void EnableMenuItems() override;
 
 private:
-    bool _ControlMenuItem_Action();
-    bool _FilePrint_Action();
+    bool ControlMenuItem_Action();
+    bool FilePrint_Action();
 };

@@ -2,12 +2,12 @@
 
 #include "platform/application.h"
 
-Picture chi()
+Picture titlePicture()
 {
     return Application::Instance().LoadPicture("chi.png");
 }
 
-Picture Quest32()
+Picture questionMarkPicture()
 {
     return Application::Instance().LoadPicture("Quest32.png");
 }
