@@ -6,13 +6,14 @@
 #   install_test.sh deb BUILD   packs a Debian package and checks its files and
 #                               control fields.
 # Exit code 77 (a skip for CTest): a tool is missing. CMAKE and CPACK in the
-# environment name the CMake and CPack to use.
+# environment name the CMake and CPack to use, VERSION the project's version.
 set -euo pipefail
 
 mode=$1
 build=$(realpath "$2")
 cmake=${CMAKE:-cmake}
 cpack=${CPACK:-cpack}
+version=${VERSION:?the project version}
 id=org.tabulon.Tabulon
 icon_sizes=(32 48 64 128 256)
 
@@ -109,7 +110,7 @@ $(grep -F '.png' "$work/trace")"
 check_deb() {
     need dpkg-deb dpkg-shlibdeps
     (cd "$build" && "$cpack" -G DEB -B "$work/deb") >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
-    local deb=$work/deb/tabulon_3.0.0_$(dpkg --print-architecture).deb
+    local deb=$work/deb/tabulon_${version}_$(dpkg --print-architecture).deb
     [ -f "$deb" ] || fail "no $deb: $(ls "$work/deb")"
     echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
 
@@ -126,7 +127,7 @@ check_deb() {
         [ "$(dpkg-deb -f "$deb" "$field")" = "$value" ] || fail "$field is '$(dpkg-deb -f "$deb" "$field")', not '$value'"
     done <<EOF
 Package|tabulon
-Version|3.0.0
+Version|$version
 Section|science
 Architecture|$(dpkg --print-architecture)
 EOF
