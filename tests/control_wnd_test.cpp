@@ -1,4 +1,5 @@
 #include "app/tabulon_app.h"
+#include "reference_tables.h"
 #include "stats/globals.h"
 #include "window_fixture.h"
 #include "windows/control_wnd.h"
@@ -153,34 +154,9 @@ void ControlWndTest::calculation_data()
     QTest::addColumn<QStringList>("notices");
     QTest::addColumn<QStringList>("lines");  // visible result lines, kappa last
 
-    QTest::newRow("(10,20),(30,40)") << "10,20;30,40" << QStringList{}
-        << QStringList{"Chi-square = .794  (df = 1, p = .3730)", "Contingency coefficient = .089",
-                       "Phi coefficient = .089", "Kappa = -.087"};
-    QTest::newRow("(20,5),(10,15)") << "20,5;10,15" << QStringList{}
-        << QStringList{"Chi-square = 8.333  (df = 1, p = .0039)", "Contingency coefficient = .378",
-                       "Phi coefficient = .408", "Kappa = .400"};
-    QTest::newRow("(3,2),(1,4)") << "3,2;1,4"
-        << QStringList{"Warning: Invalid results. 100% of cells with expected frequency less than 5."}
-        << QStringList{"Chi-square = 1.667  (df = 1, p = .1967)", "Contingency coefficient = .378",
-                       "Phi coefficient = .408", "Kappa = .400"};
-    QTest::newRow("3 x 3, one small cell") << "12,5,3;4,18,6;2,3,20"
-        << QStringList{"Caution: 11% of cells with expected frequency less than 5."}
-        << QStringList{"Chi-square = 40.821  (df = 4, p = .0000)", "Contingency coefficient = .599",
-                       "Phi coefficient = .529", "Kappa = .522"};
-    QTest::newRow("3 x 3, eight small cells") << "1,1,1;1,1,1;1,1,30"
-        << QStringList{"Warning: Invalid results. 89% of cells with expected frequency less than 5."}
-        << QStringList{"Chi-square = 13.871  (df = 4, p = .0077)", "Contingency coefficient = .517",
-                       "Phi coefficient = .427", "Kappa = .433"};
-    QTest::newRow("2 x 3") << "30,10,5;10,25,15" << QStringList{}
-        << QStringList{"Chi-square = 21.224  (df = 2, p = .0000)", "Contingency coefficient = .427",
-                       "Phi coefficient = .473"};
-    QTest::newRow("2 x 5, exactly 80 percent") << "1,1,1,1,20;1,1,1,1,20"
-        << QStringList{"Caution: 80% of cells with expected frequency less than 5."}
-        << QStringList{"Chi-square = .000  (df = 4, p = .9999)", "Contingency coefficient = .000",
-                       "Phi coefficient = .000"};
-    QTest::newRow("zero counts print undefined") << "0,0;0,0" << QStringList{}
-        << QStringList{"Chi-square = undefined  (df = 1, p = undefined)", "Contingency coefficient = undefined",
-                       "Phi coefficient = undefined", "Kappa = undefined"};
+    for (const ReferenceTable& table : loadReferenceTables())
+        QTest::newRow(qPrintable(table.name))
+            << table.grid << (table.notice.isEmpty() ? QStringList{} : QStringList{table.notice}) << table.lines();
 }
 
 void ControlWndTest::calculation()

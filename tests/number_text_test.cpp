@@ -1,11 +1,11 @@
-#include "platform/text.h"
+#include "stats/number_text.h"
 
 #include <QtTest>
 
 #include <cmath>
 #include <limits>
 
-class TextTest : public QObject {
+class NumberTextTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -13,10 +13,10 @@ private slots:
     void format();
     void parse_data();
     void parse();
-    void integerText();
+    void integers();
 };
 
-void TextTest::format_data()
+void NumberTextTest::format_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("pattern");
@@ -67,15 +67,15 @@ void TextTest::format_data()
     QTest::newRow("-inf") << -inf << "-.000" << "undefined";
 }
 
-void TextTest::format()
+void NumberTextTest::format()
 {
     QFETCH(double, value);
     QFETCH(QString, pattern);
     QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(StringFormat(value, pattern.toStdString())), text);
+    QCOMPARE(QString::fromStdString(formatByPattern(value, pattern.toStdString())), text);
 }
 
-void TextTest::parse_data()
+void NumberTextTest::parse_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
@@ -108,20 +108,20 @@ void TextTest::parse_data()
     QTest::newRow("large") << "9e99" << 9e99;
 }
 
-void TextTest::parse()
+void NumberTextTest::parse()
 {
     QFETCH(QString, text);
     QFETCH(double, value);
-    QCOMPARE(StringVal(text.toStdString()), value);
+    QCOMPARE(parseLeadingNumber(text.toStdString()), value);
 }
 
-void TextTest::integerText()
+void NumberTextTest::integers()
 {
-    QCOMPARE(StringStrInt64(0), std::string("0"));
-    QCOMPARE(StringStrInt64(1234567), std::string("1234567"));
-    QCOMPARE(StringStrInt64(-42), std::string("-42"));
-    QCOMPARE(StringStrInt64(std::numeric_limits<std::int64_t>::min()), std::string("-9223372036854775808"));
+    QCOMPARE(integerText(0), std::string("0"));
+    QCOMPARE(integerText(1234567), std::string("1234567"));
+    QCOMPARE(integerText(-42), std::string("-42"));
+    QCOMPARE(integerText(std::numeric_limits<std::int64_t>::min()), std::string("-9223372036854775808"));
 }
 
-QTEST_APPLESS_MAIN(TextTest)
-#include "text_test.moc"
+QTEST_APPLESS_MAIN(NumberTextTest)
+#include "number_text_test.moc"

@@ -1,5 +1,6 @@
 #include "cell_texts.h"
-#include "stats/report.h"
+#include "reference_tables.h"
+#include "stats/calculation.h"
 
 #include <QtTest>
 
@@ -18,58 +19,31 @@ void ReportTest::calculation_data()
 {
     QTest::addColumn<QString>("grid");
     QTest::addColumn<QString>("notice");  // empty: none
-    QTest::addColumn<QString>("ctext");
-    QTest::addColumn<QString>("cctext");
-    QTest::addColumn<QString>("ptext");
-    QTest::addColumn<QString>("ktext");  // empty: not square, kappa line untouched
+    QTest::addColumn<QStringList>("lines");  // kappa last, square tables only
 
-    QTest::newRow("(10,20),(30,40)") << "10,20;30,40" << ""
-        << "Chi-square = .794  (df = 1, p = .3730)" << "Contingency coefficient = .089"
-        << "Phi coefficient = .089" << "Kappa = -.087";
-    QTest::newRow("(20,5),(10,15)") << "20,5;10,15" << ""
-        << "Chi-square = 8.333  (df = 1, p = .0039)" << "Contingency coefficient = .378"
-        << "Phi coefficient = .408" << "Kappa = .400";
-    QTest::newRow("(3,2),(1,4)") << "3,2;1,4"
-        << "Warning: Invalid results. 100% of cells with expected frequency less than 5."
-        << "Chi-square = 1.667  (df = 1, p = .1967)" << "Contingency coefficient = .378"
-        << "Phi coefficient = .408" << "Kappa = .400";
-    QTest::newRow("3 x 3, one small cell") << "12,5,3;4,18,6;2,3,20"
-        << "Caution: 11% of cells with expected frequency less than 5."
-        << "Chi-square = 40.821  (df = 4, p = .0000)" << "Contingency coefficient = .599"
-        << "Phi coefficient = .529" << "Kappa = .522";
-    QTest::newRow("3 x 3, eight small cells") << "1,1,1;1,1,1;1,1,30"
-        << "Warning: Invalid results. 89% of cells with expected frequency less than 5."
-        << "Chi-square = 13.871  (df = 4, p = .0077)" << "Contingency coefficient = .517"
-        << "Phi coefficient = .427" << "Kappa = .433";
-    QTest::newRow("2 x 3") << "30,10,5;10,25,15" << ""
-        << "Chi-square = 21.224  (df = 2, p = .0000)" << "Contingency coefficient = .427"
-        << "Phi coefficient = .473" << "";
-    QTest::newRow("2 x 5, exactly 80 percent") << "1,1,1,1,20;1,1,1,1,20"
-        << "Caution: 80% of cells with expected frequency less than 5."
-        << "Chi-square = .000  (df = 4, p = .9999)" << "Contingency coefficient = .000"
-        << "Phi coefficient = .000" << "";
+    for (const ReferenceTable& table : loadReferenceTables())
+        QTest::newRow(qPrintable(table.name)) << table.grid << table.notice << table.lines();
 }
 
 void ReportTest::calculation()
 {
     QFETCH(QString, grid);
     QFETCH(QString, notice);
-    QFETCH(QString, ctext);
-    QFETCH(QString, cctext);
-    QFETCH(QString, ptext);
-    QFETCH(QString, ktext);
+    QFETCH(QStringList, lines);
 
     FrequencyTable table;
-    const BuildResult build = buildTable(cellTexts(grid.toStdString()), table);
-    QVERIFY(!tableMessage(build));
-    const TestResult result = computeStatistics(table, build.total);
-    QCOMPARE(QString::fromStdString(smallFrequencyNotice(result).value_or("")), notice);
+    const Calculation calculation = calculate(cellTexts(grid.toStdString()), table);
+    QVERIFY(calculation.ready());
+    QCOMPARE(calculation.rows, table.nr);
+    QCOMPARE(calculation.columns, table.nc);
+    QCOMPARE(QString::fromStdString(calculation.notice.value_or("")), notice);
 
-    const ResultLines lines = resultLines(result);
-    QCOMPARE(QString::fromStdString(lines.ctext), ctext);
-    QCOMPARE(QString::fromStdString(lines.cctext), cctext);
-    QCOMPARE(QString::fromStdString(lines.ptext), ptext);
-    QCOMPARE(QString::fromStdString(lines.ktext.value_or("")), ktext);
+    QStringList shown;
+    for (const std::string* line : {&calculation.lines.chiSquare, &calculation.lines.contingency, &calculation.lines.phi})
+        shown << QString::fromStdString(*line);
+    if (calculation.lines.kappa)
+        shown << QString::fromStdString(*calculation.lines.kappa);
+    QCOMPARE(shown, lines);
 }
 
 void ReportTest::tableMessages_data()
@@ -87,9 +61,9 @@ void ReportTest::tableMessages()
     QFETCH(QString, grid);
     QFETCH(QString, message);
     FrequencyTable table;
-    const auto text = tableMessage(buildTable(cellTexts(grid.toStdString()), table));
-    QVERIFY(text);
-    QCOMPARE(QString::fromStdString(*text), message);
+    const Calculation calculation = calculate(cellTexts(grid.toStdString()), table);
+    QVERIFY(!calculation.ready());
+    QCOMPARE(QString::fromStdString(calculation.message), message);
 }
 
 void ReportTest::undefinedValues()
@@ -97,10 +71,10 @@ void ReportTest::undefinedValues()
     FrequencyTable table;
     const BuildResult build = buildTable(cellTexts("0,0;0,0"), table);
     const ResultLines lines = resultLines(computeStatistics(table, build.total));
-    QCOMPARE(lines.ctext, std::string("Chi-square = undefined  (df = 1, p = undefined)"));
-    QCOMPARE(lines.cctext, std::string("Contingency coefficient = undefined"));
-    QCOMPARE(lines.ptext, std::string("Phi coefficient = undefined"));
-    QCOMPARE(*lines.ktext, std::string("Kappa = undefined"));
+    QCOMPARE(lines.chiSquare, std::string("Chi-square = undefined  (df = 1, p = undefined)"));
+    QCOMPARE(lines.contingency, std::string("Contingency coefficient = undefined"));
+    QCOMPARE(lines.phi, std::string("Phi coefficient = undefined"));
+    QCOMPARE(*lines.kappa, std::string("Kappa = undefined"));
 }
 
 QTEST_APPLESS_MAIN(ReportTest)

@@ -1,4 +1,5 @@
 #include "cell_texts.h"
+#include "reference_tables.h"
 #include "stats/statistics.h"
 
 #include <QtTest>
@@ -53,19 +54,9 @@ void StatisticsTest::referenceTables_data()
     QTest::addColumn<bool>("hasKappa");
     QTest::addColumn<double>("kappa");
 
-    const double none = qQNaN();
-    QTest::newRow("(10,20),(30,40)") << "10,20;30,40"
-        << 0.793651 << 1LL << 0.088736 << 0.089087 << 0.372998 << true << -0.086957;
-    QTest::newRow("(20,5),(10,15)") << "20,5;10,15"
-        << 8.333333 << 1LL << 0.377964 << 0.408248 << 0.003893 << true << 0.400000;
-    QTest::newRow("(3,2),(1,4)") << "3,2;1,4"
-        << 1.666667 << 1LL << none << none << 0.196706 << true << 0.400000;
-    QTest::newRow("3 x 3 with one small cell") << "12,5,3;4,18,6;2,3,20"
-        << 40.820819 << 4LL << 0.598866 << 0.528767 << none << true << 0.522469;
-    QTest::newRow("2 x 3") << "30,10,5;10,25,15"
-        << 21.224206 << 2LL << 0.427334 << 0.472666 << none << false << none;
-    QTest::newRow("2 x 5, chi-square 0") << "1,1,1,1,20;1,1,1,1,20"
-        << 0.0 << 4LL << 0.0 << 0.0 << 0.9999 << false << none;
+    for (const ReferenceTable& t : loadReferenceTables())
+        QTest::newRow(qPrintable(t.name)) << t.grid << t.chi2 << t.df << t.contingency << t.phi << t.p << t.square()
+                                          << t.kappa;
 }
 
 void StatisticsTest::referenceTables()

@@ -24,14 +24,25 @@ import traceback
 SKIP = 77
 WAIT = 20.0  # seconds any one expected change may take on a loaded machine
 
-TABLE = [[12, 5, 3], [4, 18, 6], [2, 3, 20]]
-CAUTION = "Caution: 11% of cells with expected frequency less than 5."
-RESULTS = [
-    "Chi-square = 40.821  (df = 4, p = .0000)",
-    "Contingency coefficient = .599",
-    "Phi coefficient = .529",
-    "Kappa = .522",
-]
+REFERENCE_TABLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "reference_tables.tsv")
+
+
+def reference_table(name):
+    """A table of the reference file, shared with the engine and window tests:
+    its counts, the notice before its results, and its result lines."""
+    with open(REFERENCE_TABLES, encoding="utf-8") as f:
+        rows = [line.rstrip("\n").split("\t") for line in f if line.strip() and not line.startswith("#")]
+    header, tables = rows[0], rows[1:]
+    for fields in tables:
+        table = dict(zip(header, fields))
+        if table["name"] == name:
+            counts = [[int(cell) for cell in row.split(",")] for row in table["grid"].split(";")]
+            lines = [table[key] for key in ("chi_square_line", "contingency_line", "phi_line", "kappa_line")]
+            return counts, table["notice"], [line for line in lines if line]
+    raise KeyError(f"no reference table named {name!r} in {REFERENCE_TABLES}")
+
+
+TABLE, CAUTION, RESULTS = reference_table("3 x 3, one small cell")
 
 # X keysyms, and the modifier masks the accessibility registry locks.
 TAB, RETURN, ESCAPE, SPACE = 0xFF09, 0xFF0D, 0xFF1B, 0x20
