@@ -8,7 +8,7 @@
 // given stay empty. Every other byte, of any value, is cell text. The number
 // reader gives '\n' and '|' no meaning, so reserving them hides no path.
 
-#include "platform/text.h"
+#include "stats/number_text.h"
 #include "stats/frequency_table.h"
 #include "stats/report.h"
 #include "stats/statistics.h"
@@ -218,7 +218,7 @@ bool allDigits(std::string_view text)
 // leading zero, no minus on zero, and within half a unit of its last place.
 void checkNumber(std::string_view shown, double value, std::string_view pattern, int decimals)
 {
-    check(shown == StringFormat(value, pattern), "a number shows as the formatter's output");
+    check(shown == formatByPattern(value, pattern), "a number shows as the formatter's output");
     if (!std::isfinite(value)) {
         check(shown == "undefined", "non-finite values show as undefined");
         return;
@@ -258,7 +258,7 @@ void checkTableMessage(const BuildResult& build, std::int64_t nr)
     }
     std::string_view rest = after(*message, "Missing data in row ", "the missing-data message begins with its words");
     const std::string_view row = fieldBefore(rest, ". Results will be inaccurate.", "the missing-data message ends with its words");
-    check(rest.empty() && row == StringStrInt64(build.missingRow), "the missing-data message names the row");
+    check(rest.empty() && row == integerText(build.missingRow), "the missing-data message names the row");
     check(build.missingRow >= 1 && build.missingRow <= nr, "the missing row is a row of the table");
 }
 
@@ -281,23 +281,23 @@ void checkNotice(const TestResult& s)
 void checkResultLines(const TestResult& s)
 {
     const ResultLines lines = resultLines(s);
-    for (const std::string* text : {&lines.ctext, &lines.cctext, &lines.ptext})
+    for (const std::string* text : {&lines.chiSquare, &lines.contingency, &lines.phi})
         checkPrintable(*text);
 
-    std::string_view rest = after(lines.ctext, "Chi-square = ", "the chi-square line begins with its words");
+    std::string_view rest = after(lines.chiSquare, "Chi-square = ", "the chi-square line begins with its words");
     checkNumber(fieldBefore(rest, "  (df = ", "the chi-square line shows df"), s.chi2, "####.000", 3);
-    check(fieldBefore(rest, ", p = ", "the chi-square line shows p") == StringStrInt64(s.df), "df shows as an integer");
+    check(fieldBefore(rest, ", p = ", "the chi-square line shows p") == integerText(s.df), "df shows as an integer");
     checkNumber(fieldBefore(rest, ")", "the chi-square line ends with a parenthesis"), s.pValue, ".0000", 4);
     check(rest.empty(), "nothing follows the chi-square line");
 
-    checkNumber(after(lines.cctext, "Contingency coefficient = ", "the contingency line begins with its words"),
+    checkNumber(after(lines.contingency, "Contingency coefficient = ", "the contingency line begins with its words"),
                 s.contingency, "-.000", 3);
-    checkNumber(after(lines.ptext, "Phi coefficient = ", "the phi line begins with its words"), s.phi, ".000", 3);
+    checkNumber(after(lines.phi, "Phi coefficient = ", "the phi line begins with its words"), s.phi, ".000", 3);
 
-    check(lines.ktext.has_value() == s.hasKappa, "a kappa line exactly for square tables");
-    if (lines.ktext) {
-        checkPrintable(*lines.ktext);
-        checkNumber(after(*lines.ktext, "Kappa = ", "the kappa line begins with its words"), s.kappa, "-.000", 3);
+    check(lines.kappa.has_value() == s.hasKappa, "a kappa line exactly for square tables");
+    if (lines.kappa) {
+        checkPrintable(*lines.kappa);
+        checkNumber(after(*lines.kappa, "Kappa = ", "the kappa line begins with its words"), s.kappa, "-.000", 3);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "stats/frequency_table.h"
 
-#include "platform/text.h"
+#include "stats/number_text.h"
 #include "stats/checked_int.h"
 
 #include <cmath>
@@ -48,7 +48,7 @@ BuildResult buildTable(const CellTexts& cellText, FrequencyTable& table)
     std::int64_t total = 0;
     for (std::int64_t r = 1; r <= table.nr; ++r) {
         for (std::int64_t c = 1; c <= table.nc; ++c) {
-            table.data[r][c] = truncateToInt64(StringVal(cellText[r][c]), overflow);
+            table.data[r][c] = truncateToInt64(parseLeadingNumber(cellText[r][c]), overflow);
             total = saturatingAdd(total, table.data[r][c], overflow);
         }
     }

@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "stats/number_text.h"
 
 #include <array>
 #include <charconv>
@@ -58,7 +58,7 @@ bool incrementDigits(std::string& digits)
 
 } // namespace
 
-double StringVal(std::string_view text)
+double parseLeadingNumber(std::string_view text)
 {
     std::size_t at = 0;
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
@@ -100,12 +100,12 @@ double StringVal(std::string_view text)
     return negative ? -magnitude : magnitude;
 }
 
-std::string StringStrInt64(std::int64_t value)
+std::string integerText(std::int64_t value)
 {
     return std::to_string(value);
 }
 
-std::string StringFormat(double value, std::string_view pattern)
+std::string formatByPattern(double value, std::string_view pattern)
 {
     if (!std::isfinite(value))
         return "undefined";

@@ -4,18 +4,18 @@
 #include <string>
 #include <string_view>
 
-// Number to text and text to number, as the windows and the result report use
-// them. Locale-independent: the decimal separator is always a point.
+// Number to text and text to number, as the engine reads cell texts and writes
+// its result lines. Locale-independent: the decimal separator is always a point.
 
 // Reads the longest prefix of `text` that forms a decimal number, C-like:
 // leading blanks, an optional sign, digits with an optional decimal point and
 // an optional exponent ("12", " -3.7", "1e3x" -> 1000). No hexadecimal, no
 // "inf" or "nan". A text without such a prefix is 0. Values beyond the range
 // of a double become plus or minus infinity.
-double StringVal(std::string_view text);
+double parseLeadingNumber(std::string_view text);
 
 // Plain decimal: no grouping, no leading zeros, a minus sign when negative.
-std::string StringStrInt64(std::int64_t value);
+std::string integerText(std::int64_t value);
 
 // Formats `value` by a picture pattern:  [-] integer-placeholders [. fraction-placeholders]
 //   '#' before the point: an integer digit shown only when significant, so a
@@ -29,4 +29,4 @@ std::string StringStrInt64(std::int64_t value);
 // is half away from zero on the value's shortest decimal form, so 9.9995 with
 // "####.000" is "10.000". A number that would print no digit at all prints
 // "0". Not-a-number and infinities print as "undefined".
-std::string StringFormat(double value, std::string_view pattern);
+std::string formatByPattern(double value, std::string_view pattern);
