@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QTextEdit>
 
@@ -221,6 +222,22 @@ void Application::ShowMessage(const std::string& text)
     // hands it back, so that typing goes on in the window the user was in.
     if (interrupted)
         interrupted->activateWindow();
+}
+
+void Application::SetClipboard(const ClipboardContent& content)
+{
+    auto* data = new QMimeData;
+    data->setText(QString::fromStdString(content.text));
+    if (!content.html.empty())
+        data->setHtml(QString::fromStdString(content.html));
+    if (!content.png.empty())
+        data->setData(QStringLiteral("image/png"), QByteArray::fromStdString(content.png));
+    QApplication::clipboard()->setMimeData(data);  // the clipboard owns it
+}
+
+std::string Application::ClipboardText() const
+{
+    return QApplication::clipboard()->text().toStdString();
 }
 
 void Application::Beep()
