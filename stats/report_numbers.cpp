@@ -1,6 +1,7 @@
 #include "stats/report_numbers.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -38,7 +39,13 @@ std::string fractionText(double value, int decimals)
 
 std::string ratioText(double value)
 {
-    return formatted(value, std::chars_format::general, 4);
+    constexpr int kDigits = 4;
+    const double size = std::fabs(value);
+    if (size >= 1e-4 && size < 1e6) {
+        const int decimals = kDigits - 1 - static_cast<int>(std::floor(std::log10(size)));
+        return fixedText(value, std::max(decimals, 0));
+    }
+    return formatted(value, std::chars_format::scientific, kDigits - 1);
 }
 
 std::string exactText(double value)

@@ -14,7 +14,7 @@ std::string fixedText(double value, int decimals);
 std::string fractionText(double value, int decimals);
 
 // Four significant digits, for ratios that span many powers of ten:
-// "2.667", "0.0002501", "4e+08".
+// "6.000", "0.0002501", "4.000e+08".
 std::string ratioText(double value);
 
 // 17 significant digits, enough to read back the same double.

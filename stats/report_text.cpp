@@ -106,17 +106,17 @@ void addCellGrid(std::string& out, std::string_view title, const Analysis& a, Ce
 void addCellSections(std::string& out, const Analysis& a)
 {
     addCellGrid(out, "Expected counts", a, [](const CellFigures& cell) { return fixedText(cell.expected, 2); });
-    out.append("Smallest expected count ").append(fixedText(a.minExpected, 2))
-        .append("; ").append(std::to_string(a.cellsBelow5)).append(" of ")
-        .append(std::to_string(a.table.nr * a.table.nc)).append(" cells below 5\n");
+    out.append("Smallest expected count: ").append(fixedText(a.minExpected, 2))
+        .append("; cells below 5: ").append(std::to_string(a.cellsBelow5)).append(" of ")
+        .append(std::to_string(a.table.nr * a.table.nc)).append("\n");
 
     addCellGrid(out, "Contributions to chi-square", a,
                 [](const CellFigures& cell) { return fixedText(cell.contribution, 3); });
     addCellGrid(out, "Adjusted standardized residuals", a,
                 [](const CellFigures& cell) { return fixedText(cell.adjustedResidual, 2); });
-    out.append("Largest in size ").append(fixedText(a.maxAbsAdjustedResidual, 2))
-        .append(", row ").append(std::to_string(a.maxResidualRow))
-        .append(", column ").append(std::to_string(a.maxResidualColumn)).append("\n");
+    out.append("Largest in size: ").append(fixedText(a.maxAbsAdjustedResidual, 2))
+        .append(" (row ").append(std::to_string(a.maxResidualRow))
+        .append(", column ").append(std::to_string(a.maxResidualColumn)).append(")\n");
 }
 
 std::string fisherText(const FisherOutcome& fisher)
@@ -139,7 +139,7 @@ void addTests(std::string& out, const Analysis& a, const FisherOutcome& fisher)
     shown.smallPercent = a.smallPercent;
     shown.smallLevel = a.smallLevel;
     if (const auto notice = smallFrequencyNotice(shown))
-        out.append(*notice).append(" Fisher's exact test does not depend on expected frequencies.\n");
+        out.append(*notice).append("\nFisher's exact test does not depend on expected frequencies.\n");
 
     struct TestLine {
         const char* label;
@@ -197,7 +197,7 @@ void addKappa(std::string& out, const KappaFigures& k)
     out.append(kColumnGap).append("ASE ").append(fractionText(k.ase, 3)).append(kColumnGap).append("95% CI ").append(fractionText(k.ci.low, 3))
         .append(" to ").append(fractionText(k.ci.high, 3)).append("\n");
     addLabelled(out, "z = kappa / ASE0", fixedText(k.z, 2));
-    out.append(kColumnGap).append(pClause(k.p)).append(" (two-sided)\n");
+    out.append(kColumnGap).append("two-sided ").append(pClause(k.p)).append("\n");
 }
 
 } // namespace
