@@ -1,8 +1,27 @@
 #include "stats/undefined_reason.h"
 
+#include "stats/checked_int.h"
+
+#include <cmath>
+
+namespace {
+
+// The products of totals must fit 64 bits, as the main window forms them;
+// those of a grand total whose square fits do.
+bool totalsTooLarge(const FrequencyTable& table)
+{
+    bool overflow = table.outOfRange;
+    std::int64_t total = 0;
+    for (std::int64_t r = 1; r <= table.nr; ++r)
+        total = saturatingAdd(total, table.row[r], overflow);
+    return overflow || std::isnan(productAsDouble(total, total));
+}
+
+} // namespace
+
 UndefinedReason undefinedReason(const FrequencyTable& table)
 {
-    if (table.outOfRange)
+    if (totalsTooLarge(table))
         return {UndefinedCause::countsOutOfRange, 0, 0};
     // Totals can be 0 with counts in them when some are negative, so those
     // come first.

@@ -17,9 +17,10 @@ struct UndefinedReason {
     std::int64_t column = 0;  // with negativeCount and emptyColumn
 };
 
-// Checks the block 1..nr x 1..nc in this order: counts beyond the 64-bit
-// range, the first negative count (row by row), no counts at all, the first
-// row with a total of 0, the first column with a total of 0.
+// Checks the block 1..nr x 1..nc in this order: counts too large (beyond
+// the 64-bit range, or a grand total above about 3 x 10^9, whose square
+// leaves it), the first negative count (row by row), no counts at all, the
+// first row with a total of 0, the first column with a total of 0.
 UndefinedReason undefinedReason(const FrequencyTable& table);
 
 // The sentence for a cause; nothing when the statistics are defined.

@@ -154,6 +154,8 @@ void AnalysisTest::undefinedTables_data()
         << "Row 1, column 2 holds a negative count, so chi-square is undefined. Use counts of 0 to 9999.";
     QTest::newRow("counts beyond 64 bits") << "9e99,1;1,1" << countsOutOfRange
         << "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
+    QTest::newRow("total beyond 3e9") << "2000000000,2000000000;1,1" << countsOutOfRange
+        << "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
 }
 
 // The sentence instead of figures, in both reports; nothing not-a-number.
