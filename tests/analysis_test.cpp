@@ -74,6 +74,8 @@ private slots:
     void referenceValues();
     void chiSquaredTail_data();
     void chiSquaredTail();
+    void kappaErrorsWhereOneCategoryDominates_data();
+    void kappaErrorsWhereOneCategoryDominates();
     void undefinedTables_data();
     void undefinedTables();
 };
@@ -131,6 +133,51 @@ void AnalysisTest::chiSquaredTail()
     QFETCH(double, tail);
     const double p = chiSquaredUpperTail(statistic, df);
     QVERIFY2(std::fabs(p - tail) <= 1e-10 * tail, qPrintable(QString::number(p, 'g', 17)));
+}
+
+void AnalysisTest::kappaErrorsWhereOneCategoryDominates_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("2 x 2") << "9794,1;1,1";
+    QTest::newRow("3 x 3") << "9999,2,1;3,1,0;1,0,1";
+    QTest::newRow("3 x 3, agreement off the diagonal") << "1,9990,1;1,1,1;9980,1,1";
+    QTest::newRow("4 x 4, nearly perfect") << "9999,0,0,0;0,9999,0,1;0,0,1,0;0,0,0,1";
+}
+
+// Kappa's variances against Agresti's expanded formulas evaluated in
+// quadruple precision, where in double precision they lose up to half their
+// digits to cancellation.
+void AnalysisTest::kappaErrorsWhereOneCategoryDominates()
+{
+    QFETCH(QString, grid);
+    const Analysis a = analysisOf(grid.toStdString());
+    const FrequencyTable& t = a.table;
+    using Quad = __float128;
+    const Quad n = a.total;
+    std::array<Quad, 11> pr{};
+    std::array<Quad, 11> pc{};
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        pr[i] = t.row[i] / n;
+        pc[i] = t.col[i] / n;
+    }
+    Quad po = 0, pe = 0, diagonalTerm = 0, marginTerm = 0, nullTerm = 0;
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        po += t.data[i][i] / n;
+        pe += pr[i] * pc[i];
+        diagonalTerm += t.data[i][i] / n * (pr[i] + pc[i]);
+        nullTerm += pr[i] * pc[i] * (pr[i] + pc[i]);
+        for (std::int64_t j = 1; j <= t.nr; ++j)
+            marginTerm += t.data[i][j] / n * (pc[i] + pr[j]) * (pc[i] + pr[j]);
+    }
+    const Quad w = 1 - pe;
+    const Quad variance = (po * (1 - po) / (w * w) + 2 * (1 - po) * (2 * po * pe - diagonalTerm) / (w * w * w)
+                           + (1 - po) * (1 - po) * (marginTerm - 4 * pe * pe) / (w * w * w * w)) / n;
+    const Quad nullVariance = (pe + pe * pe - nullTerm) / (n * w * w);
+
+    const double ase = a.kappa->ase;
+    const double ase0 = a.kappa->ase0;
+    QVERIFY2(std::fabs(static_cast<double>((ase * ase - variance) / variance)) < 1e-12, qPrintable(QString::number(ase, 'g', 17)));
+    QVERIFY2(std::fabs(static_cast<double>((ase0 * ase0 - nullVariance) / nullVariance)) < 1e-12, qPrintable(QString::number(ase0, 'g', 17)));
 }
 
 void AnalysisTest::undefinedTables_data()
