@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kSmallExpected = 5.0;
-
 std::int64_t grandTotal(const FrequencyTable& table)
 {
     bool overflow = false;
