@@ -8,6 +8,8 @@
 
 // A fixed number of decimals: "12.35".
 std::string fixedText(double value, int decimals);
+// The same appended to `out`, for writing many numbers without a string each.
+void appendFixed(std::string& out, double value, int decimals);
 
 // The same without the zero before the point, for figures that lie within
 // -1 and 1 by nature: ".473", "-.087", "1.000".

@@ -6,7 +6,10 @@
 
 #include <QtTest>
 
+#include <charconv>
+#include <cmath>
 #include <limits>
+#include <random>
 
 Q_DECLARE_METATYPE(FisherOutcome)
 
@@ -64,6 +67,7 @@ class ReportTextTest : public QObject {
 private slots:
     void numbers_data();
     void numbers();
+    void fixedDecimalsRoundAsToChars();
     void tsvNames_data();
     void tsvNames();
     void fisherLine_data();
@@ -110,6 +114,34 @@ void ReportTextTest::numbers()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(text, expected);
+}
+
+// Fixed decimals are written by integer rounding where that is safe; the
+// texts must still be the correctly rounded ones std::to_chars gives, also
+// next to ties and for large values.
+void ReportTextTest::fixedDecimalsRoundAsToChars()
+{
+    std::mt19937_64 random(20261213);
+    const auto reference = [](double value, int decimals) {
+        char text[400];
+        char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+        std::string s(text, end);
+        return s.find_first_of("123456789") == std::string::npos && s.front() == '-' ? s.substr(1) : s;
+    };
+    for (int i = 0; i < 200'000; ++i) {
+        const int decimals = static_cast<int>(random() % 5);
+        const double scale = std::pow(10.0, decimals);
+        const double tie = (static_cast<double>(random() % (std::uint64_t{1} << (i % 3 == 0 ? 50 : 24))) + 0.5) / scale;
+        double value = 0.0;
+        switch (i % 4) {
+        case 0: value = tie; break;
+        case 1: value = std::nextafter(tie, 0.0); break;
+        case 2: value = -std::nextafter(tie, 1e300); break;
+        default: value = std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80)); break;
+        }
+        if (fixedText(value, decimals) != reference(value, decimals))
+            QFAIL(qPrintable(QString("%1 with %2 decimals").arg(value, 0, 'g', 17).arg(decimals)));
+    }
 }
 
 void ReportTextTest::tsvNames_data()
