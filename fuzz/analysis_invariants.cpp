@@ -164,7 +164,7 @@ void checkReports(const Analysis& a, const FisherOutcome& fisher)
         check((ch >= 0x20 && ch <= 0x7e) || ch == '\n', "the text report is printable ASCII");
     const std::string tsv = reportTsv(a, fisher);
     if (const auto sentence = undefinedSentence(a.undefined)) {
-        check(text.ends_with("\n" + *sentence + "\n"), "the text report of undefined statistics ends with why");
+        check(text.ends_with(*sentence + "\n"), "the text report of undefined statistics ends with why");
         check(tsv.empty(), "the tsv report of undefined statistics is empty");
         return;
     }

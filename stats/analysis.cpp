@@ -73,8 +73,10 @@ Analysis analyseTable(const FrequencyTable& table)
 {
     Analysis a;
     a.table = table;
-    a.total = grandTotal(table);
     a.undefined = undefinedReason(table);
+    if (a.undefined.cause == UndefinedCause::badShape)
+        return a;
+    a.total = grandTotal(table);
     if (a.undefined.cause != UndefinedCause::none)
         return a;
 

@@ -229,6 +229,8 @@ std::string reportText(const Analysis& a, const FisherOutcome& fisher)
 {
     std::string out;
     out.reserve(8192);
+    if (a.undefined.cause == UndefinedCause::badShape)
+        return *undefinedSentence(a.undefined) + "\n";
     addObserved(out, a);
     if (const auto sentence = undefinedSentence(a.undefined)) {
         out.append("\n").append(*sentence).append("\n");

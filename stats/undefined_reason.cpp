@@ -21,6 +21,8 @@ bool totalsTooLarge(const FrequencyTable& table)
 
 UndefinedReason undefinedReason(const FrequencyTable& table)
 {
+    if (table.nr < 2 || table.nr > 10 || table.nc < 2 || table.nc > 10)
+        return {UndefinedCause::badShape, 0, 0};
     if (totalsTooLarge(table))
         return {UndefinedCause::countsOutOfRange, 0, 0};
     // Totals can be 0 with counts in them when some are negative, so those
@@ -49,6 +51,8 @@ std::optional<std::string> undefinedSentence(const UndefinedReason& reason)
     switch (reason.cause) {
     case UndefinedCause::none:
         break;
+    case UndefinedCause::badShape:
+        return "The table must have 2 to 10 rows and 2 to 10 columns.";
     case UndefinedCause::countsOutOfRange:
         return "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
     case UndefinedCause::negativeCount:

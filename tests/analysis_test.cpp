@@ -35,6 +35,19 @@ Analysis analysisOf(const std::string& grid)
     return analyseTable(table);
 }
 
+// "shape R x C": a table of that shape, every count 1, beyond what the
+// arrays hold where R or C exceed 10, as no built table is.
+FrequencyTable tableOfShape(const QString& shape)
+{
+    FrequencyTable table;
+    table.nr = shape.section(' ', 1, 1).toLongLong();
+    table.nc = shape.section(' ', 3, 3).toLongLong();
+    for (std::int64_t r = 1; r <= std::min<std::int64_t>(table.nr, 10); ++r)
+        for (std::int64_t c = 1; c <= std::min<std::int64_t>(table.nc, 10); ++c)
+            table.data[r][c] = 1;
+    return table;
+}
+
 // Every figure by the name the tsv report gives it; the per-cell figures it
 // leaves out by names of the same form.
 std::map<QString, double> figuresOf(const Analysis& a)
@@ -201,6 +214,10 @@ void AnalysisTest::undefinedTables_data()
         << "Row 1, column 2 holds a negative count, so chi-square is undefined. Use counts of 0 to 9999.";
     QTest::newRow("counts beyond 64 bits") << "9e99,1;1,1" << countsOutOfRange
         << "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
+    const QString shape = "The table must have 2 to 10 rows and 2 to 10 columns.";
+    QTest::newRow("one row") << "shape 1 x 2" << badShape << shape;
+    QTest::newRow("11 columns") << "shape 2 x 11" << badShape << shape;
+    QTest::newRow("negative rows") << "shape -3 x 2" << badShape << shape;
     QTest::newRow("total beyond 3e9") << "2000000000,2000000000;1,1" << countsOutOfRange
         << "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
 }
@@ -212,12 +229,12 @@ void AnalysisTest::undefinedTables()
     QFETCH(UndefinedCause, cause);
     QFETCH(QString, sentence);
 
-    const Analysis a = analysisOf(grid.toStdString());
+    const Analysis a = grid.startsWith("shape ") ? analyseTable(tableOfShape(grid)) : analysisOf(grid.toStdString());
     QCOMPARE(a.undefined.cause, cause);
     QCOMPARE(QString::fromStdString(undefinedSentence(a.undefined).value_or("")), sentence);
     QCOMPARE(reportTsv(a, FisherNotComputed{}), std::string());
     const QString text = QString::fromStdString(reportText(a, FisherNotComputed{}));
-    QVERIFY(text.endsWith("\n" + sentence + "\n"));
+    QVERIFY(text.endsWith(sentence + "\n"));
     QVERIFY(!text.contains("nan", Qt::CaseInsensitive) && !text.contains("undefined\n"));
 }
 
