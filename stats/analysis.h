@@ -9,9 +9,9 @@
 #include <optional>
 
 // Every figure of the full report but Fisher's exact test, as plain data, for
-// the block 1..nr x 1..nc of a ready table. References: Agresti, Categorical
-// Data Analysis, 2nd ed. (2002): adjusted residuals 3.3.1, G-squared 3.2.1,
-// odds ratio and relative risk with their intervals 3.1, kappa 11.5.4.
+// the block 1..nr x 1..nc of a ready table. Reference: Agresti, Categorical
+// Data Analysis, 2nd ed. (2002), chapter 3 for the residuals, G-squared and
+// the intervals of the odds ratio and relative risk, 11.5.4 for kappa.
 
 struct CellFigures {
     double expected = 0.0;          // row total x column total / grand total
