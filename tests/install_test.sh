@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks Tabulon as a desktop program gets it, from the build folder BUILD:
 #   install_test.sh tree BUILD  installs into a temporary prefix, validates the
-#                               desktop entry and metainfo, and shows that the
-#                               installed program finds its installed pictures;
+#                               desktop entry and metainfo, shows that the
+#                               installed program finds its installed pictures,
+#                               and runs tabulon-report and reads its man page;
 #   install_test.sh deb BUILD   packs a Debian package and checks its files and
 #                               control fields.
 # Exit code 77 (a skip for CTest): a tool is missing. CMAKE and CPACK in the
@@ -20,6 +21,8 @@ icon_sizes=(32 48 64 128 256)
 # Every file an installation holds, relative to its prefix, and no other.
 expected=(
     bin/tabulon
+    bin/tabulon-report
+    share/man/man1/tabulon-report.1.gz
     share/tabulon/chi.png
     share/tabulon/Quest32.png
     share/applications/$id.desktop
@@ -55,11 +58,12 @@ work=$(realpath "$(mktemp -d)")
 trap '[ ! -s "$work/pid" ] || kill "$(cat "$work/pid")" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 check_tree() {
-    need desktop-file-validate appstreamcli strace
+    need desktop-file-validate appstreamcli strace man
     local prefix=$work/prefix
     "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || fail "install: $(cat "$work/install.log")"
     same_files "$(cd "$prefix" && find . -type f -printf '%P\n' | sort)" "" "the installed tree"
     [ -x "$prefix/bin/tabulon" ] || fail "bin/tabulon is not executable"
+    check_report "$prefix"
 
     for n in "${icon_sizes[@]}"; do
         local icon=$prefix/share/icons/hicolor/${n}x${n}/apps/$id.png
@@ -107,6 +111,19 @@ $(grep -F '.png' "$work/trace")"
     echo "opened: $(grep -Eo "\"$prefix/share/tabulon/chi.png\".*" "$work/trace" | head -1)"
 }
 
+# The installed tabulon-report reports a table, and its man page reads
+# without a warning from man or groff.
+check_report() {
+    local report
+    report=$(printf '10 20\n30 40\n' | "$1/bin/tabulon-report" --format tsv) || fail "tabulon-report failed"
+    grep -qx $'pearson_df\t1' <<<"$report" || fail "tabulon-report printed: $report"
+    local page=$1/share/man/man1/tabulon-report.1.gz
+    MANWIDTH=80 man --warnings -l "$page" >"$work/man.txt" 2>"$work/man.log" || fail "man -l $page: $(cat "$work/man.log")"
+    [ ! -s "$work/man.log" ] || fail "the man page warns: $(cat "$work/man.log")"
+    grep -q "tabulon-report - chi-square report of a contingency table" "$work/man.txt" || fail "the man page has no NAME line"
+    echo "tabulon-report and its man page: fine"
+}
+
 check_deb() {
     need dpkg-deb dpkg-shlibdeps
     (cd "$build" && "$cpack" -G DEB -B "$work/deb") >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
@@ -117,8 +134,8 @@ check_deb() {
     local listing
     listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c"
     same_files "$(awk '$1 ~ /^-/ { sub("^\\./", "", $6); print $6 }' <<<"$listing" | sort)" "usr/" "the package"
-    # Root's files, the program executable, everything else only readable.
-    awk '$1 ~ /^-/ && ($2 != "root/root" || $1 != ($6 == "./usr/bin/tabulon" ? "-rwxr-xr-x" : "-rw-r--r--"))' \
+    # Root's files, the programs executable, everything else only readable.
+    awk '$1 ~ /^-/ && ($2 != "root/root" || $1 != ($6 ~ "^./usr/bin/" ? "-rwxr-xr-x" : "-rw-r--r--"))' \
         <<<"$listing" | grep . && fail "files with the wrong owner or mode"
 
     dpkg-deb -I "$deb"

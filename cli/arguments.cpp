@@ -1,0 +1,73 @@
+#include "cli/arguments.h"
+
+namespace {
+
+std::optional<ReportFormat> formatNamed(std::string_view name)
+{
+    if (name == "text")
+        return ReportFormat::text;
+    if (name == "tsv")
+        return ReportFormat::tsv;
+    return std::nullopt;
+}
+
+} // namespace
+
+ParsedArguments parseArguments(std::span<const std::string_view> arguments)
+{
+    ParsedArguments parsed;
+    Arguments& a = parsed.arguments;
+    bool fileGiven = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        std::optional<std::string_view> format;
+        if (!optionsEnded && (argument == "-h" || argument == "--help")) {
+            a.help = true;
+            continue;
+        }
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && argument == "--format") {
+            if (i + 1 == arguments.size())
+                return {a, "The option --format needs a value: text or tsv."};
+            format = arguments[++i];
+        } else if (!optionsEnded && argument.starts_with("--format=")) {
+            format = argument.substr(std::string_view("--format=").size());
+        } else if (!optionsEnded && argument.size() > 1 && argument.starts_with('-')) {
+            return {a, "Unknown option " + std::string(argument) + "."};
+        } else {
+            if (fileGiven)
+                return {a, "Only one table can be read: " + std::string(argument) + " is one file too many."};
+            a.file = argument;
+            fileGiven = true;
+            continue;
+        }
+        const auto named = formatNamed(*format);
+        if (!named)
+            return {a, "Unknown format \"" + std::string(*format) + "\": use text or tsv."};
+        a.format = *named;
+    }
+    return parsed;
+}
+
+std::string_view usageText()
+{
+    return "Usage: tabulon-report [--format text|tsv] [FILE|-]\n"
+           "Print the chi-square report of a contingency table of counts.\n"
+           "\n"
+           "The table is read from FILE, or from standard input when FILE is - or not\n"
+           "given: a line per row, cells separated by tabs, commas, semicolons or blanks;\n"
+           "blank lines and lines starting with # are skipped. A table has 2 x 2 to\n"
+           "10 x 10 cells, each a count of 0 to 9999.\n"
+           "\n"
+           "  --format text  the readable report (the default)\n"
+           "  --format tsv   one name<TAB>value line per figure\n"
+           "  -h, --help     print this help and exit\n"
+           "\n"
+           "Exit status: 0 when the report is printed; 1 when a row or column has no\n"
+           "counts, so the statistics are undefined; 2 for input that is not such a\n"
+           "table, a file that cannot be read, or a wrong option.\n";
+}

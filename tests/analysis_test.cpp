@@ -1,0 +1,242 @@
+#include "cell_texts.h"
+#include "stats/analysis.h"
+#include "stats/distributions.h"
+#include "stats/report_text.h"
+#include "stats/report_tsv.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// Reference values written by tests/data/analysis_reference.R, each with
+// the R expression that gave it.
+QList<QStringList> referenceLines(const QString& kind)
+{
+    QFile file(TABULON_SOURCE_DIR "/tests/data/analysis_reference.tsv");
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    QList<QStringList> lines;
+    while (!file.atEnd()) {
+        const QStringList fields = QString::fromUtf8(file.readLine()).chopped(1).split('\t');
+        if (fields.first() == kind)
+            lines.append(fields.mid(1));
+    }
+    return lines;
+}
+
+Analysis analysisOf(const std::string& grid)
+{
+    FrequencyTable table;
+    if (buildTable(cellTexts(grid), table).outcome != TableOutcome::tableReady)
+        qFatal("fixture %s is not a ready table", grid.c_str());
+    return analyseTable(table);
+}
+
+// "shape R x C": a table of that shape, every count 1, beyond what the
+// arrays hold where R or C exceed 10, as no built table is.
+FrequencyTable tableOfShape(const QString& shape)
+{
+    FrequencyTable table;
+    table.nr = shape.section(' ', 1, 1).toLongLong();
+    table.nc = shape.section(' ', 3, 3).toLongLong();
+    for (std::int64_t r = 1; r <= std::min<std::int64_t>(table.nr, 10); ++r)
+        for (std::int64_t c = 1; c <= std::min<std::int64_t>(table.nc, 10); ++c)
+            table.data[r][c] = 1;
+    return table;
+}
+
+// Every figure by the name the tsv report gives it; the per-cell figures it
+// leaves out by names of the same form.
+std::map<QString, double> figuresOf(const Analysis& a)
+{
+    std::map<QString, double> figures;
+    for (const QString& line : QString::fromStdString(reportTsv(a, FisherNotComputed{})).split('\n', Qt::SkipEmptyParts))
+        figures[line.section('\t', 0, 0)] = line.section('\t', 1).toDouble();
+    const std::pair<const char*, double CellFigures::*> cellFigures[] = {
+        {"pearson_residual", &CellFigures::pearsonResidual},
+        {"contribution", &CellFigures::contribution},
+        {"row_percent", &CellFigures::rowPercent},
+        {"column_percent", &CellFigures::columnPercent},
+        {"total_percent", &CellFigures::totalPercent},
+    };
+    for (std::int64_t r = 1; r <= a.table.nr; ++r)
+        for (std::int64_t c = 1; c <= a.table.nc; ++c)
+            for (const auto& [name, member] : cellFigures)
+                figures[QString("%1_%2_%3").arg(name).arg(r).arg(c)] = a.cells[r][c].*member;
+    return figures;
+}
+
+// p-values down to 1e-300 within a relative 1e-10; other figures also
+// within 1e-12 of the reference, for those R gives as rounding noise near 0.
+bool closeEnough(const QString& name, double actual, double reference)
+{
+    const double slack = name.endsWith("_p") ? 0.0 : 1e-12;
+    return std::fabs(actual - reference) <= 1e-10 * std::fabs(reference) + slack;
+}
+
+} // namespace
+
+class AnalysisTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void referenceValues_data();
+    void referenceValues();
+    void chiSquaredTail_data();
+    void chiSquaredTail();
+    void kappaErrorsWhereOneCategoryDominates_data();
+    void kappaErrorsWhereOneCategoryDominates();
+    void undefinedTables_data();
+    void undefinedTables();
+};
+
+void AnalysisTest::referenceValues_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QList<QStringList>>("figures");  // name, value, R expression
+
+    std::map<QString, QList<QStringList>> figuresByCase;
+    for (const QStringList& line : referenceLines("figure"))
+        figuresByCase[line[0]].append(line.mid(1));
+    for (const QStringList& table : referenceLines("table"))
+        QTest::newRow(qPrintable(table[0])) << table[1] << figuresByCase[table[0]];
+}
+
+void AnalysisTest::referenceValues()
+{
+    QFETCH(QString, grid);
+    QFETCH(QList<QStringList>, figures);
+
+    const Analysis a = analysisOf(grid.toStdString());
+    QCOMPARE(a.undefined.cause, UndefinedCause::none);
+    const std::map<QString, double> actual = figuresOf(a);
+    for (const QStringList& figure : figures) {
+        const auto found = actual.find(figure[0]);
+        if (found == actual.end())
+            QFAIL(qPrintable("no figure " + figure[0]));
+        const double reference = figure[1].toDouble();
+        if (!closeEnough(figure[0], found->second, reference)) {
+            QFAIL(qPrintable(QString("%1 is %2, R gives %3 by %4")
+                                 .arg(figure[0]).arg(found->second, 0, 'g', 17).arg(figure[1], figure[2])));
+        }
+    }
+    QCOMPARE(a.twoByTwo.has_value(), a.table.nr == 2 && a.table.nc == 2);
+    QCOMPARE(a.kappa.has_value(), a.table.nr == a.table.nc);
+    if (a.twoByTwo)
+        QCOMPARE(a.twoByTwo->halfAdded, grid.split(QRegularExpression("[,;]")).contains("0"));
+}
+
+void AnalysisTest::chiSquaredTail_data()
+{
+    QTest::addColumn<double>("statistic");
+    QTest::addColumn<double>("df");
+    QTest::addColumn<double>("tail");
+    QTest::addColumn<QString>("expression");
+    for (const QStringList& line : referenceLines("tail"))
+        QTest::newRow(qPrintable(line[3])) << line[0].toDouble() << line[1].toDouble() << line[2].toDouble() << line[3];
+}
+
+void AnalysisTest::chiSquaredTail()
+{
+    QFETCH(double, statistic);
+    QFETCH(double, df);
+    QFETCH(double, tail);
+    const double p = chiSquaredUpperTail(statistic, df);
+    QVERIFY2(std::fabs(p - tail) <= 1e-10 * tail, qPrintable(QString::number(p, 'g', 17)));
+}
+
+void AnalysisTest::kappaErrorsWhereOneCategoryDominates_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("2 x 2") << "9794,1;1,1";
+    QTest::newRow("3 x 3") << "9999,2,1;3,1,0;1,0,1";
+    QTest::newRow("3 x 3, agreement off the diagonal") << "1,9990,1;1,1,1;9980,1,1";
+    QTest::newRow("4 x 4, nearly perfect") << "9999,0,0,0;0,9999,0,1;0,0,1,0;0,0,0,1";
+}
+
+// Kappa's variances against Agresti's expanded formulas evaluated in
+// quadruple precision, where in double precision they lose up to half their
+// digits to cancellation.
+void AnalysisTest::kappaErrorsWhereOneCategoryDominates()
+{
+    QFETCH(QString, grid);
+    const Analysis a = analysisOf(grid.toStdString());
+    const FrequencyTable& t = a.table;
+    using Quad = __float128;
+    const Quad n = a.total;
+    std::array<Quad, 11> pr{};
+    std::array<Quad, 11> pc{};
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        pr[i] = t.row[i] / n;
+        pc[i] = t.col[i] / n;
+    }
+    Quad po = 0, pe = 0, diagonalTerm = 0, marginTerm = 0, nullTerm = 0;
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        po += t.data[i][i] / n;
+        pe += pr[i] * pc[i];
+        diagonalTerm += t.data[i][i] / n * (pr[i] + pc[i]);
+        nullTerm += pr[i] * pc[i] * (pr[i] + pc[i]);
+        for (std::int64_t j = 1; j <= t.nr; ++j)
+            marginTerm += t.data[i][j] / n * (pc[i] + pr[j]) * (pc[i] + pr[j]);
+    }
+    const Quad w = 1 - pe;
+    const Quad variance = (po * (1 - po) / (w * w) + 2 * (1 - po) * (2 * po * pe - diagonalTerm) / (w * w * w)
+                           + (1 - po) * (1 - po) * (marginTerm - 4 * pe * pe) / (w * w * w * w)) / n;
+    const Quad nullVariance = (pe + pe * pe - nullTerm) / (n * w * w);
+
+    const double ase = a.kappa->ase;
+    const double ase0 = a.kappa->ase0;
+    QVERIFY2(std::fabs(static_cast<double>((ase * ase - variance) / variance)) < 1e-12, qPrintable(QString::number(ase, 'g', 17)));
+    QVERIFY2(std::fabs(static_cast<double>((ase0 * ase0 - nullVariance) / nullVariance)) < 1e-12, qPrintable(QString::number(ase0, 'g', 17)));
+}
+
+void AnalysisTest::undefinedTables_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<UndefinedCause>("cause");
+    QTest::addColumn<QString>("sentence");
+
+    using enum UndefinedCause;
+    QTest::newRow("empty row") << "5,5;0,0;1,2" << emptyRow
+        << "Row 2 has no counts, so chi-square is undefined. Fill in or remove that row.";
+    QTest::newRow("empty column") << "0,5;0,5" << emptyColumn
+        << "Column 1 has no counts, so chi-square is undefined. Fill in or remove that column.";
+    QTest::newRow("empty row before empty column") << "3,0,1;0,0,0;2,0,4" << emptyRow
+        << "Row 2 has no counts, so chi-square is undefined. Fill in or remove that row.";
+    QTest::newRow("first empty column") << "1,0,0;2,0,0" << emptyColumn
+        << "Column 2 has no counts, so chi-square is undefined. Fill in or remove that column.";
+    QTest::newRow("all zeros") << "0,0;0,0" << noCounts
+        << "The table has no counts, so chi-square is undefined. Fill in the table.";
+    QTest::newRow("negative count, row total 0") << "5,-5;1,1" << negativeCount
+        << "Row 1, column 2 holds a negative count, so chi-square is undefined. Use counts of 0 to 9999.";
+    QTest::newRow("counts beyond 64 bits") << "9e99,1;1,1" << countsOutOfRange
+        << "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
+    const QString shape = "The table must have 2 to 10 rows and 2 to 10 columns.";
+    QTest::newRow("one row") << "shape 1 x 2" << badShape << shape;
+    QTest::newRow("11 columns") << "shape 2 x 11" << badShape << shape;
+    QTest::newRow("negative rows") << "shape -3 x 2" << badShape << shape;
+    QTest::newRow("total beyond 3e9") << "2000000000,2000000000;1,1" << countsOutOfRange
+        << "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
+}
+
+// The sentence instead of figures, in both reports; nothing not-a-number.
+void AnalysisTest::undefinedTables()
+{
+    QFETCH(QString, grid);
+    QFETCH(UndefinedCause, cause);
+    QFETCH(QString, sentence);
+
+    const Analysis a = grid.startsWith("shape ") ? analyseTable(tableOfShape(grid)) : analysisOf(grid.toStdString());
+    QCOMPARE(a.undefined.cause, cause);
+    QCOMPARE(QString::fromStdString(undefinedSentence(a.undefined).value_or("")), sentence);
+    QCOMPARE(reportTsv(a, FisherNotComputed{}), std::string());
+    const QString text = QString::fromStdString(reportText(a, FisherNotComputed{}));
+    QVERIFY(text.endsWith(sentence + "\n"));
+    QVERIFY(!text.contains("nan", Qt::CaseInsensitive) && !text.contains("undefined\n"));
+}
+
+QTEST_APPLESS_MAIN(AnalysisTest)
+#include "analysis_test.moc"

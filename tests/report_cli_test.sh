@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# tabulon-report end to end, as a user or a script runs it:
+#   report_cli_test.sh PROGRAM
+# bad inputs (exit 2, one line on standard error naming line and cell,
+# nothing on standard output), tables whose statistics are undefined
+# (exit 1), a good table in both formats, help and options, and a seeded
+# Monte Carlo run of Fisher's test.
+set -uo pipefail
+
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Runs the program with the given arguments on $work/in; sets status.
+run() {
+    "$program" "$@" <"$work/in" >"$work/out" 2>"$work/err"
+    status=$?
+}
+
+# expect_error NAME STATUS MESSAGE [ARGUMENTS...]: the run ends with STATUS,
+# writes nothing on standard output and one line on standard error that
+# holds "tabulon-report: MESSAGE".
+expect_error() {
+    local name=$1 want=$2 message=$3
+    shift 3
+    run "$@"
+    [ "$status" = "$want" ] || fail "$name: exit status $status, not $want"
+    [ ! -s "$work/out" ] || fail "$name: wrote on standard output: $(head -c 200 "$work/out")"
+    [ "$(wc -l <"$work/err")" = 1 ] || fail "$name: standard error is not one line: $(cat "$work/err")"
+    grep -qF -- "tabulon-report: $message" "$work/err" || fail "$name: standard error is '$(cat "$work/err")', without '$message'"
+}
+
+# Bad input on standard input: name, input (printf %b), the error.
+while IFS='|' read -r name input message; do
+    printf '%b' "$input" >"$work/in"
+    expect_error "$name" 2 "$message"
+done <<'EOF_CASES'
+text|1 2\n3 x\n|Line 2, cell 2: "x" is not a count of 0 to 9999.
+negative|1 -4\n3 4\n|Line 1, cell 2: "-4" is not a count of 0 to 9999.
+fraction|1 2\n3 4.5\n|Line 2, cell 2: "4.5" is not a count of 0 to 9999.
+five digits|1 2\n3 12345\n|Line 2, cell 2: "12345" is not a count of 0 to 9999.
+empty cell|1,,2\n3,4,5\n|Line 1, cell 2 is empty: every cell needs a count of 0 to 9999.
+ragged rows|# counts\n1 2 3\n4 5\n|Line 3, cell 3 is missing: the first row has 3 cells.
+11 columns|1 2 3 4 5 6 7 8 9 10 11\n|Line 1, cell 11 is one too many: a table has at most 10 columns.
+11 rows|1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n|Line 11 is one row too many: a table has at most 10 rows.
+one row|1 2\n|Line 1 holds the only row: a table has at least 2 rows.
+one column|1\n2\n|Line 1, cell 2 is missing: a table has at least 2 columns.
+empty input||The input holds no counts.
+only comments|# nothing here\n\n|The input holds no counts.
+binary|\x7fELF\x02\x01\x01\x00\x00\x00\n\x00\x01|Line 1, cell 1: "\x7FELF\x02\x01\x01\x00\x00\x00" is not a count of 0 to 9999.
+NUL in a count|1 2\n3 4\x00\n|Line 2, cell 2: "4\x00" is not a count of 0 to 9999.
+superscript digit|\xc2\xb9 2\n3 4\n|Line 1, cell 1: "¹" is not a count of 0 to 9999.
+EOF_CASES
+
+# Files: named in the message; missing, a folder, huge, endless.
+printf '1 2\n3 x\n' >"$work/bad.csv"
+: >"$work/in"
+expect_error "named file" 2 "$work/bad.csv: Line 2, cell 2: \"x\" is not a count of 0 to 9999." "$work/bad.csv"
+expect_error "missing file" 2 "Cannot open $work/none.txt: No such file or directory." "$work/none.txt"
+expect_error "folder" 2 "Cannot read $work: Is a directory." "$work"
+{ printf '1 2\n3 4\n'; yes '# a comment line of the huge file' | head -c 3000000; } >"$work/huge.txt"
+expect_error "huge file" 2 "$work/huge.txt: Line 30843: the input goes on past 1048576 bytes, more than a table can need." "$work/huge.txt"
+# An endless input ends the program as soon as the limit is passed.
+timeout 60 bash -c 'yes "# comment" | "$1" >/dev/null 2>&1; exit $?' _ "$program"
+status=$?
+[ "$status" = 2 ] || fail "endless input: exit status $status, not 2 (124: still reading after 60 s)"
+
+# Options.
+printf '1 2\n3 4\n' >"$work/in"
+expect_error "unknown option" 2 "Unknown option --colour. Try tabulon-report --help." --colour
+expect_error "unknown format" 2 "Unknown format \"xml\": use text or tsv. Try tabulon-report --help." --format xml
+expect_error "format without value" 2 "The option --format needs a value: text or tsv." --format
+expect_error "two files" 2 "Only one table can be read: b is one file too many." a b
+run --help
+[ "$status" = 0 ] && [ ! -s "$work/err" ] && head -1 "$work/out" | grep -qx 'Usage: tabulon-report \[--format text|tsv\] \[FILE|-\]' ||
+    fail "--help: exit $status, '$(head -1 "$work/out")' $(cat "$work/err")"
+
+# Undefined statistics: exit 1, the sentence.
+printf '5 5\n0 0\n1 2\n' >"$work/in"
+expect_error "zero row" 1 "Row 2 has no counts, so chi-square is undefined. Fill in or remove that row."
+printf '0 5\r\n0 5\r\n' >"$work/in"
+expect_error "zero column" 1 "Column 1 has no counts, so chi-square is undefined. Fill in or remove that column." -
+
+# A good table, in a file with CR LF and a comment, in both formats.
+printf '# exposure by outcome\r\n10,20\r\n30,40\r\n' >"$work/table.csv"
+: >"$work/in"
+run "$work/table.csv"
+[ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "text report: exit $status, $(cat "$work/err")"
+for line in "Observed counts" "Pearson chi-square               0.794   df = 1    p = .3730" \
+    "Cramer's V                        .089" "Contingency coefficient           .089" \
+    "Cohen's kappa                    -.087   ASE .095   95% CI -.274 to .100"; do
+    grep -qxF -- "$line" "$work/out" || fail "text report lacks the line '$line'"
+done
+
+run --format=tsv "$work/table.csv"
+[ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "tsv report: exit $status, $(cat "$work/err")"
+names="pearson_chi2 pearson_df pearson_p lr_g2 lr_p cramers_v contingency_c min_expected cells_below_5
+max_abs_adj_residual expected_1_1 expected_1_2 expected_2_1 expected_2_2 adj_residual_1_1 adj_residual_1_2
+adj_residual_2_1 adj_residual_2_2 fisher_p fisher_method yates_chi2 yates_p odds_ratio or_ci_low or_ci_high
+relative_risk rr_ci_low rr_ci_high kappa kappa_ase kappa_ci_low kappa_ci_high kappa_z kappa_p"
+[ "$(cut -f1 "$work/out" | tr '\n' ' ')" = "$(echo $names) " ] || fail "tsv names: $(cut -f1 "$work/out" | tr '\n' ' ')"
+awk -F'\t' 'NF != 2 { exit 1 }' "$work/out" || fail "a tsv line is not name<TAB>value"
+grep -qx $'fisher_method\texact' "$work/out" || fail "tsv: Fisher's test of a small table is not exact"
+# R: chisq.test(x, correct = FALSE)$p.value and fisher.test(x)$p.value for x = rbind(c(10, 20), c(30, 40)).
+while read -r name reference; do
+    value=$(awk -F'\t' -v n="$name" '$1 == n { print $2 }' "$work/out")
+    awk -v v="$value" -v r="$reference" 'BEGIN { d = v - r; exit !(d <= 1e-10 * r && -d <= 1e-10 * r) }' ||
+        fail "tsv $name is '$value', R gives $reference"
+done <<'EOF_VALUES'
+pearson_p 0.3729984836134872
+fisher_p 0.50447576985162823
+EOF_VALUES
+sed -n '/^pearson_chi2/p' "$work/out" | grep -qx $'pearson_chi2\t0.79365079365079361' || fail "tsv numbers are not given to 17 digits"
+
+# The same table from standard input, by "-" and by no name, gives the same report.
+cp "$work/table.csv" "$work/in"
+cp "$work/out" "$work/from_file"
+run --format tsv -
+cmp -s "$work/out" "$work/from_file" || fail "tsv from standard input ('-') differs from the file's"
+run --format tsv
+cmp -s "$work/out" "$work/from_file" || fail "tsv from standard input differs from the file's"
+
+# A table too large for the exact enumeration: Fisher's test by Monte Carlo,
+# seeded, so two runs print the same report. R's own estimate,
+#   {set.seed(1); fisher.test(x, simulate.p.value = TRUE, B = 1e6)$p.value} = 0.55806044193955806,
+# lies within its 99% interval. (R's exact fisher.test gives 0.354 here, which
+# its simulation does not bear out.)
+printf '1 4 2 5 3 1\n3 1 4 2 5 3\n5 3 1 4 2 5\n2 5 3 1 4 2\n4 2 5 3 1 4\n1 4 2 5 3 1\n' >"$work/in"
+run --format tsv
+cp "$work/out" "$work/first"
+run --format tsv
+cmp -s "$work/out" "$work/first" || fail "two Monte Carlo runs differ"
+grep -qx $'fisher_method\tmonte-carlo' "$work/out" || fail "Fisher's test of a 6 x 6 table is not by Monte Carlo"
+awk -F'\t' '{ v[$1] = $2 } END { r = 0.55806044193955806
+    exit !(v["fisher_p_low"] <= v["fisher_p"] && v["fisher_p"] <= v["fisher_p_high"] && v["fisher_p_low"] <= r && r <= v["fisher_p_high"]) }' \
+    "$work/out" || fail "Monte Carlo p and interval: $(grep fisher_p "$work/out" | tr '\n' ' ')"
+[ "$(grep -c '^fisher_p' "$work/out")" = 3 ] || fail "Monte Carlo tsv lacks fisher_p_low or fisher_p_high"
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures failures"
+    exit 1
+fi
+echo "PASS"
