@@ -96,6 +96,7 @@ public:
 
     std::vector<Node> nodes;
     std::vector<PastGroup> futures;  // completions of nodes with two columns left
+    std::size_t expectedGroups = 0;  // per node, to size its table
 
     // The index of the node with `margins`, and whether it is new (then with
     // only its margins set).
@@ -115,6 +116,7 @@ public:
         slots_[slot] = static_cast<std::int32_t>(nodes.size());
         nodes.emplace_back();
         nodes.back().margins = margins;
+        nodes.back().arriving.expect(expectedGroups);
         return {static_cast<std::uint32_t>(nodes.size() - 1), true};
     }
 
@@ -182,14 +184,19 @@ public:
         Stage current(rows_);
         const std::uint32_t root = current.find(root_).first;
         setBounds(current, root, 0);
-        current.nodes[root].arriving.add(0, 1.0);
+        current.nodes[root].arriving.add(0, 1.0, pool_);
 
         std::vector<PastGroup> pasts;
         for (int s = 0; s + 1 < stages; ++s) {
             Stage next(rows_);
+            // Each stage has about twice the groups per node of the one before.
+            std::size_t groups = 0;
+            for (const Node& node : current.nodes)
+                groups += node.arriving.size();
+            next.expectedGroups = 2 * groups / current.nodes.size();
             for (std::size_t i = 0; i < current.nodes.size(); ++i) {
                 Node& node = current.nodes[i];
-                node.arriving.takeSorted(pasts);
+                node.arriving.takeSorted(pasts, pool_);
                 if (!pasts.empty()) {
                     loadPasts(pasts);
                     if (s + 2 == stages)
@@ -287,7 +294,7 @@ private:
                           const std::size_t firstKept = firstAtLeast(criterion_.threshold - cost - target.mostFutureCost);
                           countPasts(firstCounted, cost, target.logCompletions, orders);
                           for (std::size_t e = firstKept; e < firstCounted; ++e)
-                              target.arriving.add(costs_[e] + cost, counts_[e] * orders);
+                              target.arriving.add(costs_[e] + cost, counts_[e] * orders, pool_);
                           return spend(1 + (firstCounted > firstKept ? firstCounted - firstKept : 0));
                       });
     }
@@ -379,6 +386,7 @@ private:
     std::vector<std::int64_t> costs_;
     std::vector<double> counts_;
     std::vector<double> tails_;
+    SlotPool pool_;
     double ratioSum_ = 0.0;
     double stageShare_ = 0.0;
     std::uint64_t work_ = 0;
