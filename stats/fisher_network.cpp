@@ -187,7 +187,7 @@ public:
         current.nodes[root].arriving.add(0, 1.0, pool_);
 
         std::vector<PastGroup> pasts;
-        for (int s = 0; s + 1 < stages; ++s) {
+        for (int s = 0; s + 1 < stages && !current.nodes.empty(); ++s) {
             Stage next(rows_);
             // Each stage has about twice the groups per node of the one before.
             std::size_t groups = 0;
