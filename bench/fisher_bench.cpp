@@ -1,4 +1,5 @@
 #include "stats/fisher_exact.h"
+#include "stats/fisher_table.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,22 +12,6 @@
 #include <vector>
 
 namespace {
-
-FrequencyTable tableOf(int rows, const std::vector<int>& counts)
-{
-    FrequencyTable table;
-    const int cols = static_cast<int>(counts.size()) / rows;
-    table.nr = rows;
-    table.nc = cols;
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= cols; ++c) {
-            const int count = counts[static_cast<std::size_t>((r - 1) * cols + c - 1)];
-            table.data[r][c] = count;
-            table.row[r] += count;
-            table.col[c] += count;
-        }
-    return table;
-}
 
 struct NamedTable {
     std::string name;
@@ -51,7 +36,7 @@ std::vector<NamedTable> benchTables()
         std::istringstream list(counts);
         for (std::string value; std::getline(list, value, ',');)
             values.push_back(std::stoi(value));
-        tables.push_back({name, tableOf(std::stoi(rows), values)});
+        tables.push_back({name, frequencyTableOf(std::stoi(rows), values)});
     }
     return tables;
 }
@@ -73,7 +58,7 @@ const std::vector<int> k150Counts = {10, 8, 5, 4, 3, 8, 9, 6, 4, 3, 5, 6, 8, 6, 
 // One million random tables of the 5 x 5 above; range(0) threads, 0 for one per hardware thread.
 void monteCarlo5x5(benchmark::State& state)
 {
-    const FrequencyTable table = tableOf(5, k150Counts);
+    const FrequencyTable table = frequencyTableOf(5, k150Counts);
     FisherOptions options;
     options.exactWorkLimit = 0;
     options.threads = static_cast<unsigned>(state.range(0));
@@ -89,7 +74,7 @@ void monteCarloFullGrid(benchmark::State& state)
     std::vector<int> counts(100);
     for (std::size_t i = 0; i < counts.size(); ++i)
         counts[i] = static_cast<int>(9999 - (i * 7919) % 5000);
-    const FrequencyTable table = tableOf(10, counts);
+    const FrequencyTable table = frequencyTableOf(10, counts);
     FisherOptions options;
     options.exactWorkLimit = 0;
     options.monteCarloTables = 20'000;
@@ -106,7 +91,7 @@ void cancelLatency(benchmark::State& state)
     std::vector<int> counts(36);
     for (std::size_t i = 0; i < counts.size(); ++i)
         counts[i] = static_cast<int>(5 + (i * 7) % 11);
-    const FrequencyTable table = tableOf(6, counts);
+    const FrequencyTable table = frequencyTableOf(6, counts);
     for (auto _ : state) {
         std::atomic<bool> cancelled{false};
         FisherOptions options;

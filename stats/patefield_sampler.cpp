@@ -1,5 +1,7 @@
 #include "stats/patefield_sampler.h"
 
+#include "stats/hypergeometric_steps.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -69,20 +71,13 @@ double PatefieldSampler::modeProbability(int population, int successes, int draw
 // `population` items of which `successes` are successes.
 int PatefieldSampler::hypergeometric(int population, int successes, int draws, RandomStream& random)
 {
-    const int failures = population - successes;
-    const int lowest = std::max(0, draws - failures);
-    const int highest = std::min(draws, successes);
+    const HypergeometricSteps steps{population, successes, draws};
+    const auto lowest = static_cast<int>(steps.lowest());
+    const auto highest = static_cast<int>(steps.highest());
     if (lowest == highest)
         return lowest;
-    const int mode = static_cast<int>((static_cast<std::int64_t>(draws) + 1) * (successes + 1) / (population + 2));
+    const auto mode = static_cast<int>(steps.mode());
     const double pMode = modeProbability(population, successes, draws, mode);
-    // P(x - 1) / P(x) and P(x + 1) / P(x)
-    const auto down = [&](int x) {
-        return static_cast<double>(x) * (failures - draws + x) / (static_cast<double>(successes - x + 1) * (draws - x + 1));
-    };
-    const auto up = [&](int x) {
-        return static_cast<double>(successes - x) * (draws - x) / (static_cast<double>(x + 1) * (failures - draws + x + 1));
-    };
 
     for (int attempt = 0; attempt < kMaxRedraws; ++attempt) {
         double u = random.uniform() - pMode;
@@ -90,8 +85,8 @@ int PatefieldSampler::hypergeometric(int population, int successes, int draws, R
             return mode;
         // Outward from the mode, always to the more probable neighbour.
         int below = mode, above = mode;
-        double nextBelow = below > lowest ? pMode * down(below) : 0.0;
-        double nextAbove = above < highest ? pMode * up(above) : 0.0;
+        double nextBelow = below > lowest ? pMode * steps.down(below) : 0.0;
+        double nextAbove = above < highest ? pMode * steps.up(above) : 0.0;
         for (;;) {
             if (nextAbove >= nextBelow) {
                 if (nextAbove == 0.0)
@@ -99,12 +94,12 @@ int PatefieldSampler::hypergeometric(int population, int successes, int draws, R
                 ++above;
                 if ((u -= nextAbove) < 0.0)
                     return above;
-                nextAbove = above < highest ? nextAbove * up(above) : 0.0;
+                nextAbove = above < highest ? nextAbove * steps.up(above) : 0.0;
             } else {
                 --below;
                 if ((u -= nextBelow) < 0.0)
                     return below;
-                nextBelow = below > lowest ? nextBelow * down(below) : 0.0;
+                nextBelow = below > lowest ? nextBelow * steps.down(below) : 0.0;
             }
         }
     }
