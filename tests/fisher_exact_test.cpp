@@ -165,33 +165,36 @@ void FisherExactTest::agreesWithR()
         QFAIL(qPrintable(QString("p = %1, R gives %2").arg(result->p, 0, 'g', 17).arg(p, 0, 'g', 17)));
 }
 
-// tests/data/fisher_simulated.tsv: tables where R's exact answer is off,
-// with R's Monte Carlo p over B tables; the exact p lies within five of its
-// standard errors.
+// tests/data/fisher_simulated.tsv: R's Monte Carlo p over B tables where R's
+// exact answer is off or missing. The exact p lies within five standard
+// errors of R's estimate; a Monte Carlo p at the default count of tables
+// within five standard errors of the difference of two estimates.
 void FisherExactTest::agreesWithRSimulation_data()
 {
+    QTest::addColumn<bool>("exact");
     QTest::addColumn<int>("rows");
     QTest::addColumn<std::vector<int>>("counts");
     QTest::addColumn<double>("p");
     QTest::addColumn<double>("tables");
 
     for (const QStringList& fields : referenceLines("fisher_simulated.tsv")) {
-        QCOMPARE(fields.size(), 7);
-        QTest::newRow(qPrintable(fields[0])) << fields[1].toInt() << parseCounts(fields[3]) << fields[4].toDouble()
-                                             << fields[5].toDouble();
+        QCOMPARE(fields.size(), 8);
+        QTest::newRow(qPrintable(fields[0])) << (fields[1] == "exact") << fields[2].toInt() << parseCounts(fields[4])
+                                             << fields[5].toDouble() << fields[6].toDouble();
     }
 }
 
 void FisherExactTest::agreesWithRSimulation()
 {
+    QFETCH(bool, exact);
     QFETCH(int, rows);
     QFETCH(std::vector<int>, counts);
     QFETCH(double, p);
     QFETCH(double, tables);
-    const auto result = fisherExactTest(frequencyTableOf(rows, counts));
+    const auto result = fisherExactTest(frequencyTableOf(rows, counts), exact ? FisherOptions{} : monteCarloOnly(1'000'000));
     QVERIFY(result.has_value());
-    QCOMPARE(result->method, FisherMethod::exact);
-    const double standardError = std::sqrt(p * (1.0 - p) / tables);
+    QCOMPARE(result->method, exact ? FisherMethod::exact : FisherMethod::monteCarlo);
+    const double standardError = std::sqrt(p * (1.0 - p) / tables) * (exact ? 1.0 : std::sqrt(2.0));
     if (std::fabs(result->p - p) > 5.0 * standardError)
         QFAIL(qPrintable(QString("p = %1, R's simulation gives %2").arg(result->p, 0, 'g', 9).arg(p, 0, 'g', 9)));
 }
