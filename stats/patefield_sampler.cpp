@@ -50,25 +50,25 @@ std::int64_t PatefieldSampler::randomTableCost(RandomStream& random)
     return cost;
 }
 
-double PatefieldSampler::modeProbability(int population, int successes, int draws, int mode)
+const PatefieldSampler::ModeEntry& PatefieldSampler::modeOf(int population, int successes, int draws)
 {
     const std::uint64_t key = (static_cast<std::uint64_t>(population) << 40) |
                               (static_cast<std::uint64_t>(successes) << 20) | static_cast<std::uint64_t>(draws);
     ModeEntry& entry = modeCache_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kModeCacheBits))];
     if (entry.key != key) {
-        const int failures = population - successes;
+        const HypergeometricSteps steps{population, successes, draws};
+        const auto mode = steps.mode();
         entry.key = key;
+        entry.mode = static_cast<int>(mode);
         entry.probability =
-            std::exp(lf_.logFactorial(successes) + lf_.logFactorial(failures) + lf_.logFactorial(draws) +
+            std::exp(lf_.logFactorial(successes) + lf_.logFactorial(steps.failures()) + lf_.logFactorial(draws) +
                      lf_.logFactorial(population - draws) - lf_.logFactorial(population) - lf_.logFactorial(mode) -
                      lf_.logFactorial(successes - mode) - lf_.logFactorial(draws - mode) -
-                     lf_.logFactorial(failures - draws + mode));
+                     lf_.logFactorial(steps.failures() - draws + mode));
     }
-    return entry.probability;
+    return entry;
 }
 
-// The count of successes among `draws` taken without replacement from
-// `population` items of which `successes` are successes.
 int PatefieldSampler::hypergeometric(int population, int successes, int draws, RandomStream& random)
 {
     const HypergeometricSteps steps{population, successes, draws};
@@ -76,8 +76,9 @@ int PatefieldSampler::hypergeometric(int population, int successes, int draws, R
     const auto highest = static_cast<int>(steps.highest());
     if (lowest == highest)
         return lowest;
-    const auto mode = static_cast<int>(steps.mode());
-    const double pMode = modeProbability(population, successes, draws, mode);
+    const ModeEntry& modeEntry = modeOf(population, successes, draws);
+    const int mode = modeEntry.mode;
+    const double pMode = modeEntry.probability;
 
     for (int attempt = 0; attempt < kMaxRedraws; ++attempt) {
         double u = random.uniform() - pMode;
