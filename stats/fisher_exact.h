@@ -39,8 +39,9 @@ struct FisherOptions {
     // Units of work the exact enumeration may spend before it gives way to
     // Monte Carlo; a count, not a time, so the choice is the same on every
     // machine. A unit is one column of counts tried at a node of the network
-    // or one partial table carried to the next column; the default takes a
-    // few seconds and a few hundred megabytes at most. 0: Monte Carlo only.
+    // or one partial table carried to the next column; what a step leaves in
+    // memory costs more units, so the default gives way within about two
+    // seconds of one core and 300 MB. 0: Monte Carlo only.
     std::uint64_t exactWorkLimit = 20'000'000;
     unsigned threads = 0;  // Monte Carlo threads; 0: one per hardware thread
     // Called now and then with the share of the work done, from 0 to 1, never

@@ -11,6 +11,12 @@
 namespace {
 
 constexpr std::uint64_t kCheckInterval = 4096;
+// Units of work beyond the step itself for what a step leaves in memory (a
+// node takes about 120 bytes, a kept group of partial tables about 40 with
+// its share of the table), so that memory stays within some 10 bytes a unit.
+constexpr std::uint64_t kNewNodeUnits = 12;
+constexpr std::uint64_t kNewGroupUnits = 4;
+constexpr std::uint64_t kCompletionUnits = 2;
 
 struct Node {
     FisherMargins margins{};
@@ -287,15 +293,18 @@ private:
                               child[i] = m[i] - x[i];
                           sortDescending(child, rows_);
                           const auto [index, isNew] = next.find(child);
-                          if (isNew)
+                          std::uint64_t units = 1;
+                          if (isNew) {
                               setBounds(next, index, s + 1);
+                              units += kNewNodeUnits;
+                          }
                           Node& target = next.nodes[index];
                           const std::size_t firstCounted = firstAtLeast(criterion_.threshold - cost - target.leastFutureCost);
                           const std::size_t firstKept = firstAtLeast(criterion_.threshold - cost - target.mostFutureCost);
                           countPasts(firstCounted, cost, target.logCompletions, orders);
                           for (std::size_t e = firstKept; e < firstCounted; ++e)
-                              target.arriving.add(costs_[e] + cost, counts_[e] * orders, pool_);
-                          return spend(1 + (firstCounted > firstKept ? firstCounted - firstKept : 0));
+                              units += target.arriving.add(costs_[e] + cost, counts_[e] * orders, pool_) ? 1 + kNewGroupUnits : 1;
+                          return spend(units);
                       });
     }
 
@@ -322,7 +331,7 @@ private:
         forEachColumn(m, rows_, columns_[static_cast<std::size_t>(s)], cellCost,
                       [&](const FisherMargins&, double orders, std::int64_t cost) {
                           stage.futures.push_back({cost, orders});
-                          return spend(1);
+                          return spend(kCompletionUnits);
                       });
         mergeGroups(stage.futures, from);
         node.futuresBegin = static_cast<std::uint32_t>(from);

@@ -29,7 +29,8 @@ class PastTable {
 public:
     static constexpr std::int64_t kEmpty = INT64_MIN;  // costs are never negative
 
-    void add(std::int64_t cost, double count, SlotPool& pool)
+    // True when the cost is new to the table.
+    bool add(std::int64_t cost, double count, SlotPool& pool)
     {
         if (4 * (used_ + 1) > 3 * slots_.size())
             grow(pool);
@@ -37,9 +38,10 @@ public:
         if (slot.cost == kEmpty) {
             slot = {cost, count};
             ++used_;
-        } else {
-            slot.count += count;
+            return true;
         }
+        slot.count += count;
+        return false;
     }
 
     std::size_t size() const { return used_; }

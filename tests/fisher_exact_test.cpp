@@ -345,7 +345,7 @@ void FisherExactTest::monteCarloIntervalHoldsExactP()
 void FisherExactTest::workLimitHandsOverToMonteCarlo()
 {
     FisherOptions options;
-    options.exactWorkLimit = 50'000;
+    options.exactWorkLimit = 500'000;
     options.monteCarloTables = 2'000;
     const auto small = fisherExactTest(frequencyTableOf(4, {5, 6, 4, 2, 3, 2, 2, 4, 2, 3, 6, 5, 4, 5, 3, 3}), options);
     QVERIFY(small.has_value());
