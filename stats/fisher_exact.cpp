@@ -39,11 +39,10 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
     FisherProgress progress(options.progress, options.cancelled);
     if (progress.cancelled())
         return std::nullopt;
-    if (table->rows < 2 || table->cols < 2 || (table->rows == 2 && table->cols == 2 && options.exactWorkLimit > 0)) {
-        // One row or column: the observed table is the only one.
-        const double p = table->rows < 2 || table->cols < 2 ? 1.0 : fisherTwoByTwoP(*table);
+    const bool onlyTable = table->rows < 2 || table->cols < 2;  // the observed table is the only one
+    if (onlyTable || (table->rows == 2 && table->cols == 2 && options.exactWorkLimit > 0)) {
         progress.report(1.0);
-        return FisherResult{p, FisherMethod::exact, 0.0, 0.0, 0};
+        return FisherResult{onlyTable ? 1.0 : fisherTwoByTwoP(*table), FisherMethod::exact, 0.0, 0.0, 0};
     }
 
     const int largestCell = table->largestCell();

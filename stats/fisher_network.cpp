@@ -166,7 +166,8 @@ public:
                   std::uint64_t workLimit, FisherProgress& progress)
         : rows_(table.rows), criterion_(criterion), lf_(lf), workLimit_(workLimit), progress_(progress)
     {
-        // Largest columns first: the fewest partial tables in the stages that have many.
+        // Largest columns first: over the tables measured, the least work; the
+        // best order varies from table to table, by up to 1.6 times.
         columns_ = table.colTotals;
         std::sort(columns_.begin(), columns_.end(), std::greater<>());
         for (std::size_t s = 0; s < columns_.size(); ++s) {
