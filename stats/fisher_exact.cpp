@@ -6,6 +6,7 @@
 #include "stats/fisher_network.h"
 #include "stats/fisher_progress.h"
 #include "stats/fisher_table.h"
+#include "stats/fisher_two_by_two.h"
 #include "stats/log_factorials.h"
 
 #include <boost/math/distributions/binomial.hpp>
@@ -38,14 +39,16 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
     FisherProgress progress(options.progress, options.cancelled);
     if (progress.cancelled())
         return std::nullopt;
-    if (table->rows < 2 || table->cols < 2) {
+    const bool onlyTable = table->rows < 2 || table->cols < 2;  // the observed table is the only one
+    if (onlyTable || (table->rows == 2 && table->cols == 2 && options.exactWorkLimit > 0)) {
         progress.report(1.0);
-        return FisherResult{1.0, FisherMethod::exact, 0.0, 0.0, 0};  // the observed table is the only one
+        return FisherResult{onlyTable ? 1.0 : fisherTwoByTwoP(*table), FisherMethod::exact, 0.0, 0.0, 0};
     }
 
-    const LogFactorials logFactorials(table->total, table->largestCell());
-    const FisherCriterion criterion = fisherCriterionOf(*table, logFactorials);
+    const int largestCell = table->largestCell();
     if (options.exactWorkLimit > 0) {
+        const LogFactorials logFactorials(table->largestMargin(), largestCell);
+        const FisherCriterion criterion = fisherCriterionOf(*table, logFactorials);
         const NetworkOutcome exact = fisherNetworkP(*table, criterion, logFactorials, options.exactWorkLimit, progress);
         if (exact.status == NetworkStatus::cancelled)
             return std::nullopt;
@@ -53,7 +56,10 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
             return FisherResult{exact.p, FisherMethod::exact, 0.0, 0.0, 0};
     }
 
+    // The sampler looks up ln k! up to the grand total.
     progress.beginPhase();
+    const LogFactorials logFactorials(table->total, largestCell);
+    const FisherCriterion criterion = fisherCriterionOf(*table, logFactorials);
     const MonteCarloRun run{options.monteCarloTables, options.seed, options.threads};
     const std::optional<std::uint64_t> counted = countTablesAtMostAsProbable(*table, criterion, logFactorials, run, progress);
     if (!counted)

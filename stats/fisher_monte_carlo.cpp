@@ -31,10 +31,10 @@ public:
         unsigned threads = run_.threads != 0 ? run_.threads : std::max(1u, std::thread::hardware_concurrency());
         threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, std::max<std::uint64_t>(blocks_, 1)));
         {
-            std::vector<std::jthread> helpers;
+            std::vector<std::jthread> others;
             for (unsigned t = 1; t < threads; ++t) {
                 try {
-                    helpers.emplace_back([this] { work(); });
+                    others.emplace_back([this] { work(); });
                 } catch (const std::system_error&) {
                     break;  // fewer threads give the same count
                 }

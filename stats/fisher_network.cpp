@@ -11,6 +11,12 @@
 namespace {
 
 constexpr std::uint64_t kCheckInterval = 4096;
+// Units of work beyond the step itself for what a step leaves in memory (a
+// node takes about 120 bytes, a kept group of partial tables about 40 with
+// its share of the table), so that memory stays within some 10 bytes a unit.
+constexpr std::uint64_t kNewNodeUnits = 12;
+constexpr std::uint64_t kNewGroupUnits = 4;
+constexpr std::uint64_t kCompletionUnits = 2;
 
 struct Node {
     FisherMargins margins{};
@@ -96,6 +102,7 @@ public:
 
     std::vector<Node> nodes;
     std::vector<PastGroup> futures;  // completions of nodes with two columns left
+    std::size_t expectedGroups = 0;  // per node, to size its table
 
     // The index of the node with `margins`, and whether it is new (then with
     // only its margins set).
@@ -115,6 +122,7 @@ public:
         slots_[slot] = static_cast<std::int32_t>(nodes.size());
         nodes.emplace_back();
         nodes.back().margins = margins;
+        nodes.back().arriving.expect(expectedGroups);
         return {static_cast<std::uint32_t>(nodes.size() - 1), true};
     }
 
@@ -158,7 +166,8 @@ public:
                   std::uint64_t workLimit, FisherProgress& progress)
         : rows_(table.rows), criterion_(criterion), lf_(lf), workLimit_(workLimit), progress_(progress)
     {
-        // Largest columns first: the fewest partial tables in the stages that have many.
+        // Largest columns first: over the tables measured, the least work; the
+        // best order varies from table to table, by up to 1.6 times.
         columns_ = table.colTotals;
         std::sort(columns_.begin(), columns_.end(), std::greater<>());
         for (std::size_t s = 0; s < columns_.size(); ++s) {
@@ -182,14 +191,19 @@ public:
         Stage current(rows_);
         const std::uint32_t root = current.find(root_).first;
         setBounds(current, root, 0);
-        current.nodes[root].arriving.add(0, 1.0);
+        current.nodes[root].arriving.add(0, 1.0, pool_);
 
         std::vector<PastGroup> pasts;
-        for (int s = 0; s + 1 < stages; ++s) {
+        for (int s = 0; s + 1 < stages && !current.nodes.empty(); ++s) {
             Stage next(rows_);
+            // Each stage has about twice the groups per node of the one before.
+            std::size_t groups = 0;
+            for (const Node& node : current.nodes)
+                groups += node.arriving.size();
+            next.expectedGroups = 2 * groups / current.nodes.size();
             for (std::size_t i = 0; i < current.nodes.size(); ++i) {
                 Node& node = current.nodes[i];
-                node.arriving.takeSorted(pasts);
+                node.arriving.takeSorted(pasts, pool_);
                 if (!pasts.empty()) {
                     loadPasts(pasts);
                     if (s + 2 == stages)
@@ -280,15 +294,18 @@ private:
                               child[i] = m[i] - x[i];
                           sortDescending(child, rows_);
                           const auto [index, isNew] = next.find(child);
-                          if (isNew)
+                          std::uint64_t units = 1;
+                          if (isNew) {
                               setBounds(next, index, s + 1);
+                              units += kNewNodeUnits;
+                          }
                           Node& target = next.nodes[index];
                           const std::size_t firstCounted = firstAtLeast(criterion_.threshold - cost - target.leastFutureCost);
                           const std::size_t firstKept = firstAtLeast(criterion_.threshold - cost - target.mostFutureCost);
                           countPasts(firstCounted, cost, target.logCompletions, orders);
                           for (std::size_t e = firstKept; e < firstCounted; ++e)
-                              target.arriving.add(costs_[e] + cost, counts_[e] * orders);
-                          return spend(1 + (firstCounted > firstKept ? firstCounted - firstKept : 0));
+                              units += target.arriving.add(costs_[e] + cost, counts_[e] * orders, pool_) ? 1 + kNewGroupUnits : 1;
+                          return spend(units);
                       });
     }
 
@@ -315,7 +332,7 @@ private:
         forEachColumn(m, rows_, columns_[static_cast<std::size_t>(s)], cellCost,
                       [&](const FisherMargins&, double orders, std::int64_t cost) {
                           stage.futures.push_back({cost, orders});
-                          return spend(1);
+                          return spend(kCompletionUnits);
                       });
         mergeGroups(stage.futures, from);
         node.futuresBegin = static_cast<std::uint32_t>(from);
@@ -379,6 +396,7 @@ private:
     std::vector<std::int64_t> costs_;
     std::vector<double> counts_;
     std::vector<double> tails_;
+    SlotPool pool_;
     double ratioSum_ = 0.0;
     double stageShare_ = 0.0;
     std::uint64_t work_ = 0;

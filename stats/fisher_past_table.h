@@ -10,33 +10,49 @@ struct PastGroup {
     double count;
 };
 
+// Slot arrays of power-of-two sizes, handed back and out again during one
+// search: fresh memory costs a page fault per page, more than the search
+// does with it.
+class SlotPool {
+public:
+    std::vector<PastGroup> take(int bits);
+    void give(std::vector<PastGroup>&& slots);
+
+private:
+    std::vector<std::vector<PastGroup>> free_[40];
+};
+
 // The partial tables arriving at one node of the network, added up by cost
 // as they arrive, in a small open-addressing table of the node's own: the
 // arrivals along one edge all go to one node, so the table stays in cache.
 class PastTable {
 public:
-    void add(std::int64_t cost, double count)
+    static constexpr std::int64_t kEmpty = INT64_MIN;  // costs are never negative
+
+    // True when the cost is new to the table.
+    bool add(std::int64_t cost, double count, SlotPool& pool)
     {
-        if (2 * (used_ + 1) > slots_.size())
-            grow();
+        if (4 * (used_ + 1) > 3 * slots_.size())
+            grow(pool);
         PastGroup& slot = find(cost);
         if (slot.cost == kEmpty) {
             slot = {cost, count};
             ++used_;
-        } else {
-            slot.count += count;
+            return true;
         }
+        slot.count += count;
+        return false;
     }
 
     std::size_t size() const { return used_; }
 
+    // Room for about `groups` groups before the first growth.
+    void expect(std::size_t groups);
+
     // Moves the groups to `groups` by rising cost, leaving the table empty.
-    void takeSorted(std::vector<PastGroup>& groups);
+    void takeSorted(std::vector<PastGroup>& groups, SlotPool& pool);
 
 private:
-    static constexpr std::int64_t kEmpty = INT64_MIN;  // costs are never negative
-    static constexpr int kFirstBits = 4;
-
     PastGroup& find(std::int64_t cost)
     {
         const std::size_t mask = slots_.size() - 1;
@@ -46,8 +62,9 @@ private:
         return slots_[i];
     }
 
-    void grow();
+    void grow(SlotPool& pool);
 
     std::vector<PastGroup> slots_;
     std::size_t used_ = 0;
+    int firstBits_ = 4;
 };

@@ -18,6 +18,16 @@ int FisherTable::largestCell() const
     return largest;
 }
 
+int FisherTable::largestMargin() const
+{
+    int largest = 0;
+    for (int r : rowTotals)
+        largest = std::max(largest, r);
+    for (int c : colTotals)
+        largest = std::max(largest, c);
+    return largest;
+}
+
 FisherTable FisherTable::transposed() const
 {
     FisherTable t;
@@ -31,6 +41,25 @@ FisherTable FisherTable::transposed() const
         for (int c = 0; c < cols; ++c)
             t.cells[static_cast<std::size_t>(c * rows + r)] = cell(r, c);
     return t;
+}
+
+FrequencyTable frequencyTableOf(int rows, const std::vector<int>& counts)
+{
+    FrequencyTable table;
+    const auto size = static_cast<std::int64_t>(counts.size());
+    if (rows < 1 || rows > kLargestDimension || size % rows != 0 || size / rows > kLargestDimension)
+        return table;
+    table.nr = rows;
+    table.nc = size / rows;
+    for (std::int64_t r = 1; r <= table.nr; ++r) {
+        for (std::int64_t c = 1; c <= table.nc; ++c) {
+            const int count = counts[static_cast<std::size_t>((r - 1) * table.nc + c - 1)];
+            table.data[r][c] = count;
+            table.row[r] += count;
+            table.col[c] += count;
+        }
+    }
+    return table;
 }
 
 std::optional<FisherTable> fisherTableOf(const FrequencyTable& table)

@@ -19,8 +19,14 @@ struct FisherTable {
     int cell(int r, int c) const { return cells[static_cast<std::size_t>(r * cols + c)]; }
     // The largest count a cell can hold under these totals.
     int largestCell() const;
+    int largestMargin() const;
     FisherTable transposed() const;
 };
+
+// A table of `rows` rows from its counts given row by row, with its totals;
+// the empty table (no rows) when the counts do not fill rows of one length
+// or exceed 10 x 10.
+FrequencyTable frequencyTableOf(int rows, const std::vector<int>& counts);
 
 // The block 1..nr x 1..nc of `table`, totals recomputed from its counts;
 // nothing when the block is not one the grid can hold (a dimension outside

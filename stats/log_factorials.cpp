@@ -4,13 +4,19 @@
 
 #include <boost/math/special_functions/gamma.hpp>
 
+#include <algorithm>
 #include <cmath>
 
-LogFactorials::LogFactorials(std::int64_t n, std::int64_t maxCost)
-    : logFactorial_(static_cast<std::size_t>(n) + 1), cost_(static_cast<std::size_t>(maxCost) + 1)
+LogFactorials::LogFactorials(std::int64_t tableLimit, std::int64_t maxCost)
+    : logFactorial_(static_cast<std::size_t>(std::max(tableLimit, maxCost)) + 1), cost_(static_cast<std::size_t>(maxCost) + 1)
 {
-    for (std::int64_t k = 0; k <= n; ++k)
-        logFactorial_[static_cast<std::size_t>(k)] = boost::math::lgamma(static_cast<double>(k) + 1.0, NoThrowPolicy());
-    for (std::int64_t k = 0; k <= maxCost; ++k)
-        cost_[static_cast<std::size_t>(k)] = std::llround(logFactorial_[static_cast<std::size_t>(k)] * kCostScale);
+    for (std::size_t k = 0; k < logFactorial_.size(); ++k)
+        logFactorial_[k] = computed(static_cast<std::int64_t>(k));
+    for (std::size_t k = 0; k < cost_.size(); ++k)
+        cost_[k] = std::llround(logFactorial_[k] * kCostScale);
+}
+
+double LogFactorials::computed(std::int64_t k)
+{
+    return boost::math::lgamma(static_cast<double>(k) + 1.0, NoThrowPolicy());
 }

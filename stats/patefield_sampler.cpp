@@ -1,5 +1,7 @@
 #include "stats/patefield_sampler.h"
 
+#include "stats/hypergeometric_steps.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -48,41 +50,35 @@ std::int64_t PatefieldSampler::randomTableCost(RandomStream& random)
     return cost;
 }
 
-double PatefieldSampler::modeProbability(int population, int successes, int draws, int mode)
+const PatefieldSampler::ModeEntry& PatefieldSampler::modeOf(int population, int successes, int draws)
 {
     const std::uint64_t key = (static_cast<std::uint64_t>(population) << 40) |
                               (static_cast<std::uint64_t>(successes) << 20) | static_cast<std::uint64_t>(draws);
     ModeEntry& entry = modeCache_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kModeCacheBits))];
     if (entry.key != key) {
-        const int failures = population - successes;
+        const HypergeometricSteps steps{population, successes, draws};
+        const auto mode = steps.mode();
         entry.key = key;
+        entry.mode = static_cast<int>(mode);
         entry.probability =
-            std::exp(lf_.logFactorial(successes) + lf_.logFactorial(failures) + lf_.logFactorial(draws) +
+            std::exp(lf_.logFactorial(successes) + lf_.logFactorial(steps.failures()) + lf_.logFactorial(draws) +
                      lf_.logFactorial(population - draws) - lf_.logFactorial(population) - lf_.logFactorial(mode) -
                      lf_.logFactorial(successes - mode) - lf_.logFactorial(draws - mode) -
-                     lf_.logFactorial(failures - draws + mode));
+                     lf_.logFactorial(steps.failures() - draws + mode));
     }
-    return entry.probability;
+    return entry;
 }
 
-// The count of successes among `draws` taken without replacement from
-// `population` items of which `successes` are successes.
 int PatefieldSampler::hypergeometric(int population, int successes, int draws, RandomStream& random)
 {
-    const int failures = population - successes;
-    const int lowest = std::max(0, draws - failures);
-    const int highest = std::min(draws, successes);
+    const HypergeometricSteps steps{population, successes, draws};
+    const auto lowest = static_cast<int>(steps.lowest());
+    const auto highest = static_cast<int>(steps.highest());
     if (lowest == highest)
         return lowest;
-    const int mode = static_cast<int>((static_cast<std::int64_t>(draws) + 1) * (successes + 1) / (population + 2));
-    const double pMode = modeProbability(population, successes, draws, mode);
-    // P(x - 1) / P(x) and P(x + 1) / P(x)
-    const auto down = [&](int x) {
-        return static_cast<double>(x) * (failures - draws + x) / (static_cast<double>(successes - x + 1) * (draws - x + 1));
-    };
-    const auto up = [&](int x) {
-        return static_cast<double>(successes - x) * (draws - x) / (static_cast<double>(x + 1) * (failures - draws + x + 1));
-    };
+    const ModeEntry& modeEntry = modeOf(population, successes, draws);
+    const int mode = modeEntry.mode;
+    const double pMode = modeEntry.probability;
 
     for (int attempt = 0; attempt < kMaxRedraws; ++attempt) {
         double u = random.uniform() - pMode;
@@ -90,8 +86,8 @@ int PatefieldSampler::hypergeometric(int population, int successes, int draws, R
             return mode;
         // Outward from the mode, always to the more probable neighbour.
         int below = mode, above = mode;
-        double nextBelow = below > lowest ? pMode * down(below) : 0.0;
-        double nextAbove = above < highest ? pMode * up(above) : 0.0;
+        double nextBelow = below > lowest ? pMode * steps.down(below) : 0.0;
+        double nextAbove = above < highest ? pMode * steps.up(above) : 0.0;
         for (;;) {
             if (nextAbove >= nextBelow) {
                 if (nextAbove == 0.0)
@@ -99,12 +95,12 @@ int PatefieldSampler::hypergeometric(int population, int successes, int draws, R
                 ++above;
                 if ((u -= nextAbove) < 0.0)
                     return above;
-                nextAbove = above < highest ? nextAbove * up(above) : 0.0;
+                nextAbove = above < highest ? nextAbove * steps.up(above) : 0.0;
             } else {
                 --below;
                 if ((u -= nextBelow) < 0.0)
                     return below;
-                nextBelow = below > lowest ? nextBelow * down(below) : 0.0;
+                nextBelow = below > lowest ? nextBelow * steps.down(below) : 0.0;
             }
         }
     }

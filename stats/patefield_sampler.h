@@ -21,15 +21,18 @@ public:
     std::int64_t randomTableCost(RandomStream& random);
 
 private:
-    int hypergeometric(int population, int successes, int draws, RandomStream& random);
-    double modeProbability(int population, int successes, int draws, int mode);
-
-    // The probability at the mode for recent (population, successes, draws):
-    // the same few recur from table to table, and each costs an exp.
+    // The mode and its probability for recent (population, successes,
+    // draws): the same few recur from table to table, and each costs a
+    // division and an exp.
     struct ModeEntry {
         std::uint64_t key = ~std::uint64_t{0};
+        int mode = 0;
         double probability = 0.0;
     };
+
+    int hypergeometric(int population, int successes, int draws, RandomStream& random);
+    const ModeEntry& modeOf(int population, int successes, int draws);
+
     static constexpr int kModeCacheBits = 12;
 
     const LogFactorials& lf_;

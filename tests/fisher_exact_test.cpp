@@ -1,4 +1,5 @@
 #include "stats/fisher_exact.h"
+#include "stats/fisher_table.h"
 
 #include <QtTest>
 
@@ -14,24 +15,6 @@
 Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
-
-// A ready table of `rows` rows from counts given row by row.
-FrequencyTable tableOf(int rows, const std::vector<int>& counts)
-{
-    FrequencyTable table;
-    const int cols = static_cast<int>(counts.size()) / rows;
-    table.nr = rows;
-    table.nc = cols;
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= cols; ++c) {
-            const int count = counts[static_cast<std::size_t>((r - 1) * cols + c - 1)];
-            table.data[r][c] = count;
-            table.row[r] += count;
-            table.col[c] += count;
-        }
-    }
-    return table;
-}
 
 FisherOptions monteCarloOnly(std::uint64_t tables)
 {
@@ -175,40 +158,43 @@ void FisherExactTest::agreesWithR()
     QFETCH(int, rows);
     QFETCH(std::vector<int>, counts);
     QFETCH(double, p);
-    const auto result = fisherExactTest(tableOf(rows, counts));
+    const auto result = fisherExactTest(frequencyTableOf(rows, counts));
     QVERIFY(result.has_value());
     QCOMPARE(result->method, FisherMethod::exact);
     if (std::fabs(result->p - p) > 1e-9 * p)
         QFAIL(qPrintable(QString("p = %1, R gives %2").arg(result->p, 0, 'g', 17).arg(p, 0, 'g', 17)));
 }
 
-// tests/data/fisher_simulated.tsv: tables where R's exact answer is off,
-// with R's Monte Carlo p over B tables; the exact p lies within five of its
-// standard errors.
+// tests/data/fisher_simulated.tsv: R's Monte Carlo p over B tables where R's
+// exact answer is off or missing. The exact p lies within five standard
+// errors of R's estimate; a Monte Carlo p at the default count of tables
+// within five standard errors of the difference of two estimates.
 void FisherExactTest::agreesWithRSimulation_data()
 {
+    QTest::addColumn<bool>("exact");
     QTest::addColumn<int>("rows");
     QTest::addColumn<std::vector<int>>("counts");
     QTest::addColumn<double>("p");
     QTest::addColumn<double>("tables");
 
     for (const QStringList& fields : referenceLines("fisher_simulated.tsv")) {
-        QCOMPARE(fields.size(), 7);
-        QTest::newRow(qPrintable(fields[0])) << fields[1].toInt() << parseCounts(fields[3]) << fields[4].toDouble()
-                                             << fields[5].toDouble();
+        QCOMPARE(fields.size(), 8);
+        QTest::newRow(qPrintable(fields[0])) << (fields[1] == "exact") << fields[2].toInt() << parseCounts(fields[4])
+                                             << fields[5].toDouble() << fields[6].toDouble();
     }
 }
 
 void FisherExactTest::agreesWithRSimulation()
 {
+    QFETCH(bool, exact);
     QFETCH(int, rows);
     QFETCH(std::vector<int>, counts);
     QFETCH(double, p);
     QFETCH(double, tables);
-    const auto result = fisherExactTest(tableOf(rows, counts));
+    const auto result = fisherExactTest(frequencyTableOf(rows, counts), exact ? FisherOptions{} : monteCarloOnly(1'000'000));
     QVERIFY(result.has_value());
-    QCOMPARE(result->method, FisherMethod::exact);
-    const double standardError = std::sqrt(p * (1.0 - p) / tables);
+    QCOMPARE(result->method, exact ? FisherMethod::exact : FisherMethod::monteCarlo);
+    const double standardError = std::sqrt(p * (1.0 - p) / tables) * (exact ? 1.0 : std::sqrt(2.0));
     if (std::fabs(result->p - p) > 5.0 * standardError)
         QFAIL(qPrintable(QString("p = %1, R's simulation gives %2").arg(result->p, 0, 'g', 9).arg(p, 0, 'g', 9)));
 }
@@ -251,7 +237,7 @@ void FisherExactTest::agreesWithEnumeration()
 {
     QFETCH(int, rows);
     QFETCH(std::vector<int>, counts);
-    const auto result = fisherExactTest(tableOf(rows, counts));
+    const auto result = fisherExactTest(frequencyTableOf(rows, counts));
     QVERIFY(result.has_value());
     const double expected = enumeratedP(rows, counts);
     if (std::fabs(result->p - expected) > 1e-9 * expected)
@@ -293,12 +279,12 @@ void FisherExactTest::tablesTheGridCannotHoldGiveNothing()
 // or column left there is only the observed table.
 void FisherExactTest::emptyRowsAndColumnsTakeNoPart()
 {
-    const auto full = fisherExactTest(tableOf(2, {3, 1, 1, 3}));
-    const auto padded = fisherExactTest(tableOf(3, {3, 0, 1, 0, 0, 0, 1, 0, 3}));
+    const auto full = fisherExactTest(frequencyTableOf(2, {3, 1, 1, 3}));
+    const auto padded = fisherExactTest(frequencyTableOf(3, {3, 0, 1, 0, 0, 0, 1, 0, 3}));
     QVERIFY(full && padded);
     QCOMPARE(padded->p, full->p);
 
-    const auto single = fisherExactTest(tableOf(2, {4, 7, 0, 0}));
+    const auto single = fisherExactTest(frequencyTableOf(2, {4, 7, 0, 0}));
     QVERIFY(single.has_value());
     QCOMPARE(single->p, 1.0);
     QCOMPARE(single->method, FisherMethod::exact);
@@ -306,7 +292,7 @@ void FisherExactTest::emptyRowsAndColumnsTakeNoPart()
 
 void FisherExactTest::monteCarloDependsOnSeedOnly()
 {
-    const FrequencyTable table = tableOf(5, k150Counts);
+    const FrequencyTable table = frequencyTableOf(5, k150Counts);
     FisherOptions options = monteCarloOnly(40'000);
     std::vector<double> ps;
     for (unsigned threads : {1u, 2u, 3u}) {
@@ -347,7 +333,7 @@ void FisherExactTest::monteCarloIntervalHoldsExactP()
     QFETCH(int, rows);
     QFETCH(std::vector<int>, counts);
     QFETCH(double, p);
-    const auto result = fisherExactTest(tableOf(rows, counts), monteCarloOnly(20'000));
+    const auto result = fisherExactTest(frequencyTableOf(rows, counts), monteCarloOnly(20'000));
     QVERIFY(result.has_value());
     QCOMPARE(result->method, FisherMethod::monteCarlo);
     if (!(result->pLow <= p && p <= result->pHigh))
@@ -359,20 +345,20 @@ void FisherExactTest::monteCarloIntervalHoldsExactP()
 void FisherExactTest::workLimitHandsOverToMonteCarlo()
 {
     FisherOptions options;
-    options.exactWorkLimit = 50'000;
+    options.exactWorkLimit = 500'000;
     options.monteCarloTables = 2'000;
-    const auto small = fisherExactTest(tableOf(4, {5, 6, 4, 2, 3, 2, 2, 4, 2, 3, 6, 5, 4, 5, 3, 3}), options);
+    const auto small = fisherExactTest(frequencyTableOf(4, {5, 6, 4, 2, 3, 2, 2, 4, 2, 3, 6, 5, 4, 5, 3, 3}), options);
     QVERIFY(small.has_value());
     QCOMPARE(small->method, FisherMethod::exact);
 
-    const auto larger = fisherExactTest(tableOf(5, k150Counts), options);
+    const auto larger = fisherExactTest(frequencyTableOf(5, k150Counts), options);
     QVERIFY(larger.has_value());
     QCOMPARE(larger->method, FisherMethod::monteCarlo);
 
     std::vector<int> full(100);
     for (std::size_t i = 0; i < full.size(); ++i)
         full[i] = static_cast<int>(9999 - (i * 7919) % 5000);
-    const auto largest = fisherExactTest(tableOf(10, full), options);
+    const auto largest = fisherExactTest(frequencyTableOf(10, full), options);
     QVERIFY(largest.has_value());
     QCOMPARE(largest->method, FisherMethod::monteCarlo);
     QVERIFY(largest->pLow <= largest->p && largest->p <= largest->pHigh);
@@ -408,7 +394,7 @@ void FisherExactTest::cancelledTestGivesNothing()
     std::vector<int> counts(36);
     for (std::size_t i = 0; i < counts.size(); ++i)
         counts[i] = static_cast<int>(5 + (i * 7) % 11);
-    QVERIFY(!fisherExactTest(tableOf(6, counts), options).has_value());
+    QVERIFY(!fisherExactTest(frequencyTableOf(6, counts), options).has_value());
 }
 
 void FisherExactTest::progressRisesToOne_data()
@@ -426,7 +412,7 @@ void FisherExactTest::progressRisesToOne()
     std::vector<double> shares;
     FisherOptions options = exact ? FisherOptions{} : monteCarloOnly(100'000);
     options.progress = [&](double share) { shares.push_back(share); };
-    const auto result = fisherExactTest(tableOf(5, {4, 2, 3, 1, 2, 2, 5, 1, 3, 4, 3, 1, 4, 2, 3, 1, 3, 2, 5, 1, 5, 2, 3, 1, 4}), options);
+    const auto result = fisherExactTest(frequencyTableOf(5, {4, 2, 3, 1, 2, 2, 5, 1, 3, 4, 3, 1, 4, 2, 3, 1, 3, 2, 5, 1, 5, 2, 3, 1, 4}), options);
     QVERIFY(result.has_value());
     QCOMPARE(result->method, exact ? FisherMethod::exact : FisherMethod::monteCarlo);
     QVERIFY(!shares.empty());

@@ -1,0 +1,129 @@
+#include "stats/fisher_exact.h"
+#include "stats/fisher_table.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct NamedTable {
+    std::string name;
+    FrequencyTable table;
+};
+
+// bench/fisher_tables.tsv, which fisher_vs_r.sh times in R as well.
+std::vector<NamedTable> benchTables()
+{
+    std::vector<NamedTable> tables;
+    std::ifstream in(TABULON_BENCH_DIR "/fisher_tables.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("name\t", 0) == 0)
+            continue;
+        std::istringstream fields(line);
+        std::string name, rows, counts;
+        std::getline(fields, name, '\t');
+        std::getline(fields, rows, '\t');
+        std::getline(fields, counts, '\t');
+        std::vector<int> values;
+        std::istringstream list(counts);
+        for (std::string value; std::getline(list, value, ',');)
+            values.push_back(std::stoi(value));
+        tables.push_back({name, frequencyTableOf(std::stoi(rows), values)});
+    }
+    return tables;
+}
+
+// The default options: the exact enumeration, as the program runs it.
+void exactFisher(benchmark::State& state, const FrequencyTable& table)
+{
+    for (auto _ : state) {
+        const auto result = fisherExactTest(table);
+        if (!result || result->method != FisherMethod::exact)
+            state.SkipWithError("not exact");
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+// 150 counts with some association, beyond R's default workspace.
+const std::vector<int> k150Counts = {10, 8, 5, 4, 3, 8, 9, 6, 4, 3, 5, 6, 8, 6, 5, 4, 4, 6, 9, 7, 3, 3, 5, 7, 12};
+
+// One million random tables of the 5 x 5 above; range(0) threads, 0 for one per hardware thread.
+void monteCarlo5x5(benchmark::State& state)
+{
+    const FrequencyTable table = frequencyTableOf(5, k150Counts);
+    FisherOptions options;
+    options.exactWorkLimit = 0;
+    options.threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fisherExactTest(table, options));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * options.monteCarloTables));
+}
+BENCHMARK(monteCarlo5x5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The largest tables the grid holds: 10 x 10, four-digit counts, a total near 750,000.
+void monteCarloFullGrid(benchmark::State& state)
+{
+    std::vector<int> counts(100);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        counts[i] = static_cast<int>(9999 - (i * 7919) % 5000);
+    const FrequencyTable table = frequencyTableOf(10, counts);
+    FisherOptions options;
+    options.exactWorkLimit = 0;
+    options.monteCarloTables = 20'000;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fisherExactTest(table, options));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * options.monteCarloTables));
+}
+BENCHMARK(monteCarloFullGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// From raising the cancel flag to the test's return, in the enumeration
+// (range(0) = 1) or in the Monte Carlo run (0).
+void cancelLatency(benchmark::State& state)
+{
+    std::vector<int> counts(36);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        counts[i] = static_cast<int>(5 + (i * 7) % 11);
+    const FrequencyTable table = frequencyTableOf(6, counts);
+    for (auto _ : state) {
+        std::atomic<bool> cancelled{false};
+        FisherOptions options;
+        options.exactWorkLimit = state.range(0) != 0 ? std::uint64_t{1} << 50 : 0;
+        options.monteCarloTables = std::uint64_t{1} << 50;
+        options.cancelled = &cancelled;
+        std::chrono::steady_clock::time_point raised;
+        std::thread raiser([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            raised = std::chrono::steady_clock::now();
+            cancelled = true;
+        });
+        benchmark::DoNotOptimize(fisherExactTest(table, options));
+        const auto returned = std::chrono::steady_clock::now();
+        raiser.join();
+        state.SetIterationTime(std::chrono::duration<double>(returned - raised).count());
+    }
+}
+BENCHMARK(cancelLatency)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    static const std::vector<NamedTable> tables = benchTables();
+    for (const NamedTable& t : tables)
+        benchmark::RegisterBenchmark(("exactFisher/" + t.name).c_str(), exactFisher, std::cref(t.table))
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

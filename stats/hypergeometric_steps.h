@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+// The number of successes among `draws` items taken without replacement from
+// `population` items of which `successes` are successes: its range, its mode
+// and the ratios of neighbouring probabilities, by which a walk outward from
+// the mode finds every probability without a factorial.
+struct HypergeometricSteps {
+    std::int64_t population;
+    std::int64_t successes;
+    std::int64_t draws;
+
+    std::int64_t failures() const { return population - successes; }
+    std::int64_t lowest() const { return draws > failures() ? draws - failures() : 0; }
+    std::int64_t highest() const { return draws < successes ? draws : successes; }
+    std::int64_t mode() const { return (draws + 1) * (successes + 1) / (population + 2); }
+
+    // P(x + 1) / P(x)
+    double up(std::int64_t x) const
+    {
+        return static_cast<double>(successes - x) * static_cast<double>(draws - x) /
+               (static_cast<double>(x + 1) * static_cast<double>(failures() - draws + x + 1));
+    }
+    // P(x - 1) / P(x)
+    double down(std::int64_t x) const
+    {
+        return static_cast<double>(x) * static_cast<double>(failures() - draws + x) /
+               (static_cast<double>(successes - x + 1) * static_cast<double>(draws - x + 1));
+    }
+};
