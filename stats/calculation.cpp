@@ -1,5 +1,7 @@
 #include "stats/calculation.h"
 
+#include "stats/undefined_reason.h"
+
 Calculation calculate(const CellTexts& cellText, FrequencyTable& table)
 {
     Calculation calculation;
@@ -12,7 +14,11 @@ Calculation calculate(const CellTexts& cellText, FrequencyTable& table)
     calculation.rows = table.nr;
     calculation.columns = table.nc;
     calculation.statistics = computeStatistics(table, build.total);
-    calculation.notice = smallFrequencyNotice(calculation.statistics);
+    // Expected frequencies say nothing useful once a total is 0; the reason
+    // the results are undefined does.
+    calculation.notice = undefinedSentence(undefinedReason(table));
+    if (!calculation.notice)
+        calculation.notice = smallFrequencyNotice(calculation.statistics);
     calculation.lines = resultLines(calculation.statistics);
     return calculation;
 }

@@ -1,6 +1,7 @@
 #include "app/tabulon_app.h"
 #include "stats/globals.h"
 #include "stats/report.h"
+#include "stats/undefined_reason.h"
 #include "window_fixture.h"
 #include "windows/about_wnd.h"
 #include "windows/control_wnd.h"
@@ -359,7 +360,11 @@ QString RandomEventsTest::checkCalculation()
         expected << QString::fromStdString(*message);
     } else {
         const TestResult result = computeStatistics(table, build.total);
-        if (const auto notice = smallFrequencyNotice(result))
+        // Why the results are undefined comes in place of the notice about
+        // small expected frequencies.
+        if (const auto undefined = undefinedSentence(undefinedReason(table)))
+            expected << QString::fromStdString(*undefined);
+        else if (const auto notice = smallFrequencyNotice(result))
             expected << QString::fromStdString(*notice);
         const ResultLines lines = resultLines(result);
         shownTable_ = {static_cast<int>(table.nr), static_cast<int>(table.nc)};
