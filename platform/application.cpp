@@ -1,4 +1,5 @@
 #include "platform/qt_views.h"
+#include "platform/rule_line_edit.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -42,7 +43,7 @@ constexpr std::array<EditCommand, 5> kEditCommands{{
      [](QTextEdit& e) { e.cut(); }, textSelectedEditable},
     {"EditCopy", [](QLineEdit& e) { e.copy(); }, lineSelected,
      [](QTextEdit& e) { e.copy(); }, textSelected},
-    {"EditPaste", [](QLineEdit& e) { e.paste(); }, [](const QLineEdit& e) { return !e.isReadOnly() && canPaste(); },
+    {"EditPaste", [](QLineEdit& e) { pasteInto(e); }, [](const QLineEdit& e) { return !e.isReadOnly() && canPaste(); },
      [](QTextEdit& e) { e.paste(); }, [](const QTextEdit& e) { return e.canPaste(); }},
     {"EditClear", [](QLineEdit& e) { e.del(); }, lineSelectedEditable,
      [](QTextEdit& e) { e.textCursor().removeSelectedText(); }, textSelectedEditable},

@@ -1,6 +1,7 @@
 // The controls on Qt widgets, and the window operations that create them.
 
 #include "platform/qt_views.h"
+#include "platform/rule_line_edit.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -146,10 +147,10 @@ private:
     TextArea::KeyDownHandler handler_;
 };
 
-template <class W>
-class QtTextControl : public QtControl<TextArea, W> {
+template <class Base, class W>
+class QtTextControl : public QtControl<Base, W> {
 public:
-    using QtControl<TextArea, W>::QtControl;
+    using QtControl<Base, W>::QtControl;
     void OnKeyDown(TextArea::KeyDownHandler handler) override
     {
         keyFilter_ = std::make_unique<KeyFilter>(*this, *this->widget_, std::move(handler));
@@ -159,9 +160,17 @@ private:
     std::unique_ptr<KeyFilter> keyFilter_;
 };
 
-class QtField : public QtTextControl<QLineEdit> {
+class QtField : public QtTextControl<TextField, RuleLineEdit> {
 public:
     using QtTextControl::QtTextControl;
+
+    void OnPaste(PasteHandler handler) override
+    {
+        widget_->setPasteHandler([this, handler = std::move(handler)](const QString& text) {
+            handler(*this, text.toStdString());
+        });
+    }
+    void Insert(const std::string& text) override { widget_->insertText(QString::fromStdString(text)); }
 
     std::string Text() const override { return widget_->text().toStdString(); }
     void SetText(const std::string& text) override { widget_->setText(QString::fromStdString(text)); }
@@ -181,7 +190,7 @@ public:
 };
 
 // Positions count a line break as one character.
-class QtTextArea : public QtTextControl<QTextEdit> {
+class QtTextArea : public QtTextControl<TextArea, QTextEdit> {
 public:
     QtTextArea(const TextAreaSpec& spec, QTextEdit* area, QWidget* content)
         : QtTextControl(spec.name, area, content), styled_(spec.styled)
@@ -401,17 +410,15 @@ RoundRectangle& Window::AddRoundRectangle(const RoundRectangleSpec& spec)
     return keep(std::make_unique<QtRoundRectangle>(spec.name, shape, view_->content));
 }
 
-TextArea& Window::AddField(const FieldSpec& spec)
+TextField& Window::AddField(const FieldSpec& spec)
 {
     QWidget* parent = view_->content;
     if (!spec.parent.empty())
         parent = view_->content->findChild<QWidget*>(QString::fromStdString(spec.parent));
-    auto* field = new QLineEdit(parent);
+    auto* field = new RuleLineEdit(parent, spec.maxLength, spec.accepts);
     placeAt(*field, spec.frame, *parent, *view_->content);
     field->setFont(toQFont(spec.font));
     field->setAlignment(spec.centred ? Qt::AlignCenter : Qt::AlignLeft);
-    if (spec.maxLength > 0)
-        field->setMaxLength(spec.maxLength);
     field->setFrame(true);
     field->setAccessibleName(QString::fromStdString(spec.accessibleName));
     setColours(*field, 0x000000, 0xFFFFFF);

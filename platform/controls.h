@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // The controls a window is made of. Windows create them from property records
 // (below) and find them again by name; the implementations live on Qt.
@@ -49,6 +50,19 @@ public:
     virtual void SetSelectionLength(std::int64_t length) = 0;
     // Bold for the selected text; a styled text area only.
     virtual void SetSelBold(bool bold) = 0;
+};
+
+// A one-line text field.
+class TextField : public TextArea {
+public:
+    // The clipboard's text when the user pastes into the field (Edit > Paste,
+    // Ctrl+V, Shift+Insert, its context menu); the handler decides what
+    // happens. Without a handler the field inserts the text.
+    using PasteHandler = std::function<void(TextField&, const std::string& text)>;
+    virtual void OnPaste(PasteHandler handler) = 0;
+    // Inserts `text` at the cursor in place of the selection, as typing it
+    // would; refused with a beep when the field's rule or length forbids it.
+    virtual void Insert(const std::string& text) = 0;
 };
 
 class PushButton : public VisibleControl {
@@ -119,8 +133,13 @@ struct FieldSpec {
     std::string accessibleName;
     Rect frame;
     Font font;
-    int maxLength = 0;   // 0: no limit
+    int maxLength = 0;   // 0: no limit; a key typed beyond it is dropped without a beep
     bool centred = false;
+    // What the field may hold, whatever way text reaches it: typing, an input
+    // method (dead keys, Compose), paste, drop, undo and redo, setting its
+    // text. Text that breaks the rule or the length is refused with a beep and
+    // the field keeps its text. Empty: any text.
+    std::function<bool(std::string_view text)> accepts{};
 };
 
 // A multi-line text area with a vertical scroll bar.

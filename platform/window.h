@@ -74,7 +74,7 @@ protected:
     PushButton& AddPushButton(const PushButtonSpec& spec);
     Canvas& AddCanvas(const CanvasSpec& spec);
     RoundRectangle& AddRoundRectangle(const RoundRectangleSpec& spec);
-    TextArea& AddField(const FieldSpec& spec);
+    TextField& AddField(const FieldSpec& spec);
     TextArea& AddTextArea(const TextAreaSpec& spec);
     Timer& AddTimer(const TimerSpec& spec);
     // Keyboard focus moves through these controls in this order, then wraps.

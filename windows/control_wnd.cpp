@@ -63,6 +63,7 @@ FieldSpec cellSpec(int row, int column)
         .font = kCourier10,
         .maxLength = 4,
         .centred = true,
+        .accepts = isCellText,
     };
 }
 
@@ -116,8 +117,9 @@ void ControlWnd::CreateControls()
     std::vector<std::string> focusOrder;
     for (int row = 1; row <= 10; ++row) {
         for (int column = 1; column <= 10; ++column) {
-            TextArea& cell = AddField(cellSpec(row, column));
+            TextField& cell = AddField(cellSpec(row, column));
             cell.OnKeyDown([this](TextArea&, const std::string& key) { return Cell_KeyDown(key); });
+            cell.OnPaste([this, row, column](TextField&, const std::string& text) { Cell_Paste(row, column, text); });
             cells_[row - 1][column - 1] = &cell;
             focusOrder.push_back(cell.Name());
         }

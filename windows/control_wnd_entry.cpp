@@ -5,6 +5,13 @@
 #include "platform/application.h"
 #include "stats/globals.h"
 
+#include <algorithm>
+
+bool isCellText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
 bool ControlWnd::Cell_KeyDown(const std::string& key)
 {
     // An empty key (a key without text) counts as code 0.
