@@ -270,6 +270,7 @@ public:
     {
         QObject::connect(widget_, &QPushButton::clicked, widget_, std::move(handler));
     }
+    void Press() override { widget_->click(); }
 };
 
 class CanvasWidget : public QWidget {
@@ -421,6 +422,10 @@ TextField& Window::AddField(const FieldSpec& spec)
     field->setAlignment(spec.centred ? Qt::AlignCenter : Qt::AlignLeft);
     field->setFrame(true);
     field->setAccessibleName(QString::fromStdString(spec.accessibleName));
+    QObject::connect(field, &QLineEdit::returnPressed, field, [this] {
+        if (defaultButton_)
+            defaultButton_->Press();
+    });
     setColours(*field, 0x000000, 0xFFFFFF);
     field->show();
     return keep(std::make_unique<QtField>(spec.name, field, view_->content));

@@ -68,6 +68,8 @@ public:
 class PushButton : public VisibleControl {
 public:
     virtual void OnAction(std::function<void()> handler) = 0;
+    // Presses the button as a click does: its Action runs.
+    virtual void Press() = 0;
 };
 
 class Canvas : public VisibleControl {

@@ -79,6 +79,8 @@ protected:
     Timer& AddTimer(const TimerSpec& spec);
     // Keyboard focus moves through these controls in this order, then wraps.
     void SetTabOrder(const std::vector<std::string>& names);
+    // Return or Enter in a one-line field of this window presses the button.
+    void SetDefaultButton(PushButton& button) { defaultButton_ = &button; }
 
 private:
     friend class Application;
@@ -91,5 +93,6 @@ private:
     std::unique_ptr<MenuBar> menuBar_;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
+    PushButton* defaultButton_ = nullptr;
     std::unique_ptr<View> view_;
 };

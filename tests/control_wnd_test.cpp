@@ -47,7 +47,10 @@ private slots:
     void textSetFromOutsideObeysTheRule();
     void undoAndRedoStayWithinTheRule();
     void clearRestoresTheStartState();
-    void enterAndEscapePressNoButton();
+    void returnAndEnterCalculate();
+    void escapeAndReturnOnButtonsPressNothing();
+    void arrowKeys_data();
+    void arrowKeys();
 
 private:
     QLabel* label(const char* name) { return child<QLabel>(window_, name); }
@@ -597,10 +600,24 @@ void ControlWndTest::clearRestoresTheStartState()
     QVERIFY(messages_.isEmpty());
 }
 
-void ControlWndTest::enterAndEscapePressNoButton()
+void ControlWndTest::returnAndEnterCalculate()
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::mouseClick(button("ClearBtn"), Qt::LeftButton);
+        typeGrid(window_, "10,20;30,40");
+        cell(2, 1)->setFocus();
+        QTest::keyClick(cell(2, 1), key);
+        QCOMPARE(visibleResultLines(), loadReferenceTables().first().lines());
+        QVERIFY(cell(1, 1)->hasFocus());
+        QCOMPARE(cell(2, 1)->text(), QString("30"));
+    }
+}
+
+void ControlWndTest::escapeAndReturnOnButtonsPressNothing()
 {
     typeGrid(window_, "10,20;30,40");
-    for (QWidget* from : {static_cast<QWidget*>(cell(1, 1)), static_cast<QWidget*>(button("ClearBtn"))}) {
+    QTest::keyClick(cell(1, 1), Qt::Key_Escape);
+    for (QPushButton* from : {button("ClearBtn"), button("CalcBtn")}) {
         from->setFocus();
         QTest::keyClick(from, Qt::Key_Return);
         QTest::keyClick(from, Qt::Key_Enter);
@@ -608,6 +625,57 @@ void ControlWndTest::enterAndEscapePressNoButton()
     }
     QVERIFY(visibleResultLines().isEmpty());
     QCOMPARE(cell(1, 1)->text(), QString("10"));
+}
+
+void ControlWndTest::arrowKeys_data()
+{
+    QTest::addColumn<QPoint>("from");    // column, row
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");     // -1: the whole text selected, as Tab leaves it
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QString>("textAfter");
+
+    const QPoint middle(5, 5);
+    QTest::newRow("up") << middle << "12" << 1 << int(Qt::Key_Up) << QPoint(5, 4) << "12";
+    QTest::newRow("down") << middle << "12" << 1 << int(Qt::Key_Down) << QPoint(5, 6) << "12";
+    QTest::newRow("up at the top") << QPoint(5, 1) << "" << 0 << int(Qt::Key_Up) << QPoint(5, 1) << "";
+    QTest::newRow("down at the bottom") << QPoint(5, 10) << "" << 0 << int(Qt::Key_Down) << QPoint(5, 10) << "";
+    QTest::newRow("left at the start") << middle << "12" << 0 << int(Qt::Key_Left) << QPoint(4, 5) << "12";
+    QTest::newRow("left inside the text") << middle << "12" << 1 << int(Qt::Key_Left) << middle << "12";
+    QTest::newRow("left over a selected text") << middle << "12" << -1 << int(Qt::Key_Left) << QPoint(4, 5) << "12";
+    QTest::newRow("left at the left edge") << QPoint(1, 5) << "" << 0 << int(Qt::Key_Left) << QPoint(1, 5) << "";
+    QTest::newRow("right at the end") << middle << "12" << 2 << int(Qt::Key_Right) << QPoint(6, 5) << "12";
+    QTest::newRow("right inside the text") << middle << "12" << 1 << int(Qt::Key_Right) << middle << "12";
+    QTest::newRow("right over a selected text") << middle << "12" << -1 << int(Qt::Key_Right) << QPoint(6, 5) << "12";
+    QTest::newRow("right at the right edge") << QPoint(10, 5) << "" << 0 << int(Qt::Key_Right) << QPoint(10, 5) << "";
+}
+
+void ControlWndTest::arrowKeys()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(int, key);
+    QFETCH(QPoint, to);
+    QFETCH(QString, textAfter);
+
+    QLineEdit* start = cell(from.y(), from.x());
+    QLineEdit* neighbour = cell(to.y(), to.x());
+    start->setText(text);
+    if (neighbour != start)
+        neighbour->setText("77");
+    start->setFocus();
+    if (cursor < 0)
+        start->selectAll();
+    else
+        start->setCursorPosition(cursor);
+    QTest::keyClick(start, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), neighbour);
+    QCOMPARE(start->text(), textAfter);
+    if (neighbour != start)
+        QCOMPARE(neighbour->selectedText(), QString("77"));  // as Tab leaves it, typing replaces it
+    QCOMPARE(beeps_, 0);
 }
 
 int main(int argc, char** argv)

@@ -102,7 +102,9 @@ void ControlWnd::CreateControls()
 
     for (const auto& spec : kButtons)
         AddPushButton(spec);
-    Find<PushButton>("CalcBtn").OnAction([this] { CalcBtn_Action(); });
+    PushButton& calculate = Find<PushButton>("CalcBtn");
+    calculate.OnAction([this] { CalcBtn_Action(); });
+    SetDefaultButton(calculate);  // Return in a cell calculates
     Find<PushButton>("ClearBtn").OnAction([this] { ClearBtn_Action(); });
 
     for (const auto& spec : kLabels)
@@ -118,7 +120,9 @@ void ControlWnd::CreateControls()
     for (int row = 1; row <= 10; ++row) {
         for (int column = 1; column <= 10; ++column) {
             TextField& cell = AddField(cellSpec(row, column));
-            cell.OnKeyDown([this](TextArea&, const std::string& key) { return Cell_KeyDown(key); });
+            cell.OnKeyDown([this, row, column](TextArea&, const std::string& key) {
+                return Cell_KeyDown(row, column, key);
+            });
             cell.OnPaste([this, row, column](TextField&, const std::string& text) { Cell_Paste(row, column, text); });
             cells_[row - 1][column - 1] = &cell;
             focusOrder.push_back(cell.Name());

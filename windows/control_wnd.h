@@ -37,11 +37,14 @@ private:
 
     void CalcBtn_Action();
     void ClearBtn_Action();
-    bool Cell_KeyDown(const std::string& key);
+    bool Cell_KeyDown(int row, int column, const std::string& key);
     void Cell_Paste(int row, int column, const std::string& text);
 
     CellTexts readGrid() const;
     void hideCellsOutside(std::int64_t rows, std::int64_t columns);
+    // Moves the keyboard to a shown cell, its text selected as Tab does;
+    // false when there is no such cell.
+    bool moveToCell(int row, int column);
 
     std::array<std::array<TextField*, 10>, 10> cells_{};
     Label* copyrightLine_ = nullptr;
