@@ -87,8 +87,15 @@ void forEachItem(const std::vector<std::unique_ptr<MenuItem>>& items, const Visi
 
 } // namespace
 
+bool ShortcutWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride)
+        application_.UpdateMenus();
+    return QObject::eventFilter(watched, event);
+}
+
 Application::Application(int& argc, char** argv, std::vector<std::string> pictureFolders)
-    : toolkit_(std::make_unique<Toolkit>(argc, argv)), menuBar_(std::make_unique<MenuBar>()),
+    : toolkit_(std::make_unique<Toolkit>(argc, argv, *this)), menuBar_(std::make_unique<MenuBar>()),
       pictureFolders_(std::move(pictureFolders))
 {
     theApplication = this;
@@ -101,6 +108,7 @@ Application::Application(int& argc, char** argv, std::vector<std::string> pictur
             pictureFolders_.push_back(QDir::cleanPath(exeDir + "/" + TABULON_DATA_DIR).toStdString());
     }
     QObject::connect(&toolkit_->app, &QApplication::focusChanged, [this] { UpdateMenus(); });
+    toolkit_->app.installEventFilter(&toolkit_->shortcutWatch);
 }
 
 Application::~Application()
@@ -108,6 +116,7 @@ Application::~Application()
     // Windows and menus hold toolkit objects: they go before the toolkit does,
     // and no event that their destruction sends reaches this object.
     QObject::disconnect(&toolkit_->app, &QApplication::focusChanged, nullptr, nullptr);
+    toolkit_->app.removeEventFilter(&toolkit_->shortcutWatch);
     windows_.clear();
     closedWindows_.clear();
     menuBar_.reset();

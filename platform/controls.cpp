@@ -367,7 +367,8 @@ Label& Window::AddLabel(const LabelSpec& spec)
     label->setFont(toQFont(spec.font));
     label->setAlignment((spec.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
     label->setWordWrap(spec.multiline);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    // Selectable by the mouse only: it takes the focus from a click, not from Tab.
+    label->setTextInteractionFlags(spec.selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
     label->setAutoFillBackground(true);
     setColours(*label, spec.textColor, 0xFFFFFF);
     label->setVisible(spec.visible);

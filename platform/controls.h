@@ -103,6 +103,7 @@ struct LabelSpec {
     bool multiline = false;
     int widenUpTo = 0;  // a longer text widens the label up to this x; 0: never
     bool anchored = false;  // keeps its distances to all four window edges
+    bool selectable = false;  // its text can be selected with the mouse and copied
 };
 
 struct PushButtonSpec {

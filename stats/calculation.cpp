@@ -1,6 +1,27 @@
 #include "stats/calculation.h"
 
+#include "stats/number_text.h"
 #include "stats/undefined_reason.h"
+
+namespace {
+
+std::string resultsTextOf(const FrequencyTable& table, const ResultLines& lines)
+{
+    std::string text;
+    for (std::int64_t r = 1; r <= table.nr; ++r) {
+        for (std::int64_t c = 1; c <= table.nc; ++c)
+            text += (c > 1 ? "\t" : "") + integerText(table.data[r][c]);
+        text += '\n';
+    }
+    text += '\n';
+    for (const std::string* line : {&lines.chiSquare, &lines.contingency, &lines.phi})
+        text += *line + '\n';
+    if (lines.kappa)
+        text += *lines.kappa + '\n';
+    return text;
+}
+
+} // namespace
 
 Calculation calculate(const CellTexts& cellText, FrequencyTable& table)
 {
@@ -20,5 +41,6 @@ Calculation calculate(const CellTexts& cellText, FrequencyTable& table)
     if (!calculation.notice)
         calculation.notice = smallFrequencyNotice(calculation.statistics);
     calculation.lines = resultLines(calculation.statistics);
+    calculation.resultsText = resultsTextOf(table, calculation.lines);
     return calculation;
 }

@@ -22,6 +22,10 @@ struct Calculation {
     std::optional<std::string> notice;
     ResultLines lines;
     TestResult statistics;
+    // When ready: the counts, tab-separated a row a line, an empty line and
+    // the result lines (kappa for square tables only), each line ended by
+    // '\n': what Copy Results puts on the clipboard.
+    std::string resultsText;
 
     bool ready() const { return outcome == TableOutcome::tableReady; }
 };

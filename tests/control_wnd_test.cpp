@@ -51,6 +51,8 @@ private slots:
     void escapeAndReturnOnButtonsPressNothing();
     void arrowKeys_data();
     void arrowKeys();
+    void copyResults();
+    void resultLinesSelectable();
 
 private:
     QLabel* label(const char* name) { return child<QLabel>(window_, name); }
@@ -676,6 +678,79 @@ void ControlWndTest::arrowKeys()
     if (neighbour != start)
         QCOMPARE(neighbour->selectedText(), QString("77"));  // as Tab leaves it, typing replaces it
     QCOMPARE(beeps_, 0);
+}
+
+namespace {
+
+const ReferenceTable& referenceTable(const QString& name)
+{
+    static const QList<ReferenceTable> tables = loadReferenceTables();
+    for (const ReferenceTable& table : tables)
+        if (table.name == name)
+            return table;
+    qFatal("no reference table %s", qPrintable(name));
+}
+
+// What Copy Results gives for a reference table: its counts by tabs, an
+// empty line, its result lines.
+QString copiedResults(const ReferenceTable& table)
+{
+    QString text = table.grid;
+    text.replace(',', '\t').replace(';', '\n');
+    return text + "\n\n" + table.lines().join('\n') + "\n";
+}
+
+} // namespace
+
+void ControlWndTest::copyResults()
+{
+    app_.UpdateMenus();
+    QVERIFY(!menuItem("EditCopyResults").Enabled());
+
+    const ReferenceTable& square = referenceTable("3 x 3, one small cell");
+    typeGrid(window_, square.grid);
+    QTest::keyClick(cell(3, 3), Qt::Key_Return);
+    app_.UpdateMenus();
+    QVERIFY(menuItem("EditCopyResults").Enabled());
+    app_.Choose(menuItem("EditCopyResults"));
+    QCOMPARE(QApplication::clipboard()->text(), copiedResults(square));
+
+    // The kappa line of the square table still shows; it is not copied with
+    // the results of a table that is not square. The shortcut follows the
+    // results at once, with the keyboard still in the same cell.
+    const ReferenceTable& notSquare = referenceTable("2 x 3");
+    QTest::mouseClick(button("ClearBtn"), Qt::LeftButton);
+    typeGrid(window_, square.grid);
+    QTest::keyClick(cell(1, 1), Qt::Key_Return);
+    setGrid(notSquare.grid + ";,,");
+    QApplication::clipboard()->clear();
+    QTest::keyClick(cell(1, 1), Qt::Key_Return);
+    QTest::keyClick(cell(1, 1), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!label("ktext")->isHidden());
+    QCOMPARE(QApplication::clipboard()->text(), copiedResults(notSquare));
+
+    QTest::mouseClick(button("ClearBtn"), Qt::LeftButton);
+    app_.UpdateMenus();
+    QVERIFY(!menuItem("EditCopyResults").Enabled());
+}
+
+void ControlWndTest::resultLinesSelectable()
+{
+    typeGrid(window_, "10,20;30,40");
+    QTest::mouseClick(button("CalcBtn"), Qt::LeftButton);
+    for (const char* name : {"ctext", "cctext", "ptext", "ktext"}) {
+        QLabel* line = label(name);
+        QVERIFY(line->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(line->focusPolicy() & Qt::TabFocus, 0);
+    }
+    QLabel* line = label("ctext");
+    const QPoint from(1, line->height() / 2);
+    const QPoint to(line->width() - 1, line->height() / 2);
+    QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent drag(QEvent::MouseMove, to, line->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(line, &drag);
+    QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, to);
+    QVERIFY(line->selectedText().startsWith("Chi-square = .794"));
 }
 
 int main(int argc, char** argv)

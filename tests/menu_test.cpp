@@ -34,9 +34,10 @@ void MenuTest::tree_data()
     QTest::newRow("File") << "UntitledMenu2" << QStringList{"FilePrint", "FileQuit", "UntitledMenu8"}
         << QStringList{"Print", "Quit", ""} << QStringList{"", "Ctrl+Q", ""};
     QTest::newRow("Edit") << "UntitledMenu0"
-        << QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste", "EditClear", "UntitledMenu7"}
-        << QStringList{"Undo", "-", "Cut", "Copy", "Paste", "", ""}
-        << QStringList{"Ctrl+Z", "", "Ctrl+X", "Ctrl+C", "Ctrl+V", "", ""};
+        << QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste", "EditClear", "UntitledMenu7",
+                       "EditCopyResults"}
+        << QStringList{"Undo", "-", "Cut", "Copy", "Paste", "", "", "Copy Results"}
+        << QStringList{"Ctrl+Z", "", "Ctrl+X", "Ctrl+C", "Ctrl+V", "", "", "Ctrl+Shift+C"};
     QTest::newRow("Window") << "WindowMenu"
         << QStringList{"ControlMenuItem", "DescriptionMenuItem", "AboutMenuItem", "UntitledMenu6", "AboutTabulon",
                        "UntitledMenu5"}
@@ -96,7 +97,8 @@ void MenuTest::windowShowsCaptionedEntriesOnly()
     for (QAction* item : edit->actions())
         if (item->isVisible())
             editShown << (item->isSeparator() ? "-" : item->text() + " " + item->shortcut().toString());
-    QCOMPARE(editShown, (QStringList{"Undo Ctrl+Z", "-", "Cut Ctrl+X", "Copy Ctrl+C", "Paste Ctrl+V"}));
+    QCOMPARE(editShown, (QStringList{"Undo Ctrl+Z", "-", "Cut Ctrl+X", "Copy Ctrl+C", "Paste Ctrl+V",
+                                     "Copy Results Ctrl+Shift+C"}));
 }
 
 void MenuTest::barsAreSeparate()

@@ -164,7 +164,7 @@ void WindowsTest::menuStatePerActiveWindow_data()
         << QStringList{"ControlMenuItem", "FilePrint"};
     QTest::newRow("Description window") << DescriptionWnd::kRegistryKey
         << QStringList{"ControlMenuItem", "AboutMenuItem", "FilePrint", "FileQuit"}
-        << QStringList{"DescriptionMenuItem"};
+        << QStringList{"DescriptionMenuItem", "EditCopyResults"};
     QTest::newRow("About window") << AboutWnd::kRegistryKey << QStringList{"AboutMenuItem", "FileQuit"}
         << QStringList{"ControlMenuItem", "DescriptionMenuItem", "FilePrint"};
 }

@@ -34,6 +34,7 @@ private:
     void ChiTitle_MouseExit();
     bool QuestionMark_MouseDown();
     bool DescriptionMenuItem_Action();
+    bool CopyResults_Action();
 
     void CalcBtn_Action();
     void ClearBtn_Action();
@@ -52,6 +53,7 @@ private:
     Label* contingencyLine_ = nullptr;
     Label* phiLine_ = nullptr;
     Label* kappaLine_ = nullptr;
+    std::string resultsText_;  // of the last calculation that showed results
 };
 
 // "data" + row + column: data11 top left, data110 row 1 column 10, data1010.

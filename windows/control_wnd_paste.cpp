@@ -1,4 +1,4 @@
-// What a paste into a cell does.
+// Tables in and results out: what a paste into a cell does, and Copy Results.
 
 #include "windows/control_wnd.h"
 
@@ -54,4 +54,12 @@ void ControlWnd::Cell_Paste(int row, int column, const std::string& text)
             cell.SetVisible(true);
         }
     }
+}
+
+bool ControlWnd::CopyResults_Action()
+{
+    ClipboardContent content;
+    content.text = resultsText_;  // plain text: the table's tabs paste into spreadsheet cells
+    Application::Instance().SetClipboard(content);
+    return false;
 }
