@@ -19,6 +19,15 @@
 #include <utility>
 #include <vector>
 
+// Every window draws its own menu bar; none is the platform's native bar.
+constexpr bool kNativeMenuBars = false;
+// Only a native bar on macOS has an application menu for the items of that kind.
+#ifdef Q_OS_MACOS
+constexpr bool kApplicationMenu = kNativeMenuBars;
+#else
+constexpr bool kApplicationMenu = false;
+#endif
+
 struct Picture::Data {
     QPixmap pixmap;
 };

@@ -18,7 +18,7 @@ void ContentWidget::resizeEvent(QResizeEvent* event)
 Window::View::View(Window& owner) : owner(owner), content(new ContentWidget(this))
 {
     setCentralWidget(content);
-    menuBar()->setNativeMenuBar(false);
+    menuBar()->setNativeMenuBar(kNativeMenuBars);
 }
 
 void Window::View::showMenuBar(MenuBar& bar)

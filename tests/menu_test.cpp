@@ -2,6 +2,7 @@
 #include "app/tabulon_app.h"
 #include "window_fixture.h"
 #include "windows/control_wnd.h"
+#include "windows/description_wnd.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -18,6 +19,7 @@ private slots:
     void tree();
     void findsItemsAnywhereByName();
     void windowShowsCaptionedEntriesOnly();
+    void oneAboutItemWithoutAnApplicationMenu();
     void barsAreSeparate();
 };
 
@@ -99,6 +101,22 @@ void MenuTest::windowShowsCaptionedEntriesOnly()
             editShown << (item->isSeparator() ? "-" : item->text() + " " + item->shortcut().toString());
     QCOMPARE(editShown, (QStringList{"Undo Ctrl+Z", "-", "Cut Ctrl+X", "Copy Ctrl+C", "Paste Ctrl+V",
                                      "Copy Results Ctrl+Shift+C"}));
+}
+
+// Linux has no application menu to take the application-menu items, so the
+// Window menu of every bar shows one About item.
+void MenuTest::oneAboutItemWithoutAnApplicationMenu()
+{
+    ControlWnd::Get();
+    DescriptionWnd::Get();  // shows the application's bar
+    for (const char* key : {ControlWnd::kRegistryKey, DescriptionWnd::kRegistryKey}) {
+        QMenu* window = qobject_cast<QMainWindow*>(topLevel(key))->menuBar()->actions()[3]->menu();
+        QStringList shown;
+        for (QAction* item : window->actions())
+            if (item->isVisible())
+                shown << item->text();
+        QCOMPARE(shown, (QStringList{"Control", "Description", "About Tabulon"}));
+    }
 }
 
 void MenuTest::barsAreSeparate()

@@ -99,8 +99,7 @@ void WindowsTest::aboutFromEveryWindow_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("item");
-    QTest::newRow("main window, Window menu") << ControlWnd::kRegistryKey << "AboutMenuItem";
-    QTest::newRow("main window, application menu") << ControlWnd::kRegistryKey << "AboutTabulon";
+    QTest::newRow("main window") << ControlWnd::kRegistryKey << "AboutMenuItem";
     QTest::newRow("Description window") << DescriptionWnd::kRegistryKey << "AboutMenuItem";
     QTest::newRow("About window itself") << AboutWnd::kRegistryKey << "AboutMenuItem";
 }
@@ -159,12 +158,14 @@ void WindowsTest::menuStatePerActiveWindow_data()
     QTest::addColumn<QStringList>("enabled");
     QTest::addColumn<QStringList>("disabled");
 
+    // The application-menu About item is not shown, nor enabled, where there
+    // is no application menu (Linux); the Window menu's is enabled everywhere.
     QTest::newRow("main window") << ControlWnd::kRegistryKey
-        << QStringList{"DescriptionMenuItem", "AboutMenuItem", "AboutTabulon", "FileQuit"}
-        << QStringList{"ControlMenuItem", "FilePrint"};
+        << QStringList{"DescriptionMenuItem", "AboutMenuItem", "FileQuit"}
+        << QStringList{"ControlMenuItem", "FilePrint", "AboutTabulon"};
     QTest::newRow("Description window") << DescriptionWnd::kRegistryKey
         << QStringList{"ControlMenuItem", "AboutMenuItem", "FilePrint", "FileQuit"}
-        << QStringList{"DescriptionMenuItem", "EditCopyResults"};
+        << QStringList{"DescriptionMenuItem", "AboutTabulon", "EditCopyResults"};
     QTest::newRow("About window") << AboutWnd::kRegistryKey << QStringList{"AboutMenuItem", "FileQuit"}
         << QStringList{"ControlMenuItem", "DescriptionMenuItem", "FilePrint"};
 }
