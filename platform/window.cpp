@@ -118,6 +118,8 @@ const std::function<bool()>* Window::MenuHandler(std::string_view itemName) cons
 
 void Window::Show()
 {
+    if (view_->isMinimized())
+        view_->setWindowState((view_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     view_->show();
     view_->raise();
     view_->activateWindow();

@@ -38,7 +38,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    void Show();  // shows the window and brings it to the front
+    // Shows the window and brings it to the front with the keyboard,
+    // restored if it was minimized.
+    void Show();
     void Hide();  // keeps the window, its controls and timers alive
     bool IsVisible() const;
     const std::string& RegistryKey() const { return key_; }

@@ -31,6 +31,8 @@ private slots:
     void menuStatePerActiveWindow();
     void oneDescriptionWindow();
     void controlBringsTheMainWindowForward();
+    void minimizedWindowsComeBack_data();
+    void minimizedWindowsComeBack();
     void titleHoverShowsTheCopyright();
     void closingOtherWindowsKeepsTheProgram();
     void closingTheMainWindowQuits();
@@ -216,6 +218,45 @@ void WindowsTest::controlBringsTheMainWindowForward()
     app_.Choose(app_.DefaultMenuItem("ControlMenuItem"));
     QTRY_COMPARE(active(), topLevel(ControlWnd::kRegistryKey));
     QVERIFY(visible(DescriptionWnd::kRegistryKey));
+}
+
+void WindowsTest::minimizedWindowsComeBack_data()
+{
+    QTest::addColumn<QString>("minimized");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("how");  // a menu item's name, or the question mark
+
+    QTest::newRow("Description, by the question mark") << DescriptionWnd::kRegistryKey << ControlWnd::kRegistryKey
+                                                       << "Canvas1";
+    QTest::newRow("Description, by Window > Description") << DescriptionWnd::kRegistryKey << ControlWnd::kRegistryKey
+                                                          << "DescriptionMenuItem";
+    QTest::newRow("main window, by Window > Control") << ControlWnd::kRegistryKey << DescriptionWnd::kRegistryKey
+                                                      << "ControlMenuItem";
+}
+
+void WindowsTest::minimizedWindowsComeBack()
+{
+    QFETCH(QString, minimized);
+    QFETCH(QString, from);
+    QFETCH(QString, how);
+
+    DescriptionWnd::Get();
+    QWidget* target = topLevel(qPrintable(minimized));
+    target->showMinimized();
+    QVERIFY(target->isMinimized());
+    activate(*app_.FindWindow(from.toStdString()));
+
+    if (how == "Canvas1") {
+        QTest::mouseClick(topLevel(ControlWnd::kRegistryKey)->findChild<QWidget*>("Canvas1"), Qt::LeftButton);
+    } else {
+        app_.UpdateMenus();
+        MenuItem& item = *app_.ActiveWindow()->ShownMenuBar().Find(how.toStdString());
+        QVERIFY(item.Enabled());
+        app_.Choose(item);
+    }
+    QVERIFY(!target->isMinimized());
+    QVERIFY(target->isVisible());
+    QTRY_COMPARE(active(), target);
 }
 
 void WindowsTest::titleHoverShowsTheCopyright()
