@@ -451,6 +451,8 @@ TextArea& Window::AddTextArea(const TextAreaSpec& spec)
     palette.setColor(QPalette::Inactive, QPalette::Highlight, toQColor(0xFFFFFF));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, toQColor(0x000000));
     area->setPalette(palette);
+    if (!spec.takesFocus)
+        area->setFocusPolicy(Qt::NoFocus);
     area->show();
     if (spec.anchored)
         view_->content->anchor(area);

@@ -154,6 +154,7 @@ struct TextAreaSpec {
     bool styled = false;   // keeps character styles such as bold
     bool border = true;
     bool anchored = false;
+    bool takesFocus = true;  // false: out of the Tab order, and clicks do not focus it
 };
 
 struct TimerSpec {

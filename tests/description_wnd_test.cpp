@@ -3,9 +3,11 @@
 #include "windows/description_text.h"
 #include "windows/description_wnd.h"
 
+#include <QClipboard>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -188,6 +190,8 @@ private slots:
     void boldHeadingOnly_data();
     void boldHeadingOnly();
     void reopeningDiscardsEdits();
+    void keyboardStartsInTheText();
+    void keysScrollAndCopy();
     void menuState();
     void printing_data();
     void printing();
@@ -349,6 +353,44 @@ void DescriptionWndTest::reopeningDiscardsEdits()
     QCOMPARE(textArea().Text(), descriptionText());
     QVERIFY(boldAt(1, 0) && boldAt(1, 6));
     QVERIFY(!boldAt(3, 0));
+}
+
+void DescriptionWndTest::keyboardStartsInTheText()
+{
+    QTextEdit* text = textEdit();
+    QCOMPARE(QApplication::focusWidget(), text);
+    QVERIFY(!text->textCursor().hasSelection());
+    QCOMPARE(text->textCursor().position(), 0);
+    QVERIFY(boldAt(1, 0));
+
+    // The framed area under the text never takes the keyboard.
+    QWidget* frame = child<QTextEdit>(topLevel(DescriptionWnd::kRegistryKey), "DescribeFld");
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != frame);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), text);
+    QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(frame->width() / 2, frame->height() - 1));
+    QCOMPARE(QApplication::focusWidget(), text);
+}
+
+void DescriptionWndTest::keysScrollAndCopy()
+{
+    QTextEdit* text = textEdit();
+    QScrollBar* scroll = text->verticalScrollBar();
+    QCOMPARE(scroll->value(), 0);
+    QTest::keyClick(text, Qt::Key_PageDown);
+    QVERIFY(scroll->value() > 0);
+    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(scroll->value(), scroll->maximum());
+    QCOMPARE(text->textCursor().position(), text->document()->characterCount() - 1);
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), lines_.join('\n'));
+    QCOMPARE(textArea().Text(), descriptionText());
 }
 
 void DescriptionWndTest::menuState()
