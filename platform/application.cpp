@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QTextEdit>
 
@@ -99,6 +100,12 @@ Application::Application(int& argc, char** argv, std::vector<std::string> pictur
       pictureFolders_(std::move(pictureFolders))
 {
     theApplication = this;
+    // The styles cache pictures of controls keyed by each control's palette,
+    // and every window gets palettes of its own: the pictures of a closed
+    // window would stay cached (about 10 KB for each Description window
+    // opened), with no way to find them again. Our few controls draw fast
+    // enough without the cache.
+    QPixmapCache::setCacheLimit(0);
     if (pictureFolders_.empty()) {
         const QString exeDir = QCoreApplication::applicationDirPath();
         pictureFolders_.push_back(exeDir.toStdString());
