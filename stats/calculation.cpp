@@ -8,16 +8,20 @@ namespace {
 std::string resultsTextOf(const FrequencyTable& table, const ResultLines& lines)
 {
     std::string text;
+    text.reserve(static_cast<std::size_t>(table.nr * table.nc) * 5 + 200);
     for (std::int64_t r = 1; r <= table.nr; ++r) {
-        for (std::int64_t c = 1; c <= table.nc; ++c)
-            text += (c > 1 ? "\t" : "") + integerText(table.data[r][c]);
+        for (std::int64_t c = 1; c <= table.nc; ++c) {
+            if (c > 1)
+                text += '\t';
+            text += integerText(table.data[r][c]);
+        }
         text += '\n';
     }
     text += '\n';
     for (const std::string* line : {&lines.chiSquare, &lines.contingency, &lines.phi})
-        text += *line + '\n';
+        (text += *line) += '\n';
     if (lines.kappa)
-        text += *lines.kappa + '\n';
+        (text += *lines.kappa) += '\n';
     return text;
 }
 
