@@ -7,13 +7,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
-// The one value of a text as a copied cell gives it: blanks around it and
-// one line end after it are dropped. Nothing when the text holds a separator
-// of the table reader (tab, comma, semicolon, blank, line break) between
-// values, or an empty field before one.
+// The one value of a text as a copied cell gives it, with the blanks around
+// it and one line end after it dropped; nothing when a tab, comma, semicolon,
+// blank or line break is left, which makes the text a block for the table
+// reader.
 std::optional<std::string_view> singleValue(std::string_view text)
 {
     if (text.ends_with("\r\n"))
