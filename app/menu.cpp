@@ -12,7 +12,8 @@ struct MenuEntry {
 
 using enum MenuItemKind;
 
-// In display order, each entry of the bar before its own items.
+// In display order, each entry of the bar before its own items. An item added
+// later goes after the first items of its menu, which keep their places.
 constexpr MenuEntry kMenuTree[] = {
     {nullptr, "UntitledMenu3", Ordinary, "", ""},
     {nullptr, "UntitledMenu2", Ordinary, "File", ""},
@@ -27,6 +28,7 @@ constexpr MenuEntry kMenuTree[] = {
     {"UntitledMenu0", "EditPaste", Ordinary, "Paste", "Ctrl+V"},
     {"UntitledMenu0", "EditClear", Ordinary, "", ""},
     {"UntitledMenu0", "UntitledMenu7", Ordinary, "", ""},
+    {"UntitledMenu0", "EditCopyResults", Ordinary, "Copy Results", "Ctrl+Shift+C"},
     {nullptr, "WindowMenu", Ordinary, "Window", ""},
     {"WindowMenu", "ControlMenuItem", Ordinary, "Control", ""},
     {"WindowMenu", "DescriptionMenuItem", Ordinary, "Description", ""},

@@ -1,10 +1,12 @@
 #include "platform/qt_views.h"
+#include "platform/rule_line_edit.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QTextEdit>
 
@@ -42,7 +44,7 @@ constexpr std::array<EditCommand, 5> kEditCommands{{
      [](QTextEdit& e) { e.cut(); }, textSelectedEditable},
     {"EditCopy", [](QLineEdit& e) { e.copy(); }, lineSelected,
      [](QTextEdit& e) { e.copy(); }, textSelected},
-    {"EditPaste", [](QLineEdit& e) { e.paste(); }, [](const QLineEdit& e) { return !e.isReadOnly() && canPaste(); },
+    {"EditPaste", [](QLineEdit& e) { pasteInto(e); }, [](const QLineEdit& e) { return !e.isReadOnly() && canPaste(); },
      [](QTextEdit& e) { e.paste(); }, [](const QTextEdit& e) { return e.canPaste(); }},
     {"EditClear", [](QLineEdit& e) { e.del(); }, lineSelectedEditable,
      [](QTextEdit& e) { e.textCursor().removeSelectedText(); }, textSelectedEditable},
@@ -86,11 +88,24 @@ void forEachItem(const std::vector<std::unique_ptr<MenuItem>>& items, const Visi
 
 } // namespace
 
+bool ShortcutWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride)
+        application_.UpdateMenus();
+    return QObject::eventFilter(watched, event);
+}
+
 Application::Application(int& argc, char** argv, std::vector<std::string> pictureFolders)
-    : toolkit_(std::make_unique<Toolkit>(argc, argv)), menuBar_(std::make_unique<MenuBar>()),
+    : toolkit_(std::make_unique<Toolkit>(argc, argv, *this)), menuBar_(std::make_unique<MenuBar>()),
       pictureFolders_(std::move(pictureFolders))
 {
     theApplication = this;
+    // The styles cache pictures of controls keyed by each control's palette,
+    // and every window gets palettes of its own: the pictures of a closed
+    // window would stay cached (about 10 KB for each Description window
+    // opened), with no way to find them again. Our few controls draw fast
+    // enough without the cache.
+    QPixmapCache::setCacheLimit(0);
     if (pictureFolders_.empty()) {
         const QString exeDir = QCoreApplication::applicationDirPath();
         pictureFolders_.push_back(exeDir.toStdString());
@@ -100,6 +115,7 @@ Application::Application(int& argc, char** argv, std::vector<std::string> pictur
             pictureFolders_.push_back(QDir::cleanPath(exeDir + "/" + TABULON_DATA_DIR).toStdString());
     }
     QObject::connect(&toolkit_->app, &QApplication::focusChanged, [this] { UpdateMenus(); });
+    toolkit_->app.installEventFilter(&toolkit_->shortcutWatch);
 }
 
 Application::~Application()
@@ -107,6 +123,7 @@ Application::~Application()
     // Windows and menus hold toolkit objects: they go before the toolkit does,
     // and no event that their destruction sends reaches this object.
     QObject::disconnect(&toolkit_->app, &QApplication::focusChanged, nullptr, nullptr);
+    toolkit_->app.removeEventFilter(&toolkit_->shortcutWatch);
     windows_.clear();
     closedWindows_.clear();
     menuBar_.reset();

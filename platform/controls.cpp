@@ -1,6 +1,7 @@
 // The controls on Qt widgets, and the window operations that create them.
 
 #include "platform/qt_views.h"
+#include "platform/rule_line_edit.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -146,10 +147,10 @@ private:
     TextArea::KeyDownHandler handler_;
 };
 
-template <class W>
-class QtTextControl : public QtControl<TextArea, W> {
+template <class Base, class W>
+class QtTextControl : public QtControl<Base, W> {
 public:
-    using QtControl<TextArea, W>::QtControl;
+    using QtControl<Base, W>::QtControl;
     void OnKeyDown(TextArea::KeyDownHandler handler) override
     {
         keyFilter_ = std::make_unique<KeyFilter>(*this, *this->widget_, std::move(handler));
@@ -159,9 +160,17 @@ private:
     std::unique_ptr<KeyFilter> keyFilter_;
 };
 
-class QtField : public QtTextControl<QLineEdit> {
+class QtField : public QtTextControl<TextField, RuleLineEdit> {
 public:
     using QtTextControl::QtTextControl;
+
+    void OnPaste(PasteHandler handler) override
+    {
+        widget_->setPasteHandler([this, handler = std::move(handler)](const QString& text) {
+            handler(*this, text.toStdString());
+        });
+    }
+    void Insert(const std::string& text) override { widget_->insertText(QString::fromStdString(text)); }
 
     std::string Text() const override { return widget_->text().toStdString(); }
     void SetText(const std::string& text) override { widget_->setText(QString::fromStdString(text)); }
@@ -181,7 +190,7 @@ public:
 };
 
 // Positions count a line break as one character.
-class QtTextArea : public QtTextControl<QTextEdit> {
+class QtTextArea : public QtTextControl<TextArea, QTextEdit> {
 public:
     QtTextArea(const TextAreaSpec& spec, QTextEdit* area, QWidget* content)
         : QtTextControl(spec.name, area, content), styled_(spec.styled)
@@ -261,6 +270,7 @@ public:
     {
         QObject::connect(widget_, &QPushButton::clicked, widget_, std::move(handler));
     }
+    void Press() override { widget_->click(); }
 };
 
 class CanvasWidget : public QWidget {
@@ -357,7 +367,8 @@ Label& Window::AddLabel(const LabelSpec& spec)
     label->setFont(toQFont(spec.font));
     label->setAlignment((spec.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
     label->setWordWrap(spec.multiline);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    // Selectable by the mouse only: it takes the focus from a click, not from Tab.
+    label->setTextInteractionFlags(spec.selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
     label->setAutoFillBackground(true);
     setColours(*label, spec.textColor, 0xFFFFFF);
     label->setVisible(spec.visible);
@@ -401,19 +412,21 @@ RoundRectangle& Window::AddRoundRectangle(const RoundRectangleSpec& spec)
     return keep(std::make_unique<QtRoundRectangle>(spec.name, shape, view_->content));
 }
 
-TextArea& Window::AddField(const FieldSpec& spec)
+TextField& Window::AddField(const FieldSpec& spec)
 {
     QWidget* parent = view_->content;
     if (!spec.parent.empty())
         parent = view_->content->findChild<QWidget*>(QString::fromStdString(spec.parent));
-    auto* field = new QLineEdit(parent);
+    auto* field = new RuleLineEdit(parent, spec.maxLength, spec.accepts);
     placeAt(*field, spec.frame, *parent, *view_->content);
     field->setFont(toQFont(spec.font));
     field->setAlignment(spec.centred ? Qt::AlignCenter : Qt::AlignLeft);
-    if (spec.maxLength > 0)
-        field->setMaxLength(spec.maxLength);
     field->setFrame(true);
     field->setAccessibleName(QString::fromStdString(spec.accessibleName));
+    QObject::connect(field, &QLineEdit::returnPressed, field, [this] {
+        if (defaultButton_)
+            defaultButton_->Press();
+    });
     setColours(*field, 0x000000, 0xFFFFFF);
     field->show();
     return keep(std::make_unique<QtField>(spec.name, field, view_->content));
@@ -438,6 +451,8 @@ TextArea& Window::AddTextArea(const TextAreaSpec& spec)
     palette.setColor(QPalette::Inactive, QPalette::Highlight, toQColor(0xFFFFFF));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, toQColor(0x000000));
     area->setPalette(palette);
+    if (!spec.takesFocus)
+        area->setFocusPolicy(Qt::NoFocus);
     area->show();
     if (spec.anchored)
         view_->content->anchor(area);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // The controls a window is made of. Windows create them from property records
 // (below) and find them again by name; the implementations live on Qt.
@@ -51,9 +52,24 @@ public:
     virtual void SetSelBold(bool bold) = 0;
 };
 
+// A one-line text field.
+class TextField : public TextArea {
+public:
+    // The clipboard's text when the user pastes into the field (Edit > Paste,
+    // Ctrl+V, Shift+Insert, its context menu); the handler decides what
+    // happens. Without a handler the field inserts the text.
+    using PasteHandler = std::function<void(TextField&, const std::string& text)>;
+    virtual void OnPaste(PasteHandler handler) = 0;
+    // Inserts `text` at the cursor in place of the selection, as typing it
+    // would; refused with a beep when the field's rule or length forbids it.
+    virtual void Insert(const std::string& text) = 0;
+};
+
 class PushButton : public VisibleControl {
 public:
     virtual void OnAction(std::function<void()> handler) = 0;
+    // Presses the button as a click does: its Action runs.
+    virtual void Press() = 0;
 };
 
 class Canvas : public VisibleControl {
@@ -87,6 +103,7 @@ struct LabelSpec {
     bool multiline = false;
     int widenUpTo = 0;  // a longer text widens the label up to this x; 0: never
     bool anchored = false;  // keeps its distances to all four window edges
+    bool selectable = false;  // its text can be selected with the mouse and copied
 };
 
 struct PushButtonSpec {
@@ -119,8 +136,13 @@ struct FieldSpec {
     std::string accessibleName;
     Rect frame;
     Font font;
-    int maxLength = 0;   // 0: no limit
+    int maxLength = 0;   // 0: no limit; a key typed beyond it is dropped without a beep
     bool centred = false;
+    // What the field may hold, whatever way text reaches it: typing, an input
+    // method (dead keys, Compose), paste, drop, undo and redo, setting its
+    // text. Text that breaks the rule or the length is refused with a beep and
+    // the field keeps its text. Empty: any text.
+    std::function<bool(std::string_view text)> accepts{};
 };
 
 // A multi-line text area with a vertical scroll bar.
@@ -132,6 +154,7 @@ struct TextAreaSpec {
     bool styled = false;   // keeps character styles such as bold
     bool border = true;
     bool anchored = false;
+    bool takesFocus = true;  // false: out of the Tab order, and clicks do not focus it
 };
 
 struct TimerSpec {

@@ -32,8 +32,10 @@ void MenuItem::SetCommandKey(std::string key)
 void MenuItem::SetVisible(bool visible)
 {
     visible_ = visible;
-    // An entry without a caption has nothing to show.
-    view_->action.setVisible(visible_ && !text_.empty());
+    // An entry without a caption has nothing to show; an application-menu
+    // item where there is no application menu would repeat its neighbour.
+    view_->action.setVisible(visible_ && !text_.empty()
+                             && (kind_ != MenuItemKind::ApplicationMenu || kApplicationMenu));
 }
 
 bool MenuItem::Enabled() const { return view_->action.isEnabled(); }

@@ -51,5 +51,13 @@ std::string keyText(const QKeyEvent& event)
     for (const auto& [key, code] : kControlKeys)
         if (event.key() == key)
             return std::string(1, code);
-    return event.text().toStdString();
+    // A letter typed with Control is its control character (Ctrl+V is 22),
+    // as X keyboards give it, also where a platform attaches the letter.
+    const QString text = event.text();
+    if ((event.modifiers() & Qt::ControlModifier) && text.size() == 1) {
+        const char32_t letter = text[0].toUpper().unicode();
+        if (letter >= U'A' && letter <= U'Z')
+            return std::string(1, static_cast<char>(letter - U'A' + 1));
+    }
+    return text.toStdString();
 }

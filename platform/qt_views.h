@@ -19,6 +19,15 @@
 #include <utility>
 #include <vector>
 
+// Every window draws its own menu bar; none is the platform's native bar.
+constexpr bool kNativeMenuBars = false;
+// Only a native bar on macOS has an application menu for the items of that kind.
+#ifdef Q_OS_MACOS
+constexpr bool kApplicationMenu = kNativeMenuBars;
+#else
+constexpr bool kApplicationMenu = false;
+#endif
+
 struct Picture::Data {
     QPixmap pixmap;
 };
@@ -28,9 +37,23 @@ struct MenuItem::View {
     std::unique_ptr<QMenu> menu;  // for an entry that has items
 };
 
+// Sets the menu items' enabled state before a key can fire a shortcut, as a
+// menu's opening does, so that a shortcut follows what just changed.
+class ShortcutWatch : public QObject {
+public:
+    explicit ShortcutWatch(Application& application) : application_(application) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Application& application_;
+};
+
 struct Application::Toolkit {
-    Toolkit(int& argc, char** argv) : app(argc, argv) {}
+    Toolkit(int& argc, char** argv, Application& application) : app(argc, argv), shortcutWatch(application) {}
     QApplication app;
+    ShortcutWatch shortcutWatch;
 };
 
 // The area below the menu bar that holds a window's controls.

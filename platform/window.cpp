@@ -18,7 +18,7 @@ void ContentWidget::resizeEvent(QResizeEvent* event)
 Window::View::View(Window& owner) : owner(owner), content(new ContentWidget(this))
 {
     setCentralWidget(content);
-    menuBar()->setNativeMenuBar(false);
+    menuBar()->setNativeMenuBar(kNativeMenuBars);
 }
 
 void Window::View::showMenuBar(MenuBar& bar)
@@ -118,6 +118,8 @@ const std::function<bool()>* Window::MenuHandler(std::string_view itemName) cons
 
 void Window::Show()
 {
+    if (view_->isMinimized())
+        view_->setWindowState((view_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     view_->show();
     view_->raise();
     view_->activateWindow();

@@ -38,7 +38,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    void Show();  // shows the window and brings it to the front
+    // Shows the window and brings it to the front with the keyboard,
+    // restored if it was minimized.
+    void Show();
     void Hide();  // keeps the window, its controls and timers alive
     bool IsVisible() const;
     const std::string& RegistryKey() const { return key_; }
@@ -74,11 +76,13 @@ protected:
     PushButton& AddPushButton(const PushButtonSpec& spec);
     Canvas& AddCanvas(const CanvasSpec& spec);
     RoundRectangle& AddRoundRectangle(const RoundRectangleSpec& spec);
-    TextArea& AddField(const FieldSpec& spec);
+    TextField& AddField(const FieldSpec& spec);
     TextArea& AddTextArea(const TextAreaSpec& spec);
     Timer& AddTimer(const TimerSpec& spec);
     // Keyboard focus moves through these controls in this order, then wraps.
     void SetTabOrder(const std::vector<std::string>& names);
+    // Return or Enter in a one-line field of this window presses the button.
+    void SetDefaultButton(PushButton& button) { defaultButton_ = &button; }
 
 private:
     friend class Application;
@@ -91,5 +95,6 @@ private:
     std::unique_ptr<MenuBar> menuBar_;
     std::vector<std::unique_ptr<Control>> controls_;
     std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
+    PushButton* defaultButton_ = nullptr;
     std::unique_ptr<View> view_;
 };

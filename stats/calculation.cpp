@@ -1,5 +1,32 @@
 #include "stats/calculation.h"
 
+#include "stats/number_text.h"
+#include "stats/undefined_reason.h"
+
+namespace {
+
+std::string resultsTextOf(const FrequencyTable& table, const ResultLines& lines)
+{
+    std::string text;
+    text.reserve(static_cast<std::size_t>(table.nr * table.nc) * 5 + 200);
+    for (std::int64_t r = 1; r <= table.nr; ++r) {
+        for (std::int64_t c = 1; c <= table.nc; ++c) {
+            if (c > 1)
+                text += '\t';
+            text += integerText(table.data[r][c]);
+        }
+        text += '\n';
+    }
+    text += '\n';
+    for (const std::string* line : {&lines.chiSquare, &lines.contingency, &lines.phi})
+        (text += *line) += '\n';
+    if (lines.kappa)
+        (text += *lines.kappa) += '\n';
+    return text;
+}
+
+} // namespace
+
 Calculation calculate(const CellTexts& cellText, FrequencyTable& table)
 {
     Calculation calculation;
@@ -12,7 +39,12 @@ Calculation calculate(const CellTexts& cellText, FrequencyTable& table)
     calculation.rows = table.nr;
     calculation.columns = table.nc;
     calculation.statistics = computeStatistics(table, build.total);
-    calculation.notice = smallFrequencyNotice(calculation.statistics);
+    // Expected frequencies say nothing useful once a total is 0; the reason
+    // the results are undefined does.
+    calculation.notice = undefinedSentence(undefinedReason(table));
+    if (!calculation.notice)
+        calculation.notice = smallFrequencyNotice(calculation.statistics);
     calculation.lines = resultLines(calculation.statistics);
+    calculation.resultsText = resultsTextOf(table, calculation.lines);
     return calculation;
 }

@@ -4,8 +4,13 @@
 #include "window_fixture.h"
 #include "windows/control_wnd.h"
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QtTest>
 
 class ControlWndTest : public QObject {
@@ -31,9 +36,23 @@ private slots:
     void keyFilter();
     void editingKeysStillWork();
     void fourCharactersAtMost();
-    void pasteBypassesTheFilter();
+    void paste_data();
+    void paste();
+    void pasteThroughTheContextMenu();
+    void blockShowsTheCellsItFills();
+    void inputMethodCommits_data();
+    void inputMethodCommits();
+    void drops_data();
+    void drops();
+    void textSetFromOutsideObeysTheRule();
+    void undoAndRedoStayWithinTheRule();
     void clearRestoresTheStartState();
-    void enterAndEscapePressNoButton();
+    void returnAndEnterCalculate();
+    void escapeAndReturnOnButtonsPressNothing();
+    void arrowKeys_data();
+    void arrowKeys();
+    void copyResults();
+    void resultLinesSelectable();
 
 private:
     QLabel* label(const char* name) { return child<QLabel>(window_, name); }
@@ -41,6 +60,11 @@ private:
     QLineEdit* cell(int row, int column) { return cellWidget(window_, row, column); }
     QStringList visibleResultLines();
     QWidget* content() { return static_cast<QMainWindow*>(window_)->centralWidget(); }
+    // The grid's texts as "r1c1,r1c2;r2c1": rows up to the last with text,
+    // each up to its last text.
+    QString gridTexts();
+    void setGrid(const QString& grid);
+    MenuItem& menuItem(const char* name) { return *ControlWnd::Get().ShownMenuBar().Find(name); }
 
     Tabulon& app_;
     QWidget* window_ = nullptr;
@@ -57,6 +81,32 @@ QStringList ControlWndTest::visibleResultLines()
     return lines;
 }
 
+QString ControlWndTest::gridTexts()
+{
+    QStringList rows;
+    for (int r = 1; r <= 10; ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 10; ++c)
+            cells << cell(r, c)->text();
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        rows << cells.join(',');
+    }
+    while (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast();
+    return rows.join(';');
+}
+
+void ControlWndTest::setGrid(const QString& grid)
+{
+    const QStringList rows = grid.split(';');
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList cells = rows[r].split(',');
+        for (int c = 0; c < cells.size(); ++c)
+            cell(r + 1, c + 1)->setText(cells[c]);
+    }
+}
+
 void ControlWndTest::initTestCase()
 {
     app_.SetMessageSeam([this](const std::string& text) { messages_ << QString::fromStdString(text); });
@@ -69,6 +119,8 @@ void ControlWndTest::initTestCase()
 
 void ControlWndTest::init()
 {
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
     QTest::mouseClick(button("ClearBtn"), Qt::LeftButton);
     messages_.clear();
     beeps_ = 0;
@@ -287,20 +339,242 @@ void ControlWndTest::fourCharactersAtMost()
     QCOMPARE(beeps_, 0);
 }
 
-void ControlWndTest::pasteBypassesTheFilter()
-{
-    QApplication::clipboard()->setText("-3.7");
-    cell(1, 1)->setFocus();
-    app_.UpdateMenus();
-    MenuItem* paste = ControlWnd::Get().ShownMenuBar().Find("EditPaste");
-    QVERIFY(paste && paste->Enabled());
-    app_.Choose(*paste);
-    QCOMPARE(cell(1, 1)->text(), QString("-3.7"));
-    QCOMPARE(beeps_, 0);
+namespace {
 
-    typeGrid(window_, ",1;1,1");
+// How a paste reaches a cell.
+enum class PasteRoute { editMenu, ctrlV, shiftInsert };
+const PasteRoute kPasteRoutes[] = {PasteRoute::editMenu, PasteRoute::ctrlV, PasteRoute::shiftInsert};
+
+} // namespace
+
+void ControlWndTest::paste_data()
+{
+    QTest::addColumn<QString>("before");     // the grid before, as gridTexts() gives it
+    QTest::addColumn<QPoint>("at");          // column, row of the cell pasted into
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("message");    // empty: none
+    QTest::addColumn<int>("beeps");
+
+    const QPoint topLeft(1, 1);
+    QTest::newRow("tabs") << "" << topLeft << "1\t2\n3\t4" << "1,2;3,4" << "" << 0;
+    QTest::newRow("commas") << "" << topLeft << "1,2\n3,4" << "1,2;3,4" << "" << 0;
+    QTest::newRow("semicolons") << "" << topLeft << "1;2\n3;4" << "1,2;3,4" << "" << 0;
+    QTest::newRow("blanks") << "" << topLeft << "1 2\n3   4" << "1,2;3,4" << "" << 0;
+    QTest::newRow("CR LF") << "" << topLeft << "10\t20\r\n30\t40\r\n" << "10,20;30,40" << "" << 0;
+    QTest::newRow("trailing separators") << "" << topLeft << "1\t2\t\n3,4,\n" << "1,2;3,4" << "" << 0;
+    QTest::newRow("empty field empties its cell") << "9,9,9;9,9,9" << topLeft << "1\t\t3\n\t5" << "1,,3;,5,9" << "" << 0;
+    QTest::newRow("from the cell rightwards and downwards") << "" << QPoint(3, 2) << "5\t6\n7\t8"
+        << ";,,5,6;,,7,8" << "" << 0;
+    QTest::newRow("up to the grid's corner") << "" << QPoint(9, 9) << "1\t2\n3\t4"
+        << ";;;;;;;;,,,,,,,,1,2;,,,,,,,,3,4" << "" << 0;
+    QTest::newRow("a line break first: an empty row") << "9" << topLeft << "\n7" << ";7" << "" << 0;
+    QTest::newRow("past the right edge") << "1" << QPoint(9, 1) << "1\t2\t3" << "1"
+        << "Row 1, column 3 is one too many: there is room for 2 columns." << 0;
+    QTest::newRow("past the bottom edge") << "" << QPoint(1, 10) << "1\n2" << ""
+        << "Row 2 is one row too many: there is room for 1 rows." << 0;
+    QTest::newRow("a negative count") << "9,9;9,9" << topLeft << "1\t2\n3\t-4" << "9,9;9,9"
+        << "Row 2, column 2: \"-4\" is not a count of 0 to 9999." << 0;
+    QTest::newRow("a fraction") << "" << topLeft << "1.5\t2" << ""
+        << "Row 1, column 1: \"1.5\" is not a count of 0 to 9999." << 0;
+    QTest::newRow("five digits") << "" << topLeft << "12345 1" << ""
+        << "Row 1, column 1: \"12345\" is not a count of 0 to 9999." << 0;
+    QTest::newRow("one good value") << "" << topLeft << "7" << "7" << "" << 0;
+    QTest::newRow("a copied spreadsheet cell") << "" << topLeft << " 42\r\n" << "42" << "" << 0;
+    QTest::newRow("a value goes in at the cursor") << "12" << topLeft << "3" << "123" << "" << 0;
+    QTest::newRow("one bad value") << "12" << topLeft << "-3.7" << "12" << "" << 1;
+    QTest::newRow("a no-break space") << "" << topLeft << QString::fromUtf8("\u00A07") << "" << "" << 1;
+    QTest::newRow("a fifth digit") << "1234" << topLeft << "5" << "1234" << "" << 1;
+}
+
+void ControlWndTest::paste()
+{
+    QFETCH(QString, before);
+    QFETCH(QPoint, at);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, after);
+    QFETCH(QString, message);
+    QFETCH(int, beeps);
+
+    for (const PasteRoute route : kPasteRoutes) {
+        QTest::mouseClick(button("ClearBtn"), Qt::LeftButton);
+        messages_.clear();
+        beeps_ = 0;
+        setGrid(before);
+        QApplication::clipboard()->setText(clipboard);
+        QLineEdit* target = cell(at.y(), at.x());
+        target->setFocus();
+        target->end(false);
+        switch (route) {
+        case PasteRoute::editMenu:
+            app_.UpdateMenus();
+            QVERIFY(menuItem("EditPaste").Enabled());
+            app_.Choose(menuItem("EditPaste"));
+            break;
+        case PasteRoute::ctrlV:
+            QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case PasteRoute::shiftInsert:
+            QTest::keyClick(target, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        }
+        const QString routeName = QString::number(int(route));
+        QVERIFY2(gridTexts() == after, qPrintable(routeName + ": " + gridTexts()));
+        QCOMPARE(messages_, message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(beeps_, beeps);
+    }
+}
+
+void ControlWndTest::pasteThroughTheContextMenu()
+{
+    QApplication::clipboard()->setText("1\t2\n3\t4");
+    QLineEdit* target = cell(1, 1);
+    target->setFocus();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(target, &event);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QWidget* menu = QApplication::activePopupWidget();
+    // The menu's own Paste, found by its caption.
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QLineEdit::tr("&Paste")))
+            paste = action;
+    QVERIFY(paste && paste->isEnabled());
+    paste->trigger();
+    menu->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(gridTexts(), QString("1,2;3,4"));
+}
+
+void ControlWndTest::blockShowsTheCellsItFills()
+{
+    typeGrid(window_, "10,20;30,40");
     QTest::mouseClick(button("CalcBtn"), Qt::LeftButton);
-    QCOMPARE(globals::table.data[1][1], -3);
+    QVERIFY(cell(3, 3)->isHidden());
+
+    QApplication::clipboard()->setText("12\t5\t3\n4\t18\t6\n2\t3\t20\n");
+    cell(1, 1)->setFocus();
+    QTest::keyClick(cell(1, 1), Qt::Key_V, Qt::ControlModifier);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            QVERIFY(!cell(r, c)->isHidden());
+    QVERIFY(cell(4, 4)->isHidden());
+
+    messages_.clear();
+    QTest::mouseClick(button("CalcBtn"), Qt::LeftButton);
+    QCOMPARE(label("ctext")->text(), QString("Chi-square = 40.821  (df = 4, p = .0000)"));
+}
+
+void ControlWndTest::inputMethodCommits_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("commit");  // as dead keys, Compose or an input method commit it
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("beeps");
+
+    QTest::newRow("dead acute, e") << "" << QString::fromUtf8("é") << "" << 1;
+    QTest::newRow("dead circumflex, 1") << "12" << QString::fromUtf8("¹") << "12" << 1;
+    QTest::newRow("dead tilde, space") << "" << "~" << "" << 1;
+    QTest::newRow("Compose 1 2") << "" << QString::fromUtf8("½") << "" << 1;
+    QTest::newRow("Compose + -") << "" << QString::fromUtf8("±") << "" << 1;
+    QTest::newRow("Compose o c") << "" << QString::fromUtf8("©") << "" << 1;
+    QTest::newRow("an Arabic-Indic digit") << "" << QString::fromUtf8("٣") << "" << 1;
+    QTest::newRow("a digit") << "12" << "7" << "127" << 0;
+    QTest::newRow("two digits") << "" << "12" << "12" << 0;
+    QTest::newRow("a fifth digit, as typed") << "1234" << "5" << "1234" << 0;
+    QTest::newRow("five digits") << "" << "12345" << "" << 1;
+    QTest::newRow("a line break inside") << "" << "1\n2" << "" << 1;
+    QTest::newRow("a tab") << "3" << "\t" << "3" << 1;
+    QTest::newRow("NUL") << "3" << QString(QChar(0)) << "3" << 1;
+}
+
+void ControlWndTest::inputMethodCommits()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, commit);
+    QFETCH(QString, after);
+    QFETCH(int, beeps);
+
+    QLineEdit* target = cell(2, 2);
+    target->setText(before);
+    target->setFocus();
+    QInputMethodEvent event;
+    event.setCommitString(commit);
+    QApplication::sendEvent(target, &event);
+    QCOMPARE(target->text(), after);
+    QCOMPARE(beeps_, beeps);
+}
+
+void ControlWndTest::drops_data()
+{
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<QString>("after");  // dropped into "1"
+    QTest::addColumn<int>("beeps");
+
+    QTest::newRow("a digit") << "7" << "17" << 0;
+    QTest::newRow("a letter") << "x" << "1" << 1;
+    QTest::newRow("an accented letter") << QString::fromUtf8("é") << "1" << 1;
+    QTest::newRow("a no-break space and a digit") << QString::fromUtf8("\u00A07") << "1" << 1;
+    QTest::newRow("two rows") << "1\n2" << "1" << 1;
+    QTest::newRow("a fraction") << "-3.7" << "1" << 1;
+    QTest::newRow("too many digits") << "2345" << "1" << 1;
+}
+
+void ControlWndTest::drops()
+{
+    QFETCH(QString, dropped);
+    QFETCH(QString, after);
+    QFETCH(int, beeps);
+
+    QLineEdit* target = cell(5, 5);
+    target->setText("1");
+    QMimeData data;
+    data.setText(dropped);
+    const QPointF end(target->width() - 2, target->height() / 2);
+    QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCOMPARE(target->text(), after);
+    QCOMPARE(beeps_, beeps);
+}
+
+// Code and accessibility tools set a cell's text directly.
+void ControlWndTest::textSetFromOutsideObeysTheRule()
+{
+    QLineEdit* target = cell(3, 3);
+    target->setText("12");
+    target->setText("-3.7");
+    QCOMPARE(target->text(), QString("12"));
+    QCOMPARE(beeps_, 1);
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(accessible && accessible->editableTextInterface());
+    accessible->editableTextInterface()->replaceText(0, 2, QString::fromUtf8("\u00A07"));
+    QCOMPARE(target->text(), QString("12"));
+    accessible->editableTextInterface()->insertText(2, "34");
+    QCOMPARE(target->text(), QString("1234"));
+    accessible->editableTextInterface()->insertText(4, "5");
+    QCOMPARE(target->text(), QString("1234"));
+    QCOMPARE(beeps_, 3);
+
+    ControlWnd::Get().Cell(3, 3).SetText("1\n2");
+    QCOMPARE(target->text(), QString("1234"));
+}
+
+void ControlWndTest::undoAndRedoStayWithinTheRule()
+{
+    QLineEdit* target = cell(4, 2);
+    target->setFocus();
+    QTest::keyClicks(target, "12");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("é"));
+    QApplication::sendEvent(target, &commit);
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(target->text(), QString());
+    target->redo();
+    QCOMPARE(target->text(), QString("12"));
+    QCOMPARE(beeps_, 1);
 }
 
 void ControlWndTest::clearRestoresTheStartState()
@@ -328,10 +602,24 @@ void ControlWndTest::clearRestoresTheStartState()
     QVERIFY(messages_.isEmpty());
 }
 
-void ControlWndTest::enterAndEscapePressNoButton()
+void ControlWndTest::returnAndEnterCalculate()
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::mouseClick(button("ClearBtn"), Qt::LeftButton);
+        typeGrid(window_, "10,20;30,40");
+        cell(2, 1)->setFocus();
+        QTest::keyClick(cell(2, 1), key);
+        QCOMPARE(visibleResultLines(), loadReferenceTables().first().lines());
+        QVERIFY(cell(1, 1)->hasFocus());
+        QCOMPARE(cell(2, 1)->text(), QString("30"));
+    }
+}
+
+void ControlWndTest::escapeAndReturnOnButtonsPressNothing()
 {
     typeGrid(window_, "10,20;30,40");
-    for (QWidget* from : {static_cast<QWidget*>(cell(1, 1)), static_cast<QWidget*>(button("ClearBtn"))}) {
+    QTest::keyClick(cell(1, 1), Qt::Key_Escape);
+    for (QPushButton* from : {button("ClearBtn"), button("CalcBtn")}) {
         from->setFocus();
         QTest::keyClick(from, Qt::Key_Return);
         QTest::keyClick(from, Qt::Key_Enter);
@@ -339,6 +627,130 @@ void ControlWndTest::enterAndEscapePressNoButton()
     }
     QVERIFY(visibleResultLines().isEmpty());
     QCOMPARE(cell(1, 1)->text(), QString("10"));
+}
+
+void ControlWndTest::arrowKeys_data()
+{
+    QTest::addColumn<QPoint>("from");    // column, row
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");     // -1: the whole text selected, as Tab leaves it
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QString>("textAfter");
+
+    const QPoint middle(5, 5);
+    QTest::newRow("up") << middle << "12" << 1 << int(Qt::Key_Up) << QPoint(5, 4) << "12";
+    QTest::newRow("down") << middle << "12" << 1 << int(Qt::Key_Down) << QPoint(5, 6) << "12";
+    QTest::newRow("up at the top") << QPoint(5, 1) << "" << 0 << int(Qt::Key_Up) << QPoint(5, 1) << "";
+    QTest::newRow("down at the bottom") << QPoint(5, 10) << "" << 0 << int(Qt::Key_Down) << QPoint(5, 10) << "";
+    QTest::newRow("left at the start") << middle << "12" << 0 << int(Qt::Key_Left) << QPoint(4, 5) << "12";
+    QTest::newRow("left inside the text") << middle << "12" << 1 << int(Qt::Key_Left) << middle << "12";
+    QTest::newRow("left over a selected text") << middle << "12" << -1 << int(Qt::Key_Left) << QPoint(4, 5) << "12";
+    QTest::newRow("left at the left edge") << QPoint(1, 5) << "" << 0 << int(Qt::Key_Left) << QPoint(1, 5) << "";
+    QTest::newRow("right at the end") << middle << "12" << 2 << int(Qt::Key_Right) << QPoint(6, 5) << "12";
+    QTest::newRow("right inside the text") << middle << "12" << 1 << int(Qt::Key_Right) << middle << "12";
+    QTest::newRow("right over a selected text") << middle << "12" << -1 << int(Qt::Key_Right) << QPoint(6, 5) << "12";
+    QTest::newRow("right at the right edge") << QPoint(10, 5) << "" << 0 << int(Qt::Key_Right) << QPoint(10, 5) << "";
+}
+
+void ControlWndTest::arrowKeys()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(int, key);
+    QFETCH(QPoint, to);
+    QFETCH(QString, textAfter);
+
+    QLineEdit* start = cell(from.y(), from.x());
+    QLineEdit* neighbour = cell(to.y(), to.x());
+    start->setText(text);
+    if (neighbour != start)
+        neighbour->setText("77");
+    start->setFocus();
+    if (cursor < 0)
+        start->selectAll();
+    else
+        start->setCursorPosition(cursor);
+    QTest::keyClick(start, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), neighbour);
+    QCOMPARE(start->text(), textAfter);
+    if (neighbour != start)
+        QCOMPARE(neighbour->selectedText(), QString("77"));  // as Tab leaves it, typing replaces it
+    QCOMPARE(beeps_, 0);
+}
+
+namespace {
+
+const ReferenceTable& referenceTable(const QString& name)
+{
+    static const QList<ReferenceTable> tables = loadReferenceTables();
+    for (const ReferenceTable& table : tables)
+        if (table.name == name)
+            return table;
+    qFatal("no reference table %s", qPrintable(name));
+}
+
+// What Copy Results gives for a reference table: its counts by tabs, an
+// empty line, its result lines.
+QString copiedResults(const ReferenceTable& table)
+{
+    QString text = table.grid;
+    text.replace(',', '\t').replace(';', '\n');
+    return text + "\n\n" + table.lines().join('\n') + "\n";
+}
+
+} // namespace
+
+void ControlWndTest::copyResults()
+{
+    app_.UpdateMenus();
+    QVERIFY(!menuItem("EditCopyResults").Enabled());
+
+    const ReferenceTable& square = referenceTable("3 x 3, one small cell");
+    typeGrid(window_, square.grid);
+    QTest::keyClick(cell(3, 3), Qt::Key_Return);
+    app_.UpdateMenus();
+    QVERIFY(menuItem("EditCopyResults").Enabled());
+    app_.Choose(menuItem("EditCopyResults"));
+    QCOMPARE(QApplication::clipboard()->text(), copiedResults(square));
+
+    // The kappa line of the square table still shows; it is not copied with
+    // the results of a table that is not square. The shortcut follows the
+    // results at once, with the keyboard still in the same cell.
+    const ReferenceTable& notSquare = referenceTable("2 x 3");
+    QTest::mouseClick(button("ClearBtn"), Qt::LeftButton);
+    typeGrid(window_, square.grid);
+    QTest::keyClick(cell(1, 1), Qt::Key_Return);
+    setGrid(notSquare.grid + ";,,");
+    QApplication::clipboard()->clear();
+    QTest::keyClick(cell(1, 1), Qt::Key_Return);
+    QTest::keyClick(cell(1, 1), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!label("ktext")->isHidden());
+    QCOMPARE(QApplication::clipboard()->text(), copiedResults(notSquare));
+
+    QTest::mouseClick(button("ClearBtn"), Qt::LeftButton);
+    app_.UpdateMenus();
+    QVERIFY(!menuItem("EditCopyResults").Enabled());
+}
+
+void ControlWndTest::resultLinesSelectable()
+{
+    typeGrid(window_, "10,20;30,40");
+    QTest::mouseClick(button("CalcBtn"), Qt::LeftButton);
+    for (const char* name : {"ctext", "cctext", "ptext", "ktext"}) {
+        QLabel* line = label(name);
+        QVERIFY(line->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(line->focusPolicy() & Qt::TabFocus, 0);
+    }
+    QLabel* line = label("ctext");
+    const QPoint from(1, line->height() / 2);
+    const QPoint to(line->width() - 1, line->height() / 2);
+    QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent drag(QEvent::MouseMove, to, line->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(line, &drag);
+    QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, to);
+    QVERIFY(line->selectedText().startsWith("Chi-square = .794"));
 }
 
 int main(int argc, char** argv)

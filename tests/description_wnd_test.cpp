@@ -1,11 +1,15 @@
 #include "app/tabulon_app.h"
 #include "window_fixture.h"
+#include "windows/control_wnd.h"
 #include "windows/description_text.h"
 #include "windows/description_wnd.h"
 
+#include <QClipboard>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -16,6 +20,13 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+
+#ifdef __SANITIZE_ADDRESS__
+// AddressSanitizer's count of the bytes the program holds (GCC ships no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -188,6 +199,9 @@ private slots:
     void boldHeadingOnly_data();
     void boldHeadingOnly();
     void reopeningDiscardsEdits();
+    void keyboardStartsInTheText();
+    void keysScrollAndCopy();
+    void closingLeavesNothingBehind();
     void menuState();
     void printing_data();
     void printing();
@@ -349,6 +363,115 @@ void DescriptionWndTest::reopeningDiscardsEdits()
     QCOMPARE(textArea().Text(), descriptionText());
     QVERIFY(boldAt(1, 0) && boldAt(1, 6));
     QVERIFY(!boldAt(3, 0));
+}
+
+void DescriptionWndTest::keyboardStartsInTheText()
+{
+    QTextEdit* text = textEdit();
+    QCOMPARE(QApplication::focusWidget(), text);
+    QVERIFY(!text->textCursor().hasSelection());
+    QCOMPARE(text->textCursor().position(), 0);
+    QVERIFY(boldAt(1, 0));
+
+    // The framed area under the text never takes the keyboard.
+    QWidget* frame = child<QTextEdit>(topLevel(DescriptionWnd::kRegistryKey), "DescribeFld");
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != frame);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), text);
+    QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(frame->width() / 2, frame->height() - 1));
+    QCOMPARE(QApplication::focusWidget(), text);
+}
+
+void DescriptionWndTest::keysScrollAndCopy()
+{
+    QTextEdit* text = textEdit();
+    QScrollBar* scroll = text->verticalScrollBar();
+    QCOMPARE(scroll->value(), 0);
+    QTest::keyClick(text, Qt::Key_PageDown);
+    QVERIFY(scroll->value() > 0);
+    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(scroll->value(), scroll->maximum());
+    QCOMPARE(text->textCursor().position(), text->document()->characterCount() - 1);
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), lines_.join('\n'));
+    QCOMPARE(textArea().Text(), descriptionText());
+}
+
+namespace {
+
+// Qt's hooks for tools that follow objects (qhooks_p.h): slots 3 and 4 are
+// called as each QObject is created and destroyed.
+extern "C" Q_DECL_IMPORT quintptr qtHookData[];
+constexpr int kAddObjectHook = 3;
+constexpr int kRemoveObjectHook = 4;
+QSet<QObject*>* liveObjects = nullptr;
+
+void objectAdded(QObject* object)
+{
+    liveObjects->insert(object);
+}
+
+void objectRemoved(QObject* object)
+{
+    liveObjects->remove(object);
+}
+
+std::size_t heapInUse()
+{
+#ifdef __SANITIZE_ADDRESS__
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+} // namespace
+
+// Each cycle opens the window by the question mark and closes it by its close
+// control, as a user does. After the first cycles every cycle must give back
+// all it took: the window's objects and the memory behind them.
+void DescriptionWndTest::closingLeavesNothingBehind()
+{
+    QWidget* questionMark = child<QWidget>(topLevel(ControlWnd::Get().RegistryKey().c_str()), "Canvas1");
+    const auto cycles = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            if (!app_.FindWindow(DescriptionWnd::kRegistryKey))
+                QTest::mouseClick(questionMark, Qt::LeftButton);
+            QWidget* window = topLevel(DescriptionWnd::kRegistryKey);
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QTest::qWait(10);  // painted
+            window->close();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!app_.FindWindow(DescriptionWnd::kRegistryKey));
+        }
+    };
+    cycles(5);
+
+    QSet<QObject*> live;
+    liveObjects = &live;
+    qtHookData[kAddObjectHook] = reinterpret_cast<quintptr>(&objectAdded);
+    qtHookData[kRemoveObjectHook] = reinterpret_cast<quintptr>(&objectRemoved);
+    cycles(5);
+    const qsizetype objectsAfter5 = live.size();
+    const std::size_t heapAfter5 = heapInUse();
+    cycles(40);
+    const qsizetype objectsAfter45 = live.size();
+    const std::size_t heapAfter45 = heapInUse();
+    qtHookData[kAddObjectHook] = 0;
+    qtHookData[kRemoveObjectHook] = 0;
+    liveObjects = nullptr;
+
+    QCOMPARE(objectsAfter45, objectsAfter5);
+    // A few pictures or strings kept for each closed window show over 40.
+    const double growthPerCycle = (double(heapAfter45) - double(heapAfter5)) / 40;
+    QVERIFY2(growthPerCycle < 256, qPrintable(QString("%1 bytes a cycle stay").arg(growthPerCycle)));
 }
 
 void DescriptionWndTest::menuState()

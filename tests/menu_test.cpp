@@ -2,6 +2,7 @@
 #include "app/tabulon_app.h"
 #include "window_fixture.h"
 #include "windows/control_wnd.h"
+#include "windows/description_wnd.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -18,6 +19,7 @@ private slots:
     void tree();
     void findsItemsAnywhereByName();
     void windowShowsCaptionedEntriesOnly();
+    void oneAboutItemWithoutAnApplicationMenu();
     void barsAreSeparate();
 };
 
@@ -34,9 +36,10 @@ void MenuTest::tree_data()
     QTest::newRow("File") << "UntitledMenu2" << QStringList{"FilePrint", "FileQuit", "UntitledMenu8"}
         << QStringList{"Print", "Quit", ""} << QStringList{"", "Ctrl+Q", ""};
     QTest::newRow("Edit") << "UntitledMenu0"
-        << QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste", "EditClear", "UntitledMenu7"}
-        << QStringList{"Undo", "-", "Cut", "Copy", "Paste", "", ""}
-        << QStringList{"Ctrl+Z", "", "Ctrl+X", "Ctrl+C", "Ctrl+V", "", ""};
+        << QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste", "EditClear", "UntitledMenu7",
+                       "EditCopyResults"}
+        << QStringList{"Undo", "-", "Cut", "Copy", "Paste", "", "", "Copy Results"}
+        << QStringList{"Ctrl+Z", "", "Ctrl+X", "Ctrl+C", "Ctrl+V", "", "", "Ctrl+Shift+C"};
     QTest::newRow("Window") << "WindowMenu"
         << QStringList{"ControlMenuItem", "DescriptionMenuItem", "AboutMenuItem", "UntitledMenu6", "AboutTabulon",
                        "UntitledMenu5"}
@@ -96,7 +99,24 @@ void MenuTest::windowShowsCaptionedEntriesOnly()
     for (QAction* item : edit->actions())
         if (item->isVisible())
             editShown << (item->isSeparator() ? "-" : item->text() + " " + item->shortcut().toString());
-    QCOMPARE(editShown, (QStringList{"Undo Ctrl+Z", "-", "Cut Ctrl+X", "Copy Ctrl+C", "Paste Ctrl+V"}));
+    QCOMPARE(editShown, (QStringList{"Undo Ctrl+Z", "-", "Cut Ctrl+X", "Copy Ctrl+C", "Paste Ctrl+V",
+                                     "Copy Results Ctrl+Shift+C"}));
+}
+
+// Linux has no application menu to take the application-menu items, so the
+// Window menu of every bar shows one About item.
+void MenuTest::oneAboutItemWithoutAnApplicationMenu()
+{
+    ControlWnd::Get();
+    DescriptionWnd::Get();  // shows the application's bar
+    for (const char* key : {ControlWnd::kRegistryKey, DescriptionWnd::kRegistryKey}) {
+        QMenu* window = qobject_cast<QMainWindow*>(topLevel(key))->menuBar()->actions()[3]->menu();
+        QStringList shown;
+        for (QAction* item : window->actions())
+            if (item->isVisible())
+                shown << item->text();
+        QCOMPARE(shown, (QStringList{"Control", "Description", "About Tabulon"}));
+    }
 }
 
 void MenuTest::barsAreSeparate()

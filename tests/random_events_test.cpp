@@ -1,16 +1,19 @@
 #include "app/tabulon_app.h"
 #include "stats/globals.h"
 #include "stats/report.h"
+#include "stats/undefined_reason.h"
 #include "window_fixture.h"
 #include "windows/about_wnd.h"
 #include "windows/control_wnd.h"
 #include "windows/description_wnd.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -44,6 +47,13 @@ constexpr Key kKeys[] = {
 const QString kPastes[] = {
     "-3.7", "9e99", "1e308", "   ", "12", "7", "0", "12345", "-0", ".5", "+5", "1e-5", "nan", "inf", "0x1F",
     "1\n2", "\t3", QString::fromUtf8("é9"), QString(5000, '9'), QString(300, 'x') + "\n" + QString(300, '1'),
+    "1\t2\n3\t4\n", "10,20\r\n30,40\r\n", "5;;7\n;8", "1 2 3 4 5 6 7 8 9 10 11", "0\n0\n0", " 42\n",
+    QString::fromUtf8("\u00A07"), "1\t2\n3\t-4",
+};
+
+// What input methods, dead keys and Compose commit.
+const QString kCommits[] = {
+    "7", "12", "12345", QString::fromUtf8("é"), QString::fromUtf8("¹"), QString::fromUtf8("½"), "~", "1\n2", " ",
 };
 
 // The offscreen platform says at every Show that it cannot raise a window.
@@ -90,6 +100,8 @@ private:
     bool selectCell(QLineEdit* target);
     void chooseRandomMenuItem();
     void paste();
+    void choosePaste(MenuItem& item);
+    void commit();
     void closeRandomWindow();
     void activateRandomWindow();
     void fireSplashTimer();
@@ -106,10 +118,13 @@ private:
     bool mainSeen_ = false;
     bool calculated_ = false;
     bool cleared_ = false;
+    bool pasted_ = false;
     QStringList messages_;
-    // The model of what the main window shows: the last table calculated
-    // (cells outside it are hidden) and each result line, empty when hidden.
+    // The model of what the main window shows: the last table calculated,
+    // the hidden cells (outside that table, less those a pasted block has
+    // filled since) and each result line, empty when hidden.
     std::optional<std::pair<int, int>> shownTable_;
+    std::array<std::array<bool, 10>, 10> hidden_{};
     std::array<std::optional<QString>, 4> lines_;
 };
 
@@ -206,8 +221,13 @@ void RandomEventsTest::chooseRandomMenuItem()
     collect(active->ShownMenuBar().Entries());
     // Quit asks the running event loop to end; with none running (as here)
     // it does nothing, and the session goes on.
-    if (!enabled.empty())
-        app_.Choose(*enabled[pick(static_cast<int>(enabled.size()))]);
+    if (enabled.empty())
+        return;
+    MenuItem& chosen = *enabled[pick(static_cast<int>(enabled.size()))];
+    if (chosen.Name() == "EditPaste")
+        choosePaste(chosen);
+    else
+        app_.Choose(chosen);
 }
 
 void RandomEventsTest::paste()
@@ -216,9 +236,38 @@ void RandomEventsTest::paste()
     if (QLineEdit* target = randomVisibleCell())
         target->setFocus();
     app_.UpdateMenus();
-    if (Window* active = app_.ActiveWindow())
-        if (MenuItem* item = active->ShownMenuBar().Find("EditPaste"); item && item->Enabled())
-            app_.Choose(*item);
+    Window* active = app_.ActiveWindow();
+    if (MenuItem* item = active ? active->ShownMenuBar().Find("EditPaste") : nullptr; item && item->Enabled())
+        choosePaste(*item);
+}
+
+void RandomEventsTest::choosePaste(MenuItem& item)
+{
+    pasted_ = true;
+    // A block shows the hidden cells it fills, right of and below the cell.
+    QWidget* into = QApplication::focusWidget();
+    int intoRow = 0;
+    int intoColumn = 0;
+    for (int r = 1; r <= 10 && mainWindow(); ++r)
+        for (int c = 1; c <= 10; ++c)
+            if (cell(r, c) == into)
+                intoRow = r, intoColumn = c;
+    app_.Choose(item);
+    for (int r = 1; r <= 10 && mainWindow(); ++r)
+        for (int c = 1; c <= 10; ++c)
+            if (hidden_[r - 1][c - 1] && !cell(r, c)->isHidden() && intoRow && r >= intoRow && c >= intoColumn)
+                hidden_[r - 1][c - 1] = false;
+}
+
+void RandomEventsTest::commit()
+{
+    QLineEdit* target = randomVisibleCell();
+    if (!target)
+        return;
+    target->setFocus();
+    QInputMethodEvent event;
+    event.setCommitString(kCommits[pick(std::size(kCommits))]);
+    QApplication::sendEvent(target, &event);
 }
 
 void RandomEventsTest::closeRandomWindow()
@@ -277,6 +326,7 @@ std::vector<RandomEventsTest::Action> RandomEventsTest::actions()
         {"Clear", 2, [click] { click(ControlWnd::kRegistryKey, "ClearBtn"); }},
         {"menu item", 10, [this] { chooseRandomMenuItem(); }},
         {"paste", 8, [this] { paste(); }},
+        {"input-method commit", 4, [this] { commit(); }},
         {"question mark", 3, [click] { click(ControlWnd::kRegistryKey, "Canvas1"); }},
         {"click in the About window", 2, [click] { click(AboutWnd::kRegistryKey, "Canvas1"); }},
         {"About", 2, [] { showAboutAction(); }},
@@ -317,6 +367,13 @@ QString RandomEventsTest::check()
     if (!main)
         return mainSeen_ ? "the main window is gone" : QString();
 
+    if (pasted_) {
+        // A refused block is told in one sentence naming its place.
+        if (messages_.size() > 1 || (messages_.size() == 1 && !messages_[0].startsWith("Row ")
+                                     && !messages_[0].startsWith("The ")))
+            return "paste messages: " + messages_.join(" | ");
+        messages_.clear();
+    }
     if (!messages_.isEmpty() && !calculated_)
         return "a message without a calculation: " + messages_.join(" | ");
     if (calculated_)
@@ -328,11 +385,13 @@ QString RandomEventsTest::check()
 
     for (int r = 1; r <= 10; ++r) {
         for (int c = 1; c <= 10; ++c) {
-            const bool outside = shownTable_ && (r > shownTable_->first || c > shownTable_->second);
-            if (cell(r, c)->isHidden() != outside)
-                return QString("cell %1,%2 is %3").arg(r).arg(c).arg(outside ? "shown" : "hidden");
-            if (cell(r, c)->text().size() > 4)
-                return QString("cell %1,%2 holds \"%3\"").arg(r).arg(c).arg(cell(r, c)->text());
+            const bool hidden = hidden_[r - 1][c - 1];
+            if (cell(r, c)->isHidden() != hidden)
+                return QString("cell %1,%2 is %3").arg(r).arg(c).arg(hidden ? "shown" : "hidden");
+            // What a cell shows is what typing digits can give it.
+            const QString text = cell(r, c)->text();
+            if (text.size() > 4 || std::any_of(text.begin(), text.end(), [](QChar ch) { return ch < '0' || ch > '9'; }))
+                return QString("cell %1,%2 holds \"%3\"").arg(r).arg(c).arg(text);
         }
     }
     for (std::size_t i = 0; i < std::size(kResultLabels); ++i) {
@@ -359,10 +418,18 @@ QString RandomEventsTest::checkCalculation()
         expected << QString::fromStdString(*message);
     } else {
         const TestResult result = computeStatistics(table, build.total);
-        if (const auto notice = smallFrequencyNotice(result))
+        // Why the results are undefined comes in place of the notice about
+        // small expected frequencies.
+        if (const auto undefined = undefinedSentence(undefinedReason(table)))
+            expected << QString::fromStdString(*undefined);
+        else if (const auto notice = smallFrequencyNotice(result))
             expected << QString::fromStdString(*notice);
         const ResultLines lines = resultLines(result);
         shownTable_ = {static_cast<int>(table.nr), static_cast<int>(table.nc)};
+        for (int r = 1; r <= 10; ++r)
+            for (int c = 1; c <= 10; ++c)
+                if (r > table.nr || c > table.nc)
+                    hidden_[r - 1][c - 1] = true;
         lines_[0] = QString::fromStdString(lines.chiSquare);
         lines_[1] = QString::fromStdString(lines.contingency);
         lines_[2] = QString::fromStdString(lines.phi);
@@ -379,6 +446,7 @@ QString RandomEventsTest::checkCalculation()
 QString RandomEventsTest::checkCleared()
 {
     shownTable_.reset();
+    hidden_ = {};
     lines_ = {};
     for (int r = 1; r <= 10; ++r)
         for (int c = 1; c <= 10; ++c)
@@ -416,7 +484,7 @@ void RandomEventsTest::randomSession()
     for (int step = 1; step <= kSteps; ++step) {
         const Action& action = table[choose(rng_)];
         messages_.clear();
-        calculated_ = cleared_ = false;
+        calculated_ = cleared_ = pasted_ = false;
         action.run();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -31,6 +31,8 @@ private slots:
     void menuStatePerActiveWindow();
     void oneDescriptionWindow();
     void controlBringsTheMainWindowForward();
+    void minimizedWindowsComeBack_data();
+    void minimizedWindowsComeBack();
     void titleHoverShowsTheCopyright();
     void closingOtherWindowsKeepsTheProgram();
     void closingTheMainWindowQuits();
@@ -99,8 +101,7 @@ void WindowsTest::aboutFromEveryWindow_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("item");
-    QTest::newRow("main window, Window menu") << ControlWnd::kRegistryKey << "AboutMenuItem";
-    QTest::newRow("main window, application menu") << ControlWnd::kRegistryKey << "AboutTabulon";
+    QTest::newRow("main window") << ControlWnd::kRegistryKey << "AboutMenuItem";
     QTest::newRow("Description window") << DescriptionWnd::kRegistryKey << "AboutMenuItem";
     QTest::newRow("About window itself") << AboutWnd::kRegistryKey << "AboutMenuItem";
 }
@@ -159,12 +160,14 @@ void WindowsTest::menuStatePerActiveWindow_data()
     QTest::addColumn<QStringList>("enabled");
     QTest::addColumn<QStringList>("disabled");
 
+    // The application-menu About item is not shown, nor enabled, where there
+    // is no application menu (Linux); the Window menu's is enabled everywhere.
     QTest::newRow("main window") << ControlWnd::kRegistryKey
-        << QStringList{"DescriptionMenuItem", "AboutMenuItem", "AboutTabulon", "FileQuit"}
-        << QStringList{"ControlMenuItem", "FilePrint"};
+        << QStringList{"DescriptionMenuItem", "AboutMenuItem", "FileQuit"}
+        << QStringList{"ControlMenuItem", "FilePrint", "AboutTabulon"};
     QTest::newRow("Description window") << DescriptionWnd::kRegistryKey
         << QStringList{"ControlMenuItem", "AboutMenuItem", "FilePrint", "FileQuit"}
-        << QStringList{"DescriptionMenuItem"};
+        << QStringList{"DescriptionMenuItem", "AboutTabulon", "EditCopyResults"};
     QTest::newRow("About window") << AboutWnd::kRegistryKey << QStringList{"AboutMenuItem", "FileQuit"}
         << QStringList{"ControlMenuItem", "DescriptionMenuItem", "FilePrint"};
 }
@@ -215,6 +218,45 @@ void WindowsTest::controlBringsTheMainWindowForward()
     app_.Choose(app_.DefaultMenuItem("ControlMenuItem"));
     QTRY_COMPARE(active(), topLevel(ControlWnd::kRegistryKey));
     QVERIFY(visible(DescriptionWnd::kRegistryKey));
+}
+
+void WindowsTest::minimizedWindowsComeBack_data()
+{
+    QTest::addColumn<QString>("minimized");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("how");  // a menu item's name, or the question mark
+
+    QTest::newRow("Description, by the question mark") << DescriptionWnd::kRegistryKey << ControlWnd::kRegistryKey
+                                                       << "Canvas1";
+    QTest::newRow("Description, by Window > Description") << DescriptionWnd::kRegistryKey << ControlWnd::kRegistryKey
+                                                          << "DescriptionMenuItem";
+    QTest::newRow("main window, by Window > Control") << ControlWnd::kRegistryKey << DescriptionWnd::kRegistryKey
+                                                      << "ControlMenuItem";
+}
+
+void WindowsTest::minimizedWindowsComeBack()
+{
+    QFETCH(QString, minimized);
+    QFETCH(QString, from);
+    QFETCH(QString, how);
+
+    DescriptionWnd::Get();
+    QWidget* target = topLevel(qPrintable(minimized));
+    target->showMinimized();
+    QVERIFY(target->isMinimized());
+    activate(*app_.FindWindow(from.toStdString()));
+
+    if (how == "Canvas1") {
+        QTest::mouseClick(topLevel(ControlWnd::kRegistryKey)->findChild<QWidget*>("Canvas1"), Qt::LeftButton);
+    } else {
+        app_.UpdateMenus();
+        MenuItem& item = *app_.ActiveWindow()->ShownMenuBar().Find(how.toStdString());
+        QVERIFY(item.Enabled());
+        app_.Choose(item);
+    }
+    QVERIFY(!target->isMinimized());
+    QVERIFY(target->isVisible());
+    QTRY_COMPARE(active(), target);
 }
 
 void WindowsTest::titleHoverShowsTheCopyright()

@@ -35,16 +35,23 @@ constexpr std::array kButtons{
     PushButtonSpec{"ClearBtn", {404, 435, 80, 30}, "Clear", kSystem12},
 };
 
-// Result lines may widen to the window's edge so that no result is cut off.
+// Result lines start hidden, can be selected with the mouse, and may widen to
+// the window's edge so that no result is cut off.
+constexpr LabelSpec resultLine(const char* name, Rect frame, const char* text)
+{
+    return {.name = name, .frame = frame, .text = text, .font = kCourier12, .visible = false,
+            .widenUpTo = kWindowWidth, .selectable = true};
+}
+
 constexpr std::array kLabels{
     LabelSpec{"copyright", {174, 49, 294, 16}, product::kCopyright, kCourier10, 0x803F02, false},
     LabelSpec{"var1Text", {152, 92, 225, 17}, "V    a    r    i    a    b    l    e         #1", kSystem12Bold},
     LabelSpec{"var2Text", {22, 149, 17, 179}, "V\r\na\r\nr\r\ni\r\na\r\nb\r\nl\r\ne\r\n\r\n#\r\n2", kSystem12Bold,
               0x000000, true, true, true},
-    LabelSpec{"ctext", {50, 371, 300, 18}, "Chi-square = ", kCourier12, 0x000000, false, false, false, kWindowWidth},
-    LabelSpec{"cctext", {50, 387, 250, 18}, "Contingency coefficient = ", kCourier12, 0x000000, false, false, false, kWindowWidth},
-    LabelSpec{"ktext", {343, 403, 125, 18}, "Kappa = ", kCourier12, 0x000000, false, false, false, kWindowWidth},
-    LabelSpec{"ptext", {50, 403, 250, 18}, "Phi coefficient = ", kCourier12, 0x000000, false, false, false, kWindowWidth},
+    resultLine("ctext", {50, 371, 300, 18}, "Chi-square = "),
+    resultLine("cctext", {50, 387, 250, 18}, "Contingency coefficient = "),
+    resultLine("ktext", {343, 403, 125, 18}, "Kappa = "),
+    resultLine("ptext", {50, 403, 250, 18}, "Phi coefficient = "),
 };
 
 constexpr RoundRectangleSpec kPanel{"RoundRectangle1", {48, 111, 424, 256}, 0xFFCC66, 0x8C0000, 2, {16, 16}};
@@ -63,6 +70,7 @@ FieldSpec cellSpec(int row, int column)
         .font = kCourier10,
         .maxLength = 4,
         .centred = true,
+        .accepts = isCellText,
     };
 }
 
@@ -101,7 +109,9 @@ void ControlWnd::CreateControls()
 
     for (const auto& spec : kButtons)
         AddPushButton(spec);
-    Find<PushButton>("CalcBtn").OnAction([this] { CalcBtn_Action(); });
+    PushButton& calculate = Find<PushButton>("CalcBtn");
+    calculate.OnAction([this] { CalcBtn_Action(); });
+    SetDefaultButton(calculate);  // Return in a cell calculates
     Find<PushButton>("ClearBtn").OnAction([this] { ClearBtn_Action(); });
 
     for (const auto& spec : kLabels)
@@ -116,8 +126,11 @@ void ControlWnd::CreateControls()
     std::vector<std::string> focusOrder;
     for (int row = 1; row <= 10; ++row) {
         for (int column = 1; column <= 10; ++column) {
-            TextArea& cell = AddField(cellSpec(row, column));
-            cell.OnKeyDown([this](TextArea&, const std::string& key) { return Cell_KeyDown(key); });
+            TextField& cell = AddField(cellSpec(row, column));
+            cell.OnKeyDown([this, row, column](TextArea&, const std::string& key) {
+                return Cell_KeyDown(row, column, key);
+            });
+            cell.OnPaste([this, row, column](TextField&, const std::string& text) { Cell_Paste(row, column, text); });
             cells_[row - 1][column - 1] = &cell;
             focusOrder.push_back(cell.Name());
         }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The main window: the grid of 10 x 10 cells, Calculate and Clear, the result
 // lines, and its own menu bar.
@@ -18,7 +19,7 @@ public:
     ControlWnd();
 
     // The cell of row 1 to 10 (from the top) and column 1 to 10.
-    TextArea& Cell(int row, int column) const { return *cells_[row - 1][column - 1]; }
+    TextField& Cell(int row, int column) const { return *cells_[row - 1][column - 1]; }
 
     void Activate() override;
     void Close() override;
@@ -33,21 +34,31 @@ private:
     void ChiTitle_MouseExit();
     bool QuestionMark_MouseDown();
     bool DescriptionMenuItem_Action();
+    bool CopyResults_Action();
 
     void CalcBtn_Action();
     void ClearBtn_Action();
-    bool Cell_KeyDown(const std::string& key);
+    bool Cell_KeyDown(int row, int column, const std::string& key);
+    void Cell_Paste(int row, int column, const std::string& text);
 
     CellTexts readGrid() const;
     void hideCellsOutside(std::int64_t rows, std::int64_t columns);
+    // Moves the keyboard to a shown cell, its text selected as Tab does;
+    // false when there is no such cell.
+    bool moveToCell(int row, int column);
 
-    std::array<std::array<TextArea*, 10>, 10> cells_{};
+    std::array<std::array<TextField*, 10>, 10> cells_{};
     Label* copyrightLine_ = nullptr;
     Label* chiSquareLine_ = nullptr;
     Label* contingencyLine_ = nullptr;
     Label* phiLine_ = nullptr;
     Label* kappaLine_ = nullptr;
+    std::string resultsText_;  // of the last calculation that showed results
 };
 
 // "data" + row + column: data11 top left, data110 row 1 column 10, data1010.
 std::string cellName(int row, int column);
+
+// What typing digits can put into a cell, less its length limit: the digits
+// 0 to 9 and nothing else, or nothing at all.
+bool isCellText(std::string_view text);

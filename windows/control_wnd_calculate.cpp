@@ -51,6 +51,7 @@ void ControlWnd::CalcBtn_Action()
     if (calculation.notice)
         MessageDialog::Show(*calculation.notice);
 
+    resultsText_ = calculation.resultsText;
     const ResultLines& lines = calculation.lines;
     showLine(*chiSquareLine_, lines.chiSquare);
     showLine(*contingencyLine_, lines.contingency);

@@ -40,6 +40,7 @@ void ControlWnd::EnableMenuItems()
     bar.Find("DescriptionMenuItem")->SetEnabled(true);
     bar.Find("AboutMenuItem")->SetEnabled(true);
     bar.Find("AboutTabulon")->SetEnabled(true);
+    bar.Find("EditCopyResults")->SetEnabled(chiSquareLine_->Visible());
 }
 
 void ControlWnd::AddMenuHandlers()
@@ -47,6 +48,7 @@ void ControlWnd::AddMenuHandlers()
     AddMenuHandler("DescriptionMenuItem", [this] { return DescriptionMenuItem_Action(); });
     AddMenuHandler("AboutMenuItem", showAboutAction);
     AddMenuHandler("AboutTabulon", showAboutAction);
+    AddMenuHandler("EditCopyResults", [this] { return CopyResults_Action(); });
 }
 
 bool ControlWnd::DescriptionMenuItem_Action()

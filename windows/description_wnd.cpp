@@ -15,8 +15,10 @@ const WindowSpec kWindow{
     .kind = WindowKind::Document,
 };
 
-// The framed area behind shows its bottom edge as a line under the text.
-constexpr TextAreaSpec kFrame{"DescribeFld", {1, -1, 427, 478}, {FontFamily::Courier, 10, false}, true, false, true, true};
+// The framed area behind shows its bottom edge as a line under the text; it
+// is hidden otherwise, so the keyboard never goes there.
+constexpr TextAreaSpec kFrame{"DescribeFld", {1, -1, 427, 478}, {FontFamily::Courier, 10, false}, true, false, true, true,
+                              false};
 constexpr TextAreaSpec kText{"DescribeFld2", {-1, -1, 429, 476}, {FontFamily::Times, 11, false}, false, true, false, true};
 
 // Every page holds one 492 x 600 block at (36, 36), whatever the paper.
@@ -35,7 +37,6 @@ DescriptionWnd::DescriptionWnd() : Window(kRegistryKey)
     ApplyProperties(kWindow);
     AddTextArea(kFrame).SetText("\r\n");
     AddTextArea(kText).SetText(descriptionText());
-    SetTabOrder({kFrame.name, kText.name});
 
     AddMenuHandler("ControlMenuItem", [this] { return ControlMenuItem_Action(); });
     AddMenuHandler("AboutMenuItem", showAboutAction);
@@ -44,13 +45,16 @@ DescriptionWnd::DescriptionWnd() : Window(kRegistryKey)
 
 void DescriptionWnd::Open()
 {
-    // The heading, the first line, is bold; the selection that makes it so
-    // shows only once the text has the focus.
+    // The heading, the first line, is bold. The keyboard starts in the text,
+    // at its start, so that it scrolls and copies from the keys; the
+    // selection that made the heading bold goes, or a key would replace it.
     TextArea& text = Find<TextArea>(kText.name);
     const std::string content = text.Text();
     text.SetSelectionStart(0);
     text.SetSelectionLength(static_cast<std::int64_t>(content.find("\r\n")));
     text.SetSelBold(true);
+    text.SetSelectionStart(0);
+    text.SetFocus();
 }
 
 // This window shows the application's bar, so these are that bar's items.

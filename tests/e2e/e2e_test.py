@@ -5,7 +5,9 @@ The real program runs in a private X display with its own session and
 accessibility buses, as a user starts it: no arguments, no test hooks. The
 test finds everything through the accessibility tree (AT-SPI) by role, name
 and text, types through the program's real key handling, and presses buttons
-both from the keyboard and through the accessibility Action interface.
+both from the keyboard and through the accessibility Action interface. It
+pastes a table through the real clipboard, types dead keys, and at the end
+starts a window manager to minimize windows and ask for them again.
 
 Usage: e2e_test.py PATH-TO-TABULON
 Exit status: 0 passed, 1 failed, 77 skipped (a tool or binding is missing).
@@ -61,7 +63,7 @@ def cell_name(row, column):
 
 
 def skip_reason():
-    for tool in ("Xvfb", "dbus-daemon", "dbus-send"):
+    for tool in ("Xvfb", "dbus-daemon", "dbus-send", "xclip", "xdotool", "xprop", "openbox"):
         if not shutil.which(tool):
             return f"{tool} is not installed"
     launcher = None
@@ -133,7 +135,7 @@ class Session:
     def __init__(self):
         self.run_dir = tempfile.mkdtemp(prefix="tabulon-e2e-")
         os.chmod(self.run_dir, 0o700)
-        self.xvfb = self.dbus = self.program = None
+        self.xvfb = self.dbus = self.program = self.window_manager = None
 
     def log(self, name):
         """A file in the run folder that a process writes its output to."""
@@ -187,15 +189,53 @@ class Session:
         print(f"display :{display}, accessibility bus {self.a11y_address}")
 
     def start_program(self, path):
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        # C.UTF-8: the compose input context composes dead keys into text.
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8")
         with self.log("program") as log:
             self.program = subprocess.Popen([path], env=env, stdin=subprocess.DEVNULL, stdout=log,
                                             stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         return self.program
 
+    def start_window_manager(self):
+        with self.log("openbox") as log:
+            self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=log, stderr=subprocess.STDOUT,
+                                                   preexec_fn=die_with_parent)
+
+    def window_manager_running(self):
+        reply = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
+        return "window id" in reply.stdout
+
+    def x_window(self, title):
+        """The mapped top-level window with this title, as an X id, or None."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                               capture_output=True, text=True).stdout.split()
+        return found[0] if len(found) == 1 else None
+
+    def wm_state(self, window):
+        """Normal or Iconic, as the window manager keeps it."""
+        reply = subprocess.run(["xprop", "-id", window, "WM_STATE"], capture_output=True, text=True).stdout
+        for line in reply.splitlines():
+            if "window state:" in line:
+                return line.split(":", 1)[1].strip()
+        return None
+
+    def offer_clipboard(self, text):
+        """Another program holding `text` on the clipboard, until ended."""
+        offer = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet"], stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+        offer.stdin.write(text.encode())
+        offer.stdin.close()
+        return offer
+
+    def clipboard_text(self):
+        reply = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, timeout=WAIT)
+        return reply.stdout.decode(errors="replace") if reply.returncode == 0 else None
+
     def stop(self):
         if self.program:
             end_process(self.program.pid, self.program)
+        if self.window_manager:
+            end_process(self.window_manager.pid, self.window_manager)
         if self.dbus:
             # The bus launcher, its bus and the registry, started on demand.
             for pid in reversed(child_pids(self.dbus.pid)):
@@ -436,6 +476,15 @@ class TabulonRun:
             raise Failure("the caution text is not showing")
         return s.find_one(alert, self.Role.PUSH_BUTTON, "OK")
 
+    def caution_closed_by_return(self):
+        """The caution read, Return on its OK, and the results read."""
+        s = self.s
+        ok = self.alert_reads_caution()
+        s.wait_for("OK to have the focus in the message box", lambda: s.focused(ok))
+        s.key(RETURN)
+        s.wait_for("the message box to close on Return", lambda: not s.windows(self.Role.ALERT))
+        self.results_read()
+
     def results_read(self):
         s = self.s
         for line in RESULTS:
@@ -454,11 +503,7 @@ class TabulonRun:
         s.key(TAB, SHIFT_MASK)
         s.wait_for("Shift+Tab from Clear to reach Calculate", lambda: s.focused(self.calculate))
         s.key(SPACE)
-        ok = self.alert_reads_caution()
-        s.wait_for("OK to have the focus in the message box", lambda: s.focused(ok))
-        s.key(RETURN)
-        s.wait_for("the message box to close on Return", lambda: not s.windows(self.Role.ALERT))
-        self.results_read()
+        self.caution_closed_by_return()
         self.step("Space on Calculate calculates; the caution is read and Return closes it; "
                   "the four results read: " + "; ".join(RESULTS))
 
@@ -488,19 +533,32 @@ class TabulonRun:
         self.results_read()
         self.step("a table set through EditableText, Calculate and OK pressed through Action: same results")
 
-    def menus_from_keyboard(self):
+    def open_window_menu(self, frame, follow_focus=True):
+        """Alt, Right, Right, Down in the window `frame`: its Window menu
+        opens. In the Description window under openbox the bar's focus does
+        not show on the accessibility bus (Qt 6.4): there the keys go without
+        waiting for it (follow_focus=False)."""
         s = self.s
-        bar = s.find_one(self.main, self.Role.MENU_BAR, "")
+        bar = s.find_one(frame, self.Role.MENU_BAR, "")
         entries = {item.get_name(): item for item in s.children(bar)}
         s.key(ALT_KEY)
-        s.wait_for("Alt to put the focus on the File menu", lambda: s.focused(entries["File"]))
+        if follow_focus:
+            s.wait_for("Alt to put the focus on the File menu", lambda: s.focused(entries["File"]))
         for _ in range(2):
             s.key(RIGHT)
-        s.wait_for("Right, Right to reach the Window menu", lambda: s.focused(entries["Window"]))
+        if follow_focus:
+            s.wait_for("Right, Right to reach the Window menu", lambda: s.focused(entries["Window"]))
         s.key(DOWN)
-        popup = s.wait_for("the Window menu to open",
-                           lambda: [m for m in s.children(entries["Window"]) if s.showing(m)])[0]
-        items = {item.get_name(): item for item in s.children(popup)}
+        return s.wait_for("the Window menu to open",
+                          lambda: [m for m in s.children(entries["Window"]) if s.showing(m)])[0]
+
+    def menus_from_keyboard(self):
+        s = self.s
+        popup = self.open_window_menu(self.main)
+        shown = [item.get_name() for item in s.children(popup) if s.showing(item)]
+        if shown.count("About Tabulon") != 1:
+            raise Failure(f"the Window menu shows {shown}, not one About Tabulon")
+        items = {item.get_name(): item for item in s.children(popup) if s.showing(item)}
         on = (self.State.ENABLED, self.State.SENSITIVE)
         if any(s.has(items["Control"], state) for state in on):
             raise Failure("Window > Control is enabled in the main window")
@@ -510,7 +568,109 @@ class TabulonRun:
         s.wait_for("Escape to close the Window menu", lambda: not s.showing(popup))
         s.key(ESCAPE)
         s.wait_for("Escape to give the focus back to the first cell", lambda: s.focused(self.cell(1, 1)))
-        self.step("Alt opens the menus; Window > Control is disabled, Description enabled")
+        self.step("Alt opens the menus; Window > Control is disabled, Description enabled, one About Tabulon")
+
+    def text_set_by_a_screen_reader_obeys_the_cell(self):
+        s = self.s
+        cell = self.cell(2, 2)
+        before = s.text(cell)
+        for refused in ("-3.7", "\u00a07", "12345"):
+            s.Atspi.EditableText.set_text_contents(cell, refused)
+            if s.text(cell) != before:
+                raise Failure(f"setting {refused!r} through EditableText left {s.text(cell)!r} in the cell")
+        self.step("text set through EditableText that is no count of up to four digits leaves the cell as it was")
+
+    def table_pasted_and_calculated_by_return(self):
+        """A table copied elsewhere, pasted by Ctrl+V into the first cell,
+        calculated by Return in the cell."""
+        s = self.s
+        s.press(self.clear)
+        s.wait_for("Clear to empty the grid", lambda: all(s.text(cell) == "" for cell in self.cells.values()))
+        s.wait_for("the focus to return to the first cell", lambda: s.focused(self.cell(1, 1)))
+        copied = "\r\n".join("\t".join(map(str, row)) for row in TABLE) + "\r\n"
+        offer = s.session.offer_clipboard(copied)
+        try:
+            s.wait_for("xclip to hold the clipboard", lambda: s.session.clipboard_text() == copied)
+            s.key(ord("v"), CONTROL_MASK)
+            for r, row in enumerate(TABLE, 1):
+                for c, value in enumerate(row, 1):
+                    s.wait_for(f"{cell_name(r, c)!r} to read {value} after the paste",
+                               lambda: s.text(self.cell(r, c)) == str(value))
+        finally:
+            end_process(offer.pid, offer)
+        s.key(RETURN)
+        self.caution_closed_by_return()
+        self.step("a table pasted from the clipboard by Ctrl+V fills the grid; Return in a cell calculates")
+
+    def results_copied(self):
+        s = self.s
+        expected = "".join("\t".join(map(str, row)) + "\n" for row in TABLE) + "\n" + "".join(
+            line + "\n" for line in RESULTS)
+        s.key(ord("c"), CONTROL_MASK | SHIFT_MASK)
+        s.wait_for("Ctrl+Shift+C to put the table and the results on the clipboard",
+                   lambda: s.session.clipboard_text() == expected)
+        self.step("Ctrl+Shift+C copies the table, tab-separated, and the result lines")
+
+    def dead_keys_refused(self):
+        """Dead keys and Compose reach the cell as input-method text, which
+        must obey the same rule as keys."""
+        s = self.s
+        cell = self.cell(1, 1)
+        before = s.text(cell)
+        subprocess.run(["xdotool", "key", "--clearmodifiers", "End", "dead_acute", "e", "dead_circumflex", "1",
+                        "dead_tilde", "space"], check=True, timeout=WAIT)
+        s.key(ord("7"))  # typed after them: once it shows, so would they
+        s.wait_for(f"the cell to read {before + '7'!r} after dead keys and a 7",
+                   lambda: s.text(cell) == before + "7")
+        s.key(0xFF08)  # BackSpace
+        s.wait_for("Backspace to take the 7 back", lambda: s.text(cell) == before)
+        self.step("dead acute e, dead circumflex 1 and dead tilde space leave the cell as it was; a 7 typed after lands")
+
+    def windows_come_back_when_asked(self):
+        """Under a window manager: the Description window opened by the
+        question mark has the keyboard in its text; minimized, it comes back
+        at the question mark; the minimized main window comes back at
+        Window > Control."""
+        s, session = self.s, self.s.session
+        session.start_window_manager()
+        s.wait_for("openbox to run", session.window_manager_running)
+        main = s.wait_for("the main window's X window", lambda: session.x_window("Tabulon"))
+        s.wait_for("openbox to manage the main window", lambda: session.wm_state(main) == "Normal")
+
+        question_mark = s.find_one(self.main, self.Role.FILLER, "Description")
+        extents = s.Atspi.Component.get_extents(question_mark, s.Atspi.CoordType.SCREEN)
+        click = ["xdotool", "mousemove", "--sync", str(extents.x + extents.width // 2),
+                 str(extents.y + extents.height // 2), "click", "1"]
+        subprocess.run(click, check=True, timeout=WAIT)
+        description = s.wait_for("the Description window to open and be active", lambda: [
+            w for w in s.windows(self.Role.FRAME) if w.get_name() == "Description" and s.has(w, self.State.ACTIVE)])[0]
+        text = s.wait_for("the keyboard in the description's text", lambda: [
+            t for t in s.find(description, self.Role.TEXT) if s.focused(t) and s.text(t).startswith("Tabulon")])[0]
+        s.key(TAB)
+        s.key(0xFF57, CONTROL_MASK)  # Ctrl+End
+        count = s.Atspi.Text.get_character_count(text)
+        s.wait_for("Ctrl+End to move to the end of the text, Tab having left the keyboard there",
+                   lambda: s.focused(text) and s.Atspi.Text.get_caret_offset(text) == count)
+
+        window = s.wait_for("the Description window's X window", lambda: session.x_window("Description"))
+        subprocess.run(["xdotool", "windowminimize", "--sync", window], check=True, timeout=WAIT)
+        s.wait_for("the Description window to be minimized", lambda: session.wm_state(window) == "Iconic")
+        subprocess.run(click, check=True, timeout=WAIT)
+        s.wait_for("the question mark to bring the minimized Description window back",
+                   lambda: session.wm_state(window) == "Normal" and s.has(description, self.State.ACTIVE))
+
+        subprocess.run(["xdotool", "windowminimize", "--sync", main], check=True, timeout=WAIT)
+        s.wait_for("the main window to be minimized", lambda: session.wm_state(main) == "Iconic")
+        s.wait_for("the Description window to be active", lambda: s.has(description, self.State.ACTIVE))
+        popup = self.open_window_menu(description, follow_focus=False)
+        s.wait_for("Control to have the focus in the Window menu", lambda: [
+            item for item in s.children(popup) if item.get_name() == "Control" and s.focused(item)])
+        s.key(RETURN)
+        s.wait_for("Window > Control to bring the minimized main window back",
+                   lambda: session.wm_state(main) == "Normal" and s.has(self.main, self.State.ACTIVE))
+        self.step("under openbox: the question mark opens the Description window with the keyboard in its text, "
+                  "Tab keeps it there, Ctrl+End reaches the end; minimized windows come back at the question mark "
+                  "and at Window > Control")
 
     def quits_on_ctrl_q(self, program):
         self.s.key(ord("q"), CONTROL_MASK)
@@ -552,7 +712,12 @@ def main():
         run.keyboard_calculates()
         run.clear_empties()
         run.actions_calculate()
+        run.text_set_by_a_screen_reader_obeys_the_cell()
+        run.table_pasted_and_calculated_by_return()
+        run.results_copied()
+        run.dead_keys_refused()
         run.menus_from_keyboard()
+        run.windows_come_back_when_asked()
         run.quits_on_ctrl_q(program)
         print(f"PASS in {time.monotonic() - started:.1f} s")
         return 0
@@ -565,7 +730,8 @@ def main():
         if screen is not None and screen.app is not None and session.program.poll() is None:
             print("What the program shows on the accessibility bus:")
             print("\n".join(screen.dump(screen.app)))
-        for name, process in (("program", session.program), ("xvfb", session.xvfb)):
+        for name, process in (("program", session.program), ("xvfb", session.xvfb),
+                              ("openbox", session.window_manager)):
             if process is not None:
                 print(f"{name} status: {process.poll()}; its output:\n{session.log_text(name)}")
         return 1
