@@ -1,0 +1,101 @@
+#include "stats/analysis.h"
+
+#include "stats/analysis_parts.h"
+#include "stats/checked_int.h"
+#include "stats/distributions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kSmallExpected = 5.0;
+
+std::int64_t grandTotal(const FrequencyTable& table)
+{
+    bool overflow = false;
+    std::int64_t total = 0;
+    for (std::int64_t r = 1; r <= table.nr; ++r)
+        total = saturatingAdd(total, table.row[r], overflow);
+    return total;
+}
+
+// Expected counts are formed as the main window forms them, so that the
+// cells below 5 are the ones its notice counts.
+void fillCells(Analysis& a)
+{
+    const FrequencyTable& t = a.table;
+    const double n = static_cast<double>(a.total);
+    a.minExpected = HUGE_VAL;
+    for (std::int64_t r = 1; r <= t.nr; ++r) {
+        const double rowShare = static_cast<double>(t.row[r]) / n;
+        for (std::int64_t c = 1; c <= t.nc; ++c) {
+            const double colShare = static_cast<double>(t.col[c]) / n;
+            const double observed = static_cast<double>(t.data[r][c]);
+            CellFigures& cell = a.cells[r][c];
+            cell.expected = productAsDouble(t.row[r], t.col[c]) / n;
+            const double d = observed - cell.expected;
+            cell.contribution = d * d / cell.expected;
+            cell.pearsonResidual = d / std::sqrt(cell.expected);
+            cell.adjustedResidual = d / std::sqrt(cell.expected * (1.0 - rowShare) * (1.0 - colShare));
+            cell.rowPercent = 100.0 * observed / static_cast<double>(t.row[r]);
+            cell.columnPercent = 100.0 * observed / static_cast<double>(t.col[c]);
+            cell.totalPercent = 100.0 * observed / n;
+
+            a.minExpected = std::min(a.minExpected, cell.expected);
+            if (std::fabs(cell.adjustedResidual) > a.maxAbsAdjustedResidual) {
+                a.maxAbsAdjustedResidual = std::fabs(cell.adjustedResidual);
+                a.maxResidualRow = r;
+                a.maxResidualColumn = c;
+            }
+        }
+    }
+}
+
+// G-squared = 2 sum O ln(O / E); empty cells add nothing.
+double likelihoodRatioStatistic(const Analysis& a)
+{
+    double g2 = 0.0;
+    for (std::int64_t r = 1; r <= a.table.nr; ++r) {
+        for (std::int64_t c = 1; c <= a.table.nc; ++c) {
+            const double observed = static_cast<double>(a.table.data[r][c]);
+            if (observed > 0.0)
+                g2 += observed * std::log(observed / a.cells[r][c].expected);
+        }
+    }
+    // Rounding can leave a table in perfect independence a hair below 0.
+    return std::max(0.0, 2.0 * g2);
+}
+
+} // namespace
+
+Analysis analyseTable(const FrequencyTable& table)
+{
+    Analysis a;
+    a.table = table;
+    a.total = grandTotal(table);
+    a.undefined = undefinedReason(table);
+    if (a.undefined.cause != UndefinedCause::none)
+        return a;
+
+    // The main window's figures, so that the report repeats them exactly.
+    const TestResult shown = computeStatistics(table, a.total);
+    a.cellsBelow5 = shown.smallCount;
+    a.smallPercent = shown.smallPercent;
+    a.smallLevel = shown.smallLevel;
+    a.contingency = shown.contingency;
+    a.cramersV = shown.phi;
+
+    fillCells(a);
+    const double df = static_cast<double>(shown.df);
+    a.pearson = {shown.chi2, shown.df, chiSquaredUpperTail(shown.chi2, df)};
+    const double g2 = likelihoodRatioStatistic(a);
+    a.likelihoodRatio = {g2, shown.df, chiSquaredUpperTail(g2, df)};
+
+    const double z = normalQuantile(0.975);
+    if (table.nr == 2 && table.nc == 2)
+        a.twoByTwo = twoByTwoFigures(table, a, z);
+    if (shown.hasKappa)
+        a.kappa = kappaFigures(table, a.total, shown.kappa, z);
+    return a;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// Numbers as the full report writes them; locale-free (std::to_chars).
+// Not-a-number and infinities write as "undefined"; a value that rounds to
+// zero carries no minus sign.
+
+// A fixed number of decimals: "12.35".
+std::string fixedText(double value, int decimals);
+
+// The same without the zero before the point, for figures that lie within
+// -1 and 1 by nature: ".473", "-.087", "1.000".
+std::string fractionText(double value, int decimals);
+
+// Four significant digits, for ratios that span many powers of ten:
+// "2.667", "0.0002501", "4e+08".
+std::string ratioText(double value);
+
+// 17 significant digits, enough to read back the same double.
+std::string exactText(double value);
+
+// A probability without a verdict, such as an interval's end: ".0123";
+// below .0001 "3.2e-12".
+std::string probabilityText(double p);
+
+// A p-value: ".0123"; below .0001 "< .0001 (3.2e-12)"; below 1e-300, where
+// the tail may have underflowed, "< 1e-300".
+std::string pValueText(double p);

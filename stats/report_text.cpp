@@ -1,0 +1,222 @@
+#include "stats/report_text.h"
+
+#include "stats/report.h"
+#include "stats/report_numbers.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kLabelWidth = 28;
+constexpr std::size_t kValueWidth = 10;
+constexpr std::size_t kGridGap = 2;
+constexpr std::string_view kColumnGap = "   ";
+constexpr std::size_t kDfWidth = 7;  // "df = 81"
+// Where the p-values of the tests start.
+constexpr std::size_t kPColumn = kLabelWidth + kValueWidth + 2 * kColumnGap.size() + kDfWidth;
+
+void pad(std::string& out, std::size_t width, std::size_t used)
+{
+    out.append(width > used ? width - used : 0, ' ');
+}
+
+void rightAligned(std::string& out, std::string_view text, std::size_t width)
+{
+    pad(out, width, text.size());
+    out.append(text);
+}
+
+// A label in its column, then the value right-aligned in the next.
+void addLabelled(std::string& out, std::string_view label, std::string_view value)
+{
+    out.append(label);
+    pad(out, kLabelWidth, label.size());
+    rightAligned(out, value, kValueWidth);
+}
+
+std::string pClause(double p)
+{
+    const std::string text = pValueText(p);
+    return text.front() == '<' ? "p " + text : "p = " + text;
+}
+
+// Texts under "Col 1".. headings beside "Row 1".. labels, each grid in
+// columns of one width; `totals` adds a Total column and row.
+struct Grid {
+    std::int64_t rows = 0;
+    std::int64_t columns = 0;
+    bool totals = false;
+    std::vector<std::string> texts;  // row by row, totals included
+};
+
+void addGrid(std::string& out, std::string_view title, const Grid& grid)
+{
+    const std::int64_t shownColumns = grid.columns + (grid.totals ? 1 : 0);
+    const std::int64_t shownRows = grid.rows + (grid.totals ? 1 : 0);
+    const auto label = [](const char* word, std::int64_t k, std::int64_t count) {
+        return k > count ? std::string("Total") : word + std::to_string(k);
+    };
+    std::size_t width = std::string("Col 10").size();
+    for (const std::string& text : grid.texts)
+        width = std::max(width, text.size());
+    width += kGridGap;
+    const std::size_t labelWidth = std::string("Row 10").size();
+
+    out.append(title).append("\n");
+    pad(out, labelWidth, 0);
+    for (std::int64_t c = 1; c <= shownColumns; ++c)
+        rightAligned(out, label("Col ", c, grid.columns), width);
+    out.append("\n");
+    for (std::int64_t r = 1; r <= shownRows; ++r) {
+        const std::string rowLabel = label("Row ", r, grid.rows);
+        out.append(rowLabel);
+        pad(out, labelWidth, rowLabel.size());
+        for (std::int64_t c = 1; c <= shownColumns; ++c)
+            rightAligned(out, grid.texts[static_cast<std::size_t>((r - 1) * shownColumns + (c - 1))], width);
+        out.append("\n");
+    }
+}
+
+void addObserved(std::string& out, const Analysis& a)
+{
+    const FrequencyTable& t = a.table;
+    Grid grid{t.nr, t.nc, true, {}};
+    for (std::int64_t r = 1; r <= t.nr + 1; ++r) {
+        for (std::int64_t c = 1; c <= t.nc + 1; ++c) {
+            const std::int64_t count = r > t.nr ? (c > t.nc ? a.total : t.col[c])
+                                                : (c > t.nc ? t.row[r] : t.data[r][c]);
+            grid.texts.push_back(std::to_string(count));
+        }
+    }
+    addGrid(out, "Observed counts", grid);
+}
+
+template <typename CellText>
+void addCellGrid(std::string& out, std::string_view title, const Analysis& a, CellText text)
+{
+    Grid grid{a.table.nr, a.table.nc, false, {}};
+    for (std::int64_t r = 1; r <= a.table.nr; ++r)
+        for (std::int64_t c = 1; c <= a.table.nc; ++c)
+            grid.texts.push_back(text(a.cells[r][c]));
+    out.append("\n");
+    addGrid(out, title, grid);
+}
+
+void addCellSections(std::string& out, const Analysis& a)
+{
+    addCellGrid(out, "Expected counts", a, [](const CellFigures& cell) { return fixedText(cell.expected, 2); });
+    out.append("Smallest expected count ").append(fixedText(a.minExpected, 2))
+        .append("; ").append(std::to_string(a.cellsBelow5)).append(" of ")
+        .append(std::to_string(a.table.nr * a.table.nc)).append(" cells below 5\n");
+
+    addCellGrid(out, "Contributions to chi-square", a,
+                [](const CellFigures& cell) { return fixedText(cell.contribution, 3); });
+    addCellGrid(out, "Adjusted standardized residuals", a,
+                [](const CellFigures& cell) { return fixedText(cell.adjustedResidual, 2); });
+    out.append("Largest in size ").append(fixedText(a.maxAbsAdjustedResidual, 2))
+        .append(", row ").append(std::to_string(a.maxResidualRow))
+        .append(", column ").append(std::to_string(a.maxResidualColumn)).append("\n");
+}
+
+std::string fisherText(const FisherOutcome& fisher)
+{
+    if (const auto* progress = std::get_if<FisherInProgress>(&fisher))
+        return "being computed (" + fixedText(100.0 * std::clamp(progress->share, 0.0, 1.0), 0) + " %)";
+    const auto* result = std::get_if<FisherResult>(&fisher);
+    if (!result)
+        return "not computed";
+    if (result->method == FisherMethod::exact)
+        return pClause(result->p);
+    return pClause(result->p) + " (Monte Carlo, " + std::to_string(result->tables) + " tables; 99% CI "
+        + probabilityText(result->pLow) + " to " + probabilityText(result->pHigh) + ")";
+}
+
+void addTests(std::string& out, const Analysis& a, const FisherOutcome& fisher)
+{
+    out.append("\nTests\n");
+    TestResult shown;
+    shown.smallPercent = a.smallPercent;
+    shown.smallLevel = a.smallLevel;
+    if (const auto notice = smallFrequencyNotice(shown))
+        out.append(*notice).append(" Fisher's exact test does not depend on expected frequencies.\n");
+
+    struct TestLine {
+        const char* label;
+        const ChiSquaredTest* test;
+    };
+    std::vector<TestLine> lines = {{"Pearson chi-square", &a.pearson}, {"Likelihood-ratio G-squared", &a.likelihoodRatio}};
+    if (a.twoByTwo)
+        lines.push_back({"Yates-corrected chi-square", &a.twoByTwo->yates});
+    for (const TestLine& line : lines) {
+        addLabelled(out, line.label, fixedText(line.test->statistic, 3));
+        const std::string df = "df = " + std::to_string(line.test->df);
+        out.append(kColumnGap).append(df);
+        pad(out, kDfWidth, df.size());
+        out.append(kColumnGap).append(pClause(line.test->p)).append("\n");
+    }
+    const std::string_view fisherLabel = "Fisher's exact test";
+    out.append(fisherLabel);
+    pad(out, kPColumn, fisherLabel.size());
+    out.append(fisherText(fisher)).append("\n");
+}
+
+void addMeasures(std::string& out, const Analysis& a)
+{
+    out.append("\nMeasures\n");
+    addLabelled(out, "Cramer's V", fractionText(a.cramersV, 3));
+    out.append("\n");
+    addLabelled(out, "Contingency coefficient", fractionText(a.contingency, 3));
+    out.append("\n");
+}
+
+void addTwoByTwo(std::string& out, const TwoByTwoFigures& t)
+{
+    out.append("\n2 x 2 table\n");
+    const struct {
+        const char* label;
+        double ratio;
+        Interval ci;
+        const char* method;
+    } ratios[] = {{"Odds ratio", t.oddsRatio, t.oddsRatioCi, "Woolf"},
+                  {"Relative risk", t.relativeRisk, t.relativeRiskCi, "Katz"}};
+    for (const auto& r : ratios) {
+        addLabelled(out, r.label, ratioText(r.ratio));
+        out.append(kColumnGap).append("95% CI ").append(ratioText(r.ci.low)).append(" to ").append(ratioText(r.ci.high))
+            .append(" (").append(r.method).append(")\n");
+    }
+    out.append("The relative risk is the share of column 1 in row 1 over that in row 2.\n");
+    if (t.halfAdded)
+        out.append("A cell is 0, so both ratios add 0.5 to every count (Haldane-Anscombe).\n");
+}
+
+void addKappa(std::string& out, const KappaFigures& k)
+{
+    out.append("\nAgreement of rows and columns\n");
+    addLabelled(out, "Cohen's kappa", fractionText(k.kappa, 3));
+    out.append(kColumnGap).append("ASE ").append(fractionText(k.ase, 3)).append(kColumnGap).append("95% CI ").append(fractionText(k.ci.low, 3))
+        .append(" to ").append(fractionText(k.ci.high, 3)).append("\n");
+    addLabelled(out, "z = kappa / ASE0", fixedText(k.z, 2));
+    out.append(kColumnGap).append(pClause(k.p)).append(" (two-sided)\n");
+}
+
+} // namespace
+
+std::string reportText(const Analysis& a, const FisherOutcome& fisher)
+{
+    std::string out;
+    out.reserve(8192);
+    addObserved(out, a);
+    if (const auto sentence = undefinedSentence(a.undefined)) {
+        out.append("\n").append(*sentence).append("\n");
+        return out;
+    }
+    addCellSections(out, a);
+    addTests(out, a, fisher);
+    addMeasures(out, a);
+    if (a.twoByTwo)
+        addTwoByTwo(out, *a.twoByTwo);
+    if (a.kappa)
+        addKappa(out, *a.kappa);
+    return out;
+}

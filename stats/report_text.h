@@ -1,0 +1,13 @@
+#pragma once
+
+#include "stats/analysis.h"
+#include "stats/fisher_outcome.h"
+
+#include <string>
+
+// The readable full report, aligned and labelled, lines ended by '\n': the
+// table with its totals, then expected counts, contributions to chi-square,
+// adjusted residuals, the tests, the measures, and the parts for 2 x 2 and
+// square tables. For a table whose statistics are undefined: the table and
+// the sentence that says why.
+std::string reportText(const Analysis& analysis, const FisherOutcome& fisher);
