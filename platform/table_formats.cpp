@@ -6,7 +6,16 @@
 
 namespace {
 
-std::string escaped(const std::string& text)
+std::string colourText(Rgb rgb)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+    return text;
+}
+
+} // namespace
+
+std::string HtmlEscaped(const std::string& text)
 {
     std::string out;
     for (const char ch : text) {
@@ -20,15 +29,6 @@ std::string escaped(const std::string& text)
     }
     return out;
 }
-
-std::string colourText(Rgb rgb)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
-    return text;
-}
-
-} // namespace
 
 std::string TableTsv(const TableContent& content)
 {
@@ -47,20 +47,20 @@ std::string TableTsv(const TableContent& content)
 
 std::string TableHtml(const TableContent& content)
 {
-    std::string out = "<p><b>" + escaped(content.caption) + "</b></p>\n"
+    std::string out = "<p><b>" + HtmlEscaped(content.caption) + "</b></p>\n"
         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th></th>";
     for (const std::string& heading : content.columnHeadings)
-        out += "<th>" + escaped(heading) + "</th>";
+        out += "<th>" + HtmlEscaped(heading) + "</th>";
     out += "</tr>\n";
     for (std::size_t r = 0; r < content.rows.size(); ++r) {
-        out += "<tr><th>" + escaped(r < content.rowHeadings.size() ? content.rowHeadings[r] : std::string()) + "</th>";
+        out += "<tr><th>" + HtmlEscaped(r < content.rowHeadings.size() ? content.rowHeadings[r] : std::string()) + "</th>";
         for (const TableCell& cell : content.rows[r]) {
             const std::optional<Rgb> background = cell.total ? kTotalBackground : cell.background;
             out += "<td align=\"right\"";
             if (background)
                 out += " bgcolor=\"" + colourText(*background) + "\"";
             out += ">";
-            const std::string shown = escaped(cell.text) + (cell.mark.empty() ? "" : " " + escaped(cell.mark));
+            const std::string shown = HtmlEscaped(cell.text) + (cell.mark.empty() ? "" : " " + HtmlEscaped(cell.mark));
             out += cell.total ? "<b>" + shown + "</b>" : shown;
             out += "</td>";
         }

@@ -24,20 +24,32 @@ public:
         horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         horizontalHeader()->setDefaultSectionSize(columnWidth());
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     }
 
     // Room for the largest table with figures as wide as most views give.
     QSize sizeHint() const override
     {
         const int rowHeader = fontMetrics().horizontalAdvance(QStringLiteral("Total")) + 16;
-        const int width = rowHeader + kLargestTable * columnWidth() + 2 * frameWidth();
-        const int height = horizontalHeader()->sizeHint().height()
-            + kLargestTable * verticalHeader()->defaultSectionSize() + 2 * frameWidth();
-        return {width, height};
+        return {rowHeader + kLargestTable * columnWidth() + 2 * frameWidth(),
+                horizontalHeader()->sizeHint().height() + kLargestTable * verticalHeader()->defaultSectionSize()
+                    + 2 * frameWidth()};
     }
 
-    int columnWidth() const { return fontMetrics().horizontalAdvance(QStringLiteral("99999.99 \u25B2")) + 12; }
+    int columnWidth() const { return fontMetrics().horizontalAdvance(QStringLiteral("9999.99 \u25B2")) + 12; }
+
+    // Grows no larger than its rows and columns, so that the room left goes
+    // to the controls around it.
+    void fitToContent()
+    {
+        int width = verticalHeader()->sizeHint().width() + 2 * frameWidth();
+        for (int c = 0; c < columnCount(); ++c)
+            width += horizontalHeader()->sectionSize(c);
+        int height = horizontalHeader()->sizeHint().height() + 2 * frameWidth();
+        for (int r = 0; r < rowCount(); ++r)
+            height += verticalHeader()->sectionSize(r);
+        setMaximumSize(width, height);
+    }
 };
 
 class QtTableView : public QtControl<TableView, TableWidget> {
@@ -64,6 +76,7 @@ public:
             width = std::max(width, table.horizontalHeader()->sectionSize(c));
         for (int c = 0; c < table.columnCount(); ++c)
             table.setColumnWidth(c, width);
+        table.fitToContent();
     }
 
 private:

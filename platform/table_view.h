@@ -38,6 +38,9 @@ public:
 // numbers.
 std::string TableTsv(const TableContent& content);
 
+// Text with the characters that HTML gives a meaning written as entities.
+std::string HtmlEscaped(const std::string& text);
+
 // The caption and an HTML table with the headings, figures, marks and
 // backgrounds, as a word processor pastes it.
 std::string TableHtml(const TableContent& content);

@@ -12,14 +12,14 @@ namespace {
 // and axis titles beside the tiles.
 constexpr double kWidth = 480.0;
 constexpr double kHeight = 360.0;
-constexpr PlotBox kTileArea{60.0, 12.0, 296.0, 288.0};
+constexpr PlotBox kTileArea{60.0, 12.0, 282.0, 288.0};
 constexpr double kGap = 3.0;
 constexpr double kRowNumbersX = kTileArea.x - 8.0;
 constexpr double kColumnNumbersY = kTileArea.y + kTileArea.height + 13.0;
 constexpr double kRowTitleX = 16.0;
 constexpr double kColumnTitleY = kColumnNumbersY + 24.0;
 constexpr double kNumberSpacing = 13.0;  // the least distance between two category numbers
-constexpr double kLegendX = kTileArea.x + kTileArea.width + 22.0;
+constexpr double kLegendX = kTileArea.x + kTileArea.width + 16.0;
 constexpr double kLegendTop = kTileArea.y + 8.0;
 constexpr double kSwatchWidth = 18.0;
 constexpr double kSwatchHeight = 13.0;

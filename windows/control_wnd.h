@@ -33,6 +33,7 @@ private:
     void ChiTitle_MouseExit();
     bool QuestionMark_MouseDown();
     bool DescriptionMenuItem_Action();
+    bool AnalysisMenuItem_Action();
 
     void CalcBtn_Action();
     void ClearBtn_Action();

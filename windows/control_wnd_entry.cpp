@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "stats/globals.h"
+#include "windows/analysis_wnd.h"
 
 bool ControlWnd::Cell_KeyDown(const std::string& key)
 {
@@ -28,4 +29,5 @@ void ControlWnd::ClearBtn_Action()
     Cell(1, 1).SetFocus();
     for (Label* line : {chiSquareLine_, contingencyLine_, kappaLine_, phiLine_})
         line->SetVisible(false);
+    AnalysisWnd::TableChanged();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/application.h"
 #include "windows/about_wnd.h"
+#include "windows/analysis_wnd.h"
 #include "windows/description_wnd.h"
 
 void ControlWnd::ChiTitle_MouseEnter()
@@ -45,6 +46,7 @@ void ControlWnd::EnableMenuItems()
 void ControlWnd::AddMenuHandlers()
 {
     AddMenuHandler("DescriptionMenuItem", [this] { return DescriptionMenuItem_Action(); });
+    AddMenuHandler("AnalysisMenuItem", [this] { return AnalysisMenuItem_Action(); });
     AddMenuHandler("AboutMenuItem", showAboutAction);
     AddMenuHandler("AboutTabulon", showAboutAction);
 }
@@ -52,5 +54,11 @@ void ControlWnd::AddMenuHandlers()
 bool ControlWnd::DescriptionMenuItem_Action()
 {
     DescriptionWnd::Get().Show();
+    return false;
+}
+
+bool ControlWnd::AnalysisMenuItem_Action()
+{
+    AnalysisWnd::Get().Show();
     return false;
 }
