@@ -1,13 +1,15 @@
 // libFuzzer target over the statistics engine: arbitrary bytes become the 100
 // cell texts of the grid, which go through what one press of Calculate runs
-// (buildTable, computeStatistics and the result texts); any broken invariant
-// aborts.
+// (buildTable, computeStatistics and the result texts) and through the full
+// analysis with its report texts; any broken invariant aborts.
 //
 // Input split: '\n' ends a row and '|' ends a cell, filling the 10 x 10 grid
 // row by row from (1,1); rows and cells beyond the tenth are dropped, cells not
 // given stay empty. Every other byte, of any value, is cell text. The number
 // reader gives '\n' and '|' no meaning, so reserving them hides no path.
 
+#include "fuzz/analysis_invariants.h"
+#include "fuzz/fuzz_check.h"
 #include "stats/number_text.h"
 #include "stats/frequency_table.h"
 #include "stats/report.h"
@@ -15,20 +17,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 namespace {
-
-void check(bool ok, const char* invariant)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "invariant violated: %s\n", invariant);
-    std::abort();
-}
 
 CellTexts splitCells(std::string_view bytes)
 {
@@ -332,5 +325,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkStatistics(table, build.total, result);
     checkNotice(result);
     checkResultLines(result);
+
+    const Analysis analysis = analyseTable(table);
+    checkAnalysis(table, analysis);
+    checkReports(analysis, FisherNotComputed{});
     return 0;
 }

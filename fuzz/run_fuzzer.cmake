@@ -1,6 +1,7 @@
 # Runs FUZZER for FUZZ_SECONDS seconds over WORK/corpus, a writable copy of the
 # seed corpus SEEDS that keeps what earlier runs found, and prints how many
 # inputs ran. Crash inputs land in WORK/artifacts, the full log in WORK/last_run.log.
+get_filename_component(name "${FUZZER}" NAME)
 file(COPY "${SEEDS}/" DESTINATION "${WORK}/corpus")
 file(MAKE_DIRECTORY "${WORK}/artifacts")
 execute_process(
@@ -15,9 +16,9 @@ if(NOT status EQUAL 0)
     string(LENGTH "${log}" length)
     math(EXPR start "${length} > 6000 ? ${length} - 6000 : 0")
     string(SUBSTRING "${log}" ${start} -1 tail)
-    message(FATAL_ERROR "cells_fuzzer failed (exit ${status}); inputs in ${WORK}/artifacts\n${tail}")
+    message(FATAL_ERROR "${name} failed (exit ${status}); inputs in ${WORK}/artifacts\n${tail}")
 endif()
 if(NOT log MATCHES "Done ([0-9]+) runs in ([0-9]+) second")
-    message(FATAL_ERROR "cells_fuzzer printed no run count; log in ${WORK}/last_run.log")
+    message(FATAL_ERROR "${name} printed no run count; log in ${WORK}/last_run.log")
 endif()
-message("cells_fuzzer: ${CMAKE_MATCH_1} executions in ${CMAKE_MATCH_2} s, no failure")
+message("${name}: ${CMAKE_MATCH_1} executions in ${CMAKE_MATCH_2} s, no failure")

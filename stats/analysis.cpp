@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kSmallExpected = 5.0;
-
 std::int64_t grandTotal(const FrequencyTable& table)
 {
     bool overflow = false;
@@ -28,16 +26,18 @@ void fillCells(Analysis& a)
     const double n = static_cast<double>(a.total);
     a.minExpected = HUGE_VAL;
     for (std::int64_t r = 1; r <= t.nr; ++r) {
-        const double rowShare = static_cast<double>(t.row[r]) / n;
+        // 1 - row share, from the counts: exact also where the row holds
+        // nearly every count.
+        const double rowRest = static_cast<double>(a.total - t.row[r]) / n;
         for (std::int64_t c = 1; c <= t.nc; ++c) {
-            const double colShare = static_cast<double>(t.col[c]) / n;
+            const double colRest = static_cast<double>(a.total - t.col[c]) / n;
             const double observed = static_cast<double>(t.data[r][c]);
             CellFigures& cell = a.cells[r][c];
             cell.expected = productAsDouble(t.row[r], t.col[c]) / n;
             const double d = observed - cell.expected;
             cell.contribution = d * d / cell.expected;
             cell.pearsonResidual = d / std::sqrt(cell.expected);
-            cell.adjustedResidual = d / std::sqrt(cell.expected * (1.0 - rowShare) * (1.0 - colShare));
+            cell.adjustedResidual = d / std::sqrt(cell.expected * rowRest * colRest);
             cell.rowPercent = 100.0 * observed / static_cast<double>(t.row[r]);
             cell.columnPercent = 100.0 * observed / static_cast<double>(t.col[c]);
             cell.totalPercent = 100.0 * observed / n;
@@ -73,8 +73,10 @@ Analysis analyseTable(const FrequencyTable& table)
 {
     Analysis a;
     a.table = table;
-    a.total = grandTotal(table);
     a.undefined = undefinedReason(table);
+    if (a.undefined.cause == UndefinedCause::badShape)
+        return a;
+    a.total = grandTotal(table);
     if (a.undefined.cause != UndefinedCause::none)
         return a;
 

@@ -8,13 +8,15 @@
 
 // A fixed number of decimals: "12.35".
 std::string fixedText(double value, int decimals);
+// The same appended to `out`, for writing many numbers without a string each.
+void appendFixed(std::string& out, double value, int decimals);
 
 // The same without the zero before the point, for figures that lie within
 // -1 and 1 by nature: ".473", "-.087", "1.000".
 std::string fractionText(double value, int decimals);
 
 // Four significant digits, for ratios that span many powers of ten:
-// "2.667", "0.0002501", "4e+08".
+// "6.000", "0.0002501", "4.000e+08".
 std::string ratioText(double value);
 
 // 17 significant digits, enough to read back the same double.

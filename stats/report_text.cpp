@@ -4,6 +4,8 @@
 #include "stats/report_numbers.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <vector>
 
 namespace {
@@ -41,39 +43,58 @@ std::string pClause(double p)
     return text.front() == '<' ? "p " + text : "p = " + text;
 }
 
-// Texts under "Col 1".. headings beside "Row 1".. labels, each grid in
-// columns of one width; `totals` adds a Total column and row.
-struct Grid {
-    std::int64_t rows = 0;
-    std::int64_t columns = 0;
-    bool totals = false;
-    std::vector<std::string> texts;  // row by row, totals included
+// Texts under "Col 1".. headings beside "Row 1".. labels, right-aligned in
+// columns of one width; with totals, a Total column and row as well. The
+// texts are written one after another into one string, row by row.
+class Grid {
+public:
+    Grid(std::int64_t rows, std::int64_t columns, bool totals)
+        : rows_(rows + (totals ? 1 : 0)), columns_(columns + (totals ? 1 : 0)), totals_(totals)
+    {
+        texts_.reserve(2048);
+    }
+    std::string& texts() { return texts_; }
+    // Marks the end of the next cell's text.
+    void endCell() { ends_[cells_++] = static_cast<std::uint32_t>(texts_.size()); }
+    void appendTo(std::string& out, std::string_view title) const;
+
+private:
+    std::string_view cell(std::size_t k) const
+    {
+        const std::uint32_t start = k == 0 ? 0 : ends_[k - 1];
+        return std::string_view(texts_).substr(start, ends_[k] - start);
+    }
+
+    std::int64_t rows_;
+    std::int64_t columns_;
+    bool totals_;
+    std::string texts_;
+    std::array<std::uint32_t, 121> ends_{};
+    std::size_t cells_ = 0;
 };
 
-void addGrid(std::string& out, std::string_view title, const Grid& grid)
+void Grid::appendTo(std::string& out, std::string_view title) const
 {
-    const std::int64_t shownColumns = grid.columns + (grid.totals ? 1 : 0);
-    const std::int64_t shownRows = grid.rows + (grid.totals ? 1 : 0);
-    const auto label = [](const char* word, std::int64_t k, std::int64_t count) {
-        return k > count ? std::string("Total") : word + std::to_string(k);
-    };
-    std::size_t width = std::string("Col 10").size();
-    for (const std::string& text : grid.texts)
-        width = std::max(width, text.size());
+    constexpr std::string_view kWidest = "Col 10";
+    std::size_t width = kWidest.size();
+    for (std::size_t k = 0; k < cells_; ++k)
+        width = std::max(width, cell(k).size());
     width += kGridGap;
-    const std::size_t labelWidth = std::string("Row 10").size();
+    const auto label = [this](const char* word, std::int64_t k, std::int64_t count) {
+        return totals_ && k == count ? std::string("Total") : word + std::to_string(k);
+    };
 
     out.append(title).append("\n");
-    pad(out, labelWidth, 0);
-    for (std::int64_t c = 1; c <= shownColumns; ++c)
-        rightAligned(out, label("Col ", c, grid.columns), width);
+    pad(out, kWidest.size(), 0);
+    for (std::int64_t c = 1; c <= columns_; ++c)
+        rightAligned(out, label("Col ", c, columns_), width);
     out.append("\n");
-    for (std::int64_t r = 1; r <= shownRows; ++r) {
-        const std::string rowLabel = label("Row ", r, grid.rows);
+    for (std::int64_t r = 1; r <= rows_; ++r) {
+        const std::string rowLabel = label("Row ", r, rows_);
         out.append(rowLabel);
-        pad(out, labelWidth, rowLabel.size());
-        for (std::int64_t c = 1; c <= shownColumns; ++c)
-            rightAligned(out, grid.texts[static_cast<std::size_t>((r - 1) * shownColumns + (c - 1))], width);
+        pad(out, kWidest.size(), rowLabel.size());
+        for (std::int64_t c = 1; c <= columns_; ++c)
+            rightAligned(out, cell(static_cast<std::size_t>((r - 1) * columns_ + (c - 1))), width);
         out.append("\n");
     }
 }
@@ -81,42 +102,44 @@ void addGrid(std::string& out, std::string_view title, const Grid& grid)
 void addObserved(std::string& out, const Analysis& a)
 {
     const FrequencyTable& t = a.table;
-    Grid grid{t.nr, t.nc, true, {}};
+    Grid grid(t.nr, t.nc, true);
+    char digits[24];
     for (std::int64_t r = 1; r <= t.nr + 1; ++r) {
         for (std::int64_t c = 1; c <= t.nc + 1; ++c) {
             const std::int64_t count = r > t.nr ? (c > t.nc ? a.total : t.col[c])
                                                 : (c > t.nc ? t.row[r] : t.data[r][c]);
-            grid.texts.push_back(std::to_string(count));
+            grid.texts().append(digits, std::to_chars(digits, digits + sizeof digits, count).ptr);
+            grid.endCell();
         }
     }
-    addGrid(out, "Observed counts", grid);
+    grid.appendTo(out, "Observed counts");
 }
 
-template <typename CellText>
-void addCellGrid(std::string& out, std::string_view title, const Analysis& a, CellText text)
+void addCellGrid(std::string& out, std::string_view title, const Analysis& a, double CellFigures::*figure, int decimals)
 {
-    Grid grid{a.table.nr, a.table.nc, false, {}};
-    for (std::int64_t r = 1; r <= a.table.nr; ++r)
-        for (std::int64_t c = 1; c <= a.table.nc; ++c)
-            grid.texts.push_back(text(a.cells[r][c]));
+    Grid grid(a.table.nr, a.table.nc, false);
+    for (std::int64_t r = 1; r <= a.table.nr; ++r) {
+        for (std::int64_t c = 1; c <= a.table.nc; ++c) {
+            appendFixed(grid.texts(), a.cells[r][c].*figure, decimals);
+            grid.endCell();
+        }
+    }
     out.append("\n");
-    addGrid(out, title, grid);
+    grid.appendTo(out, title);
 }
 
 void addCellSections(std::string& out, const Analysis& a)
 {
-    addCellGrid(out, "Expected counts", a, [](const CellFigures& cell) { return fixedText(cell.expected, 2); });
-    out.append("Smallest expected count ").append(fixedText(a.minExpected, 2))
-        .append("; ").append(std::to_string(a.cellsBelow5)).append(" of ")
-        .append(std::to_string(a.table.nr * a.table.nc)).append(" cells below 5\n");
+    addCellGrid(out, "Expected counts", a, &CellFigures::expected, 2);
+    out.append("Smallest expected count: ").append(fixedText(a.minExpected, 2))
+        .append("; cells below 5: ").append(std::to_string(a.cellsBelow5)).append(" of ")
+        .append(std::to_string(a.table.nr * a.table.nc)).append("\n");
 
-    addCellGrid(out, "Contributions to chi-square", a,
-                [](const CellFigures& cell) { return fixedText(cell.contribution, 3); });
-    addCellGrid(out, "Adjusted standardized residuals", a,
-                [](const CellFigures& cell) { return fixedText(cell.adjustedResidual, 2); });
-    out.append("Largest in size ").append(fixedText(a.maxAbsAdjustedResidual, 2))
-        .append(", row ").append(std::to_string(a.maxResidualRow))
-        .append(", column ").append(std::to_string(a.maxResidualColumn)).append("\n");
+    addCellGrid(out, "Contributions to chi-square", a, &CellFigures::contribution, 3);
+    addCellGrid(out, "Adjusted standardized residuals", a, &CellFigures::adjustedResidual, 2);
+    out.append("Largest in size: ").append(fixedText(a.maxAbsAdjustedResidual, 2))
+        .append(" (row ").append(std::to_string(a.maxResidualRow))
+        .append(", column ").append(std::to_string(a.maxResidualColumn)).append(")\n");
 }
 
 std::string fisherText(const FisherOutcome& fisher)
@@ -139,7 +162,7 @@ void addTests(std::string& out, const Analysis& a, const FisherOutcome& fisher)
     shown.smallPercent = a.smallPercent;
     shown.smallLevel = a.smallLevel;
     if (const auto notice = smallFrequencyNotice(shown))
-        out.append(*notice).append(" Fisher's exact test does not depend on expected frequencies.\n");
+        out.append(*notice).append("\nFisher's exact test does not depend on expected frequencies.\n");
 
     struct TestLine {
         const char* label;
@@ -197,7 +220,7 @@ void addKappa(std::string& out, const KappaFigures& k)
     out.append(kColumnGap).append("ASE ").append(fractionText(k.ase, 3)).append(kColumnGap).append("95% CI ").append(fractionText(k.ci.low, 3))
         .append(" to ").append(fractionText(k.ci.high, 3)).append("\n");
     addLabelled(out, "z = kappa / ASE0", fixedText(k.z, 2));
-    out.append(kColumnGap).append(pClause(k.p)).append(" (two-sided)\n");
+    out.append(kColumnGap).append("two-sided ").append(pClause(k.p)).append("\n");
 }
 
 } // namespace
@@ -206,6 +229,8 @@ std::string reportText(const Analysis& a, const FisherOutcome& fisher)
 {
     std::string out;
     out.reserve(8192);
+    if (a.undefined.cause == UndefinedCause::badShape)
+        return *undefinedSentence(a.undefined) + "\n";
     addObserved(out, a);
     if (const auto sentence = undefinedSentence(a.undefined)) {
         out.append("\n").append(*sentence).append("\n");

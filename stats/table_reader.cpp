@@ -192,8 +192,8 @@ TableRead Reader::read(std::string_view text)
             return {{}, std::move(error)};
     }
     if (tooLong) {
-        return {{}, linePlace(lineNumber + 1) + ": the text goes on past " + std::to_string(options_.maxBytes)
-                        + " bytes, more than a table can need."};
+        return {{}, linePlace(lineNumber + 1) + (fromFile() ? ": the input" : ": the text") + " goes on past "
+                        + std::to_string(options_.maxBytes) + " bytes, more than a table can need."};
     }
     if (auto error = checkEnd())
         return {{}, std::move(error)};

@@ -1,8 +1,29 @@
 #include "stats/undefined_reason.h"
 
+#include "stats/checked_int.h"
+
+#include <cmath>
+
+namespace {
+
+// The products of totals must fit 64 bits, as the main window forms them;
+// those of a grand total whose square fits do.
+bool totalsTooLarge(const FrequencyTable& table)
+{
+    bool overflow = table.outOfRange;
+    std::int64_t total = 0;
+    for (std::int64_t r = 1; r <= table.nr; ++r)
+        total = saturatingAdd(total, table.row[r], overflow);
+    return overflow || std::isnan(productAsDouble(total, total));
+}
+
+} // namespace
+
 UndefinedReason undefinedReason(const FrequencyTable& table)
 {
-    if (table.outOfRange)
+    if (table.nr < 2 || table.nr > 10 || table.nc < 2 || table.nc > 10)
+        return {UndefinedCause::badShape, 0, 0};
+    if (totalsTooLarge(table))
         return {UndefinedCause::countsOutOfRange, 0, 0};
     // Totals can be 0 with counts in them when some are negative, so those
     // come first.
@@ -30,6 +51,8 @@ std::optional<std::string> undefinedSentence(const UndefinedReason& reason)
     switch (reason.cause) {
     case UndefinedCause::none:
         break;
+    case UndefinedCause::badShape:
+        return "The table must have 2 to 10 rows and 2 to 10 columns.";
     case UndefinedCause::countsOutOfRange:
         return "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
     case UndefinedCause::negativeCount:

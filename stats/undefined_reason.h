@@ -9,7 +9,7 @@
 // Why the statistics of a table are undefined, if they are: the report, the
 // command-line program and the main window say it in the same sentence.
 
-enum class UndefinedCause { none, countsOutOfRange, negativeCount, noCounts, emptyRow, emptyColumn };
+enum class UndefinedCause { none, badShape, countsOutOfRange, negativeCount, noCounts, emptyRow, emptyColumn };
 
 struct UndefinedReason {
     UndefinedCause cause = UndefinedCause::none;
@@ -17,9 +17,11 @@ struct UndefinedReason {
     std::int64_t column = 0;  // with negativeCount and emptyColumn
 };
 
-// Checks the block 1..nr x 1..nc in this order: counts beyond the 64-bit
-// range, the first negative count (row by row), no counts at all, the first
-// row with a total of 0, the first column with a total of 0.
+// Checks the block 1..nr x 1..nc in this order: its shape (2 x 2 to
+// 10 x 10, as a built table has), counts too large (beyond
+// the 64-bit range, or a grand total above about 3 x 10^9, whose square
+// leaves it), the first negative count (row by row), no counts at all, the
+// first row with a total of 0, the first column with a total of 0.
 UndefinedReason undefinedReason(const FrequencyTable& table);
 
 // The sentence for a cause; nothing when the statistics are defined.

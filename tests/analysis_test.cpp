@@ -35,6 +35,19 @@ Analysis analysisOf(const std::string& grid)
     return analyseTable(table);
 }
 
+// "shape R x C": a table of that shape, every count 1, beyond what the
+// arrays hold where R or C exceed 10, as no built table is.
+FrequencyTable tableOfShape(const QString& shape)
+{
+    FrequencyTable table;
+    table.nr = shape.section(' ', 1, 1).toLongLong();
+    table.nc = shape.section(' ', 3, 3).toLongLong();
+    for (std::int64_t r = 1; r <= std::min<std::int64_t>(table.nr, 10); ++r)
+        for (std::int64_t c = 1; c <= std::min<std::int64_t>(table.nc, 10); ++c)
+            table.data[r][c] = 1;
+    return table;
+}
+
 // Every figure by the name the tsv report gives it; the per-cell figures it
 // leaves out by names of the same form.
 std::map<QString, double> figuresOf(const Analysis& a)
@@ -74,6 +87,8 @@ private slots:
     void referenceValues();
     void chiSquaredTail_data();
     void chiSquaredTail();
+    void kappaErrorsWhereOneCategoryDominates_data();
+    void kappaErrorsWhereOneCategoryDominates();
     void undefinedTables_data();
     void undefinedTables();
 };
@@ -133,6 +148,51 @@ void AnalysisTest::chiSquaredTail()
     QVERIFY2(std::fabs(p - tail) <= 1e-10 * tail, qPrintable(QString::number(p, 'g', 17)));
 }
 
+void AnalysisTest::kappaErrorsWhereOneCategoryDominates_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("2 x 2") << "9794,1;1,1";
+    QTest::newRow("3 x 3") << "9999,2,1;3,1,0;1,0,1";
+    QTest::newRow("3 x 3, agreement off the diagonal") << "1,9990,1;1,1,1;9980,1,1";
+    QTest::newRow("4 x 4, nearly perfect") << "9999,0,0,0;0,9999,0,1;0,0,1,0;0,0,0,1";
+}
+
+// Kappa's variances against Agresti's expanded formulas evaluated in
+// quadruple precision, where in double precision they lose up to half their
+// digits to cancellation.
+void AnalysisTest::kappaErrorsWhereOneCategoryDominates()
+{
+    QFETCH(QString, grid);
+    const Analysis a = analysisOf(grid.toStdString());
+    const FrequencyTable& t = a.table;
+    using Quad = __float128;
+    const Quad n = a.total;
+    std::array<Quad, 11> pr{};
+    std::array<Quad, 11> pc{};
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        pr[i] = t.row[i] / n;
+        pc[i] = t.col[i] / n;
+    }
+    Quad po = 0, pe = 0, diagonalTerm = 0, marginTerm = 0, nullTerm = 0;
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        po += t.data[i][i] / n;
+        pe += pr[i] * pc[i];
+        diagonalTerm += t.data[i][i] / n * (pr[i] + pc[i]);
+        nullTerm += pr[i] * pc[i] * (pr[i] + pc[i]);
+        for (std::int64_t j = 1; j <= t.nr; ++j)
+            marginTerm += t.data[i][j] / n * (pc[i] + pr[j]) * (pc[i] + pr[j]);
+    }
+    const Quad w = 1 - pe;
+    const Quad variance = (po * (1 - po) / (w * w) + 2 * (1 - po) * (2 * po * pe - diagonalTerm) / (w * w * w)
+                           + (1 - po) * (1 - po) * (marginTerm - 4 * pe * pe) / (w * w * w * w)) / n;
+    const Quad nullVariance = (pe + pe * pe - nullTerm) / (n * w * w);
+
+    const double ase = a.kappa->ase;
+    const double ase0 = a.kappa->ase0;
+    QVERIFY2(std::fabs(static_cast<double>((ase * ase - variance) / variance)) < 1e-12, qPrintable(QString::number(ase, 'g', 17)));
+    QVERIFY2(std::fabs(static_cast<double>((ase0 * ase0 - nullVariance) / nullVariance)) < 1e-12, qPrintable(QString::number(ase0, 'g', 17)));
+}
+
 void AnalysisTest::undefinedTables_data()
 {
     QTest::addColumn<QString>("grid");
@@ -154,6 +214,12 @@ void AnalysisTest::undefinedTables_data()
         << "Row 1, column 2 holds a negative count, so chi-square is undefined. Use counts of 0 to 9999.";
     QTest::newRow("counts beyond 64 bits") << "9e99,1;1,1" << countsOutOfRange
         << "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
+    const QString shape = "The table must have 2 to 10 rows and 2 to 10 columns.";
+    QTest::newRow("one row") << "shape 1 x 2" << badShape << shape;
+    QTest::newRow("11 columns") << "shape 2 x 11" << badShape << shape;
+    QTest::newRow("negative rows") << "shape -3 x 2" << badShape << shape;
+    QTest::newRow("total beyond 3e9") << "2000000000,2000000000;1,1" << countsOutOfRange
+        << "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
 }
 
 // The sentence instead of figures, in both reports; nothing not-a-number.
@@ -163,12 +229,12 @@ void AnalysisTest::undefinedTables()
     QFETCH(UndefinedCause, cause);
     QFETCH(QString, sentence);
 
-    const Analysis a = analysisOf(grid.toStdString());
+    const Analysis a = grid.startsWith("shape ") ? analyseTable(tableOfShape(grid)) : analysisOf(grid.toStdString());
     QCOMPARE(a.undefined.cause, cause);
     QCOMPARE(QString::fromStdString(undefinedSentence(a.undefined).value_or("")), sentence);
     QCOMPARE(reportTsv(a, FisherNotComputed{}), std::string());
     const QString text = QString::fromStdString(reportText(a, FisherNotComputed{}));
-    QVERIFY(text.endsWith("\n" + sentence + "\n"));
+    QVERIFY(text.endsWith(sentence + "\n"));
     QVERIFY(!text.contains("nan", Qt::CaseInsensitive) && !text.contains("undefined\n"));
 }
 

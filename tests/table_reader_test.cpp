@@ -126,8 +126,8 @@ void TableReaderTest::byteLimit_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("error");
-    QTest::newRow("comment beyond") << QByteArray("1 2\n3 4\n# a long comment") << "Line 3: the text goes on past 12 bytes, more than a table can need.";
-    QTest::newRow("line cut by the limit") << QByteArray("1 2\n3 4 5 6 7 8\n") << "Line 2: the text goes on past 12 bytes, more than a table can need.";
+    QTest::newRow("comment beyond") << QByteArray("1 2\n3 4\n# a long comment") << "Line 3: the input goes on past 12 bytes, more than a table can need.";
+    QTest::newRow("line cut by the limit") << QByteArray("1 2\n3 4 5 6 7 8\n") << "Line 2: the input goes on past 12 bytes, more than a table can need.";
     QTest::newRow("error before the limit") << QByteArray("1 x\n3 4\n5 6\n7 8\n") << "Line 1, cell 2: \"x\" is not a count of 0 to 9999.";
     QTest::newRow("exactly at the limit") << QByteArray("1 2\n3 4\n5 6\n") << "";
 }

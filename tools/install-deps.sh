@@ -16,7 +16,7 @@ if [ "${1:-}" = "--tests" ]; then
         clang libclang-rt-14-dev
         xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0
         strace valgrind
-        desktop-file-utils appstream dpkg-dev
+        desktop-file-utils appstream dpkg-dev man-db
     )
 fi
 

@@ -1,0 +1,69 @@
+#include "stats/analysis.h"
+#include "stats/report_text.h"
+#include "stats/report_tsv.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The tables of calculation_bench (counts 20 to 32, little association);
+// bench/report_timing.R builds the same ones for R.
+FrequencyTable squareTable(std::int64_t size)
+{
+    FrequencyTable table;
+    table.nr = size;
+    table.nc = size;
+    for (std::int64_t r = 1; r <= size; ++r) {
+        for (std::int64_t c = 1; c <= size; ++c) {
+            table.data[r][c] = 20 + (r * 37 + c * 11) % 13;
+            table.row[r] += table.data[r][c];
+            table.col[c] += table.data[r][c];
+        }
+    }
+    return table;
+}
+
+// The full report without Fisher's test: every figure and the readable text.
+void fullReport(benchmark::State& state)
+{
+    const FrequencyTable table = squareTable(state.range(0));
+    for (auto _ : state) {
+        const Analysis analysis = analyseTable(table);
+        std::string text = reportText(analysis, FisherNotComputed{});
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(fullReport)->Arg(2)->Arg(5)->Arg(10);
+
+// Its two halves, and the tsv text instead of the readable one.
+void analysisOnly(benchmark::State& state)
+{
+    const FrequencyTable table = squareTable(state.range(0));
+    for (auto _ : state) {
+        Analysis analysis = analyseTable(table);
+        benchmark::DoNotOptimize(analysis);
+    }
+}
+BENCHMARK(analysisOnly)->Arg(10);
+
+void readableText(benchmark::State& state)
+{
+    const Analysis analysis = analyseTable(squareTable(state.range(0)));
+    for (auto _ : state) {
+        std::string text = reportText(analysis, FisherNotComputed{});
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(readableText)->Arg(10);
+
+void tsvText(benchmark::State& state)
+{
+    const Analysis analysis = analyseTable(squareTable(state.range(0)));
+    for (auto _ : state) {
+        std::string text = reportTsv(analysis, FisherNotComputed{});
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(tsvText)->Arg(10);
+
+} // namespace

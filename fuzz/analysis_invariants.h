@@ -1,0 +1,9 @@
+#pragma once
+
+#include "stats/analysis.h"
+#include "stats/fisher_outcome.h"
+
+// The invariants of the full analysis of a table, whatever its counts, and
+// of the two report texts written from it with the given Fisher outcome.
+void checkAnalysis(const FrequencyTable& table, const Analysis& analysis);
+void checkReports(const Analysis& analysis, const FisherOutcome& fisher);

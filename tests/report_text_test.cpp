@@ -1,0 +1,273 @@
+#include "cell_texts.h"
+#include "stats/analysis.h"
+#include "stats/report_numbers.h"
+#include "stats/report_text.h"
+#include "stats/report_tsv.h"
+
+#include <QtTest>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
+
+Q_DECLARE_METATYPE(FisherOutcome)
+
+namespace {
+
+Analysis analysisOf(const std::string& grid)
+{
+    FrequencyTable table;
+    if (buildTable(cellTexts(grid), table).outcome != TableOutcome::tableReady)
+        qFatal("fixture %s is not a ready table", grid.c_str());
+    return analyseTable(table);
+}
+
+FisherResult monteCarlo(double p, double low, double high)
+{
+    return {p, FisherMethod::monteCarlo, low, high, 1'000'000};
+}
+
+QStringList namesIn(const std::string& tsv)
+{
+    QStringList names;
+    for (const QString& line : QString::fromStdString(tsv).split('\n', Qt::SkipEmptyParts))
+        names.append(line.section('\t', 0, 0));
+    return names;
+}
+
+QStringList cellNames(const char* prefix, int rows, int columns)
+{
+    QStringList names;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= columns; ++c)
+            names.append(QString("%1_%2_%3").arg(prefix).arg(r).arg(c));
+    return names;
+}
+
+const QStringList kTableNames = {"pearson_chi2", "pearson_df", "pearson_p", "lr_g2", "lr_p", "cramers_v",
+                                 "contingency_c", "min_expected", "cells_below_5", "max_abs_adj_residual"};
+
+// The lines of the text from the one starting with `title` to the next empty line.
+QStringList section(const QString& text, const QString& title)
+{
+    const QStringList lines = text.split('\n');
+    const auto start = lines.indexOf(title);
+    if (start < 0)
+        return {};
+    auto end = lines.indexOf("", start);
+    return lines.mid(start, end < 0 ? -1 : end - start);
+}
+
+} // namespace
+
+class ReportTextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void numbers_data();
+    void numbers();
+    void fixedDecimalsRoundAsToChars();
+    void tsvNames_data();
+    void tsvNames();
+    void fisherLine_data();
+    void fisherLine();
+    void notesByTable_data();
+    void notesByTable();
+    void gridsAreAligned();
+};
+
+void ReportTextTest::numbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto row = [](const char* name, const std::string& text, const char* expected) {
+        QTest::newRow(name) << QString::fromStdString(text) << expected;
+    };
+    row("p to four decimals", pValueText(0.3729984836), ".3730");
+    row("p rounding up to 1", pValueText(0.99996), "1.0000");
+    row("p of exactly .0001", pValueText(1e-4), ".0001");
+    row("p just below .0001", pValueText(9.94e-5), "< .0001 (9.9e-05)");
+    row("small p with its value", pValueText(3.2e-12), "< .0001 (3.2e-12)");
+    row("p of 1e-300", pValueText(1e-300), "< .0001 (1.0e-300)");
+    row("p below 1e-300", pValueText(4.66e-302), "< 1e-300");
+    row("p underflowed to 0", pValueText(0.0), "< 1e-300");
+    row("p not a number", pValueText(nan), "undefined");
+    row("interval end", probabilityText(4.6e-6), "4.6e-06");
+    row("interval end 0", probabilityText(0.0), ".0000");
+    row("no minus on zero", fixedText(-0.0001, 2), "0.00");
+    row("fraction negative", fractionText(-0.0869565, 3), "-.087");
+    row("fraction of 1", fractionText(1.0, 3), "1.000");
+    row("ratio keeps four digits", ratioText(6.0), "6.000");
+    row("small ratio", ratioText(0.0025621), "0.002562");
+    row("huge ratio", ratioText(399960001.0), "4.000e+08");
+    row("ratio infinite", ratioText(std::numeric_limits<double>::infinity()), "undefined");
+    row("17 digits", exactText(0.1), "0.10000000000000001");
+    row("17 digits of a whole number", exactText(2.0), "2");
+    row("17 digits of a tiny p", exactText(1.4374513339947978e-250), "1.4374513339947978e-250");
+}
+
+void ReportTextTest::numbers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(text, expected);
+}
+
+// Fixed decimals are written by integer rounding where that is safe; the
+// texts must still be the correctly rounded ones std::to_chars gives, also
+// next to ties and for large values.
+void ReportTextTest::fixedDecimalsRoundAsToChars()
+{
+    std::mt19937_64 random(20261213);
+    const auto reference = [](double value, int decimals) {
+        char text[400];
+        char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+        std::string s(text, end);
+        return s.find_first_of("123456789") == std::string::npos && s.front() == '-' ? s.substr(1) : s;
+    };
+    for (int i = 0; i < 200'000; ++i) {
+        const int decimals = static_cast<int>(random() % 5);
+        const double scale = std::pow(10.0, decimals);
+        const double tie = (static_cast<double>(random() % (std::uint64_t{1} << (i % 3 == 0 ? 50 : 24))) + 0.5) / scale;
+        double value = 0.0;
+        switch (i % 4) {
+        case 0: value = tie; break;
+        case 1: value = std::nextafter(tie, 0.0); break;
+        case 2: value = -std::nextafter(tie, 1e300); break;
+        default: value = std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80)); break;
+        }
+        if (fixedText(value, decimals) != reference(value, decimals))
+            QFAIL(qPrintable(QString("%1 with %2 decimals").arg(value, 0, 'g', 17).arg(decimals)));
+    }
+}
+
+void ReportTextTest::tsvNames_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<FisherOutcome>("fisher");
+    QTest::addColumn<QStringList>("names");
+
+    const QStringList twoByTwo = {"yates_chi2", "yates_p", "odds_ratio", "or_ci_low", "or_ci_high",
+                                  "relative_risk", "rr_ci_low", "rr_ci_high"};
+    const QStringList kappa = {"kappa", "kappa_ase", "kappa_ci_low", "kappa_ci_high", "kappa_z", "kappa_p"};
+    const QStringList exact = {"fisher_p", "fisher_method"};
+    const QStringList estimated = {"fisher_p", "fisher_method", "fisher_p_low", "fisher_p_high"};
+    const auto cells = [](int rows, int columns) {
+        return cellNames("expected", rows, columns) + cellNames("adj_residual", rows, columns);
+    };
+
+    QTest::newRow("2 x 3, exact Fisher") << "30,10,5;10,25,15" << FisherOutcome(FisherResult{})
+        << kTableNames + cells(2, 3) + exact;
+    QTest::newRow("2 x 2, Fisher not computed") << "10,20;30,40" << FisherOutcome(FisherNotComputed{})
+        << kTableNames + cells(2, 2) + twoByTwo + kappa;
+    QTest::newRow("3 x 3, Monte Carlo Fisher") << "30,5,2;10,20,3;15,10,25" << FisherOutcome(monteCarlo(0.01, 0.009, 0.011))
+        << kTableNames + cells(3, 3) + estimated + kappa;
+    QTest::newRow("2 x 2, Fisher in progress") << "0,12;7,9" << FisherOutcome(FisherInProgress{0.5})
+        << kTableNames + cells(2, 2) + twoByTwo + kappa;
+}
+
+void ReportTextTest::tsvNames()
+{
+    QFETCH(QString, grid);
+    QFETCH(FisherOutcome, fisher);
+    QFETCH(QStringList, names);
+    const std::string tsv = reportTsv(analysisOf(grid.toStdString()), fisher);
+    QCOMPARE(namesIn(tsv), names);
+    if (const auto* result = std::get_if<FisherResult>(&fisher)) {
+        QVERIFY(QString::fromStdString(tsv).contains(
+            QString("fisher_method\t") + (result->method == FisherMethod::exact ? "exact\n" : "monte-carlo\n")));
+    }
+}
+
+void ReportTextTest::fisherLine_data()
+{
+    QTest::addColumn<FisherOutcome>("fisher");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("not computed") << FisherOutcome(FisherNotComputed{}) << "not computed";
+    QTest::newRow("being computed") << FisherOutcome(FisherInProgress{0.424}) << "being computed (42 %)";
+    QTest::newRow("exact") << FisherOutcome(FisherResult{0.0123, FisherMethod::exact, 0, 0, 0}) << "p = .0123";
+    QTest::newRow("exact, tiny") << FisherOutcome(FisherResult{2e-9, FisherMethod::exact, 0, 0, 0}) << "p < .0001 (2.0e-09)";
+    QTest::newRow("Monte Carlo") << FisherOutcome(monteCarlo(0.0123, 0.0120, 0.0126))
+        << "p = .0123 (Monte Carlo, 1000000 tables; 99% CI .0120 to .0126)";
+    QTest::newRow("Monte Carlo, small") << FisherOutcome(monteCarlo(1e-6, 0.0, 5.3e-6))
+        << "p < .0001 (1.0e-06) (Monte Carlo, 1000000 tables; 99% CI .0000 to 5.3e-06)";
+}
+
+// Fisher's line, its result in the same column as the other tests' p.
+void ReportTextTest::fisherLine()
+{
+    QFETCH(FisherOutcome, fisher);
+    QFETCH(QString, line);
+    const QStringList tests = section(QString::fromStdString(reportText(analysisOf("10,20;30,40"), fisher)), "Tests");
+    QCOMPARE(tests.size(), 5);
+    const QString fisherLine = tests.last();
+    QVERIFY(fisherLine.startsWith("Fisher's exact test "));
+    QCOMPARE(fisherLine.mid(fisherLine.indexOf(QRegularExpression("\\S"), 19)), line);
+    for (const QString& test : tests.mid(1, 3))
+        QCOMPARE(test.indexOf(" p "), fisherLine.indexOf(QRegularExpression("\\S"), 19) - 1);
+}
+
+// The notes a table calls for, and only those: the small-frequency notice
+// pointing to Fisher's test, Haldane-Anscombe, the 2 x 2 and agreement parts.
+void ReportTextTest::notesByTable_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+
+    const QString warning = "Warning: Invalid results. 100% of cells with expected frequency less than 5.";
+    const QString caution = "Caution: 11% of cells with expected frequency less than 5.";
+    const QString toFisher = "Fisher's exact test does not depend on expected frequencies.";
+    const QString haldane = "A cell is 0, so both ratios add 0.5 to every count (Haldane-Anscombe).";
+    const QString twoByTwo = "2 x 2 table";
+    const QString agreement = "Agreement of rows and columns";
+    QTest::newRow("2 x 2, large counts") << "10,20;30,40" << QStringList{twoByTwo, agreement}
+        << QStringList{warning, toFisher, haldane};
+    QTest::newRow("2 x 2, small counts") << "3,2;1,4" << QStringList{warning, toFisher, twoByTwo}
+        << QStringList{haldane};
+    QTest::newRow("2 x 2 with a 0") << "0,12;70,90" << QStringList{haldane, twoByTwo}
+        << QStringList{};
+    QTest::newRow("3 x 3, one small cell") << "12,5,3;4,18,6;2,3,20" << QStringList{caution, toFisher, agreement}
+        << QStringList{twoByTwo, haldane};
+    QTest::newRow("2 x 3") << "30,10,5;10,25,15" << QStringList{}
+        << QStringList{toFisher, twoByTwo, agreement};
+}
+
+void ReportTextTest::notesByTable()
+{
+    QFETCH(QString, grid);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    const QStringList lines = QString::fromStdString(reportText(analysisOf(grid.toStdString()), FisherNotComputed{})).split('\n');
+    for (const QString& line : present)
+        QVERIFY2(lines.contains(line), qPrintable(line));
+    for (const QString& line : absent)
+        QVERIFY2(!lines.contains(line), qPrintable(line));
+}
+
+// Each grid's lines are equally long: every column right-aligned, also
+// with counts, expected counts and residuals of many widths.
+void ReportTextTest::gridsAreAligned()
+{
+    std::string grid;
+    for (int r = 1; r <= 10; ++r) {
+        for (int c = 1; c <= 10; ++c)
+            grid += std::to_string(r == c ? 9999 : (r * 7 + c) % 13) + (c < 10 ? "," : "");
+        grid += r < 10 ? ";" : "";
+    }
+    const QString text = QString::fromStdString(reportText(analysisOf(grid), FisherNotComputed{}));
+    for (const char* title : {"Observed counts", "Expected counts", "Contributions to chi-square",
+                              "Adjusted standardized residuals"}) {
+        const QStringList lines = section(text, title).mid(1, 11);
+        QCOMPARE(lines.size(), 11);
+        for (const QString& line : lines)
+            QCOMPARE(line.size(), lines.first().size());
+    }
+}
+
+QTEST_APPLESS_MAIN(ReportTextTest)
+#include "report_text_test.moc"
