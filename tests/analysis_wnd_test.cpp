@@ -264,8 +264,8 @@ void AnalysisWndTest::reportIsTheEngines_data()
     QTest::newRow("p below .0001") << "50,0;0,50"
         << "Pearson chi-square +100\\.000 +df = 1 +p < \\.0001 \\(1\\.5e-23\\)" << true;
     QTest::newRow("Warning points to Fisher's exact test") << kSmall
-        << "Warning: Invalid results\\. 100% of cells with expected frequency less than 5\\. Fisher's "
-           "exact test does not depend on expected frequencies\\." << true;
+        << "Warning: Invalid results\\. 100% of cells with expected frequency less than 5\\.\n"
+           "Fisher's exact test does not depend on expected frequencies\\." << true;
     QTest::newRow("undefined table") << "5,5;0,0"
         << "Row 2 has no counts, so chi-square is undefined\\. Fill in or remove that row\\." << false;
 }
@@ -433,7 +433,7 @@ void AnalysisWndTest::printsOnOnePage()
 
     QVERIFY(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\n")));
     const QString words = run("pdftotext", {"-layout", pdf, "-"});
-    for (const QString& expected : {"Tabulon analysis: 2 x 2 table of 80 cases", "Counts", "Pearson chi-square",
+    for (const char* expected : {"Tabulon analysis: 2 x 2 table of 80 cases", "Counts", "Pearson chi-square",
                                     "Adjusted standardized residuals", "Variable #1", "Variable #2",
                                     "Pearson residual", "above 4"})
         QVERIFY2(words.contains(expected), qPrintable(expected));

@@ -160,13 +160,13 @@ void WindowsTest::menuStatePerActiveWindow_data()
     QTest::addColumn<QStringList>("disabled");
 
     QTest::newRow("main window") << ControlWnd::kRegistryKey
-        << QStringList{"DescriptionMenuItem", "AboutMenuItem", "AboutTabulon", "FileQuit"}
+        << QStringList{"DescriptionMenuItem", "AnalysisMenuItem", "AboutMenuItem", "AboutTabulon", "FileQuit"}
         << QStringList{"ControlMenuItem", "FilePrint"};
     QTest::newRow("Description window") << DescriptionWnd::kRegistryKey
         << QStringList{"ControlMenuItem", "AboutMenuItem", "FilePrint", "FileQuit"}
-        << QStringList{"DescriptionMenuItem"};
+        << QStringList{"DescriptionMenuItem", "AnalysisMenuItem"};
     QTest::newRow("About window") << AboutWnd::kRegistryKey << QStringList{"AboutMenuItem", "FileQuit"}
-        << QStringList{"ControlMenuItem", "DescriptionMenuItem", "FilePrint"};
+        << QStringList{"ControlMenuItem", "DescriptionMenuItem", "AnalysisMenuItem", "FilePrint"};
 }
 
 void WindowsTest::menuStatePerActiveWindow()
