@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// ln k! for k = 0..n from Boost.Math's lgamma (relative error near the last
+// place), and the same values in fixed point, ln k! x 2^38 rounded, for
+// k = 0..maxCost. Sums of the fixed-point values are exact, so two tables
+// holding the same counts in any order get the very same cost and ties in
+// probability stay ties; the rounding adds at most 1.8e-12 per cell to ln P.
+class LogFactorials {
+public:
+    // kCostScale x ln(999,900!) is below 3.6e18, so a table's cost fits in 64 bits.
+    static constexpr double kCostScale = 274877906944.0;  // 2^38
+
+    LogFactorials(std::int64_t n, std::int64_t maxCost);
+
+    double logFactorial(std::int64_t k) const { return logFactorial_[static_cast<std::size_t>(k)]; }
+    std::int64_t cost(std::int64_t k) const { return cost_[static_cast<std::size_t>(k)]; }
+    std::int64_t size() const { return static_cast<std::int64_t>(logFactorial_.size()) - 1; }
+
+private:
+    std::vector<double> logFactorial_;
+    std::vector<std::int64_t> cost_;
+};

@@ -1,0 +1,443 @@
+#include "stats/fisher_exact.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <thread>
+#include <vector>
+
+Q_DECLARE_METATYPE(std::vector<int>)
+
+namespace {
+
+// A ready table of `rows` rows from counts given row by row.
+FrequencyTable tableOf(int rows, const std::vector<int>& counts)
+{
+    FrequencyTable table;
+    const int cols = static_cast<int>(counts.size()) / rows;
+    table.nr = rows;
+    table.nc = cols;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= cols; ++c) {
+            const int count = counts[static_cast<std::size_t>((r - 1) * cols + c - 1)];
+            table.data[r][c] = count;
+            table.row[r] += count;
+            table.col[c] += count;
+        }
+    }
+    return table;
+}
+
+FisherOptions monteCarloOnly(std::uint64_t tables)
+{
+    FisherOptions options;
+    options.exactWorkLimit = 0;
+    options.monteCarloTables = tables;
+    return options;
+}
+
+// 150 counts with some association: too large for R's fisher.test at its
+// default workspace.
+const std::vector<int> k150Counts = {10, 8, 5, 4, 3, 8, 9, 6, 4, 3, 5, 6, 8, 6, 5, 4, 4, 6, 9, 7, 3, 3, 5, 7, 12};
+
+// The two-sided p by listing every table with the margins of `counts`, in
+// long double: a check independent of the engine's fixed-point costs and of
+// its network.
+double enumeratedP(int rows, const std::vector<int>& counts)
+{
+    const int cols = static_cast<int>(counts.size()) / rows;
+    std::vector<int> rowLeft(static_cast<std::size_t>(rows), 0), colLeft(static_cast<std::size_t>(cols), 0);
+    long double observed = 0.0L;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const int x = counts[static_cast<std::size_t>(r * cols + c)];
+            rowLeft[static_cast<std::size_t>(r)] += x;
+            colLeft[static_cast<std::size_t>(c)] += x;
+            observed -= std::lgamma(x + 1.0L);
+        }
+    }
+    long double margins = 0.0L;
+    int total = 0;
+    for (int v : rowLeft) {
+        margins += std::lgamma(v + 1.0L);
+        total += v;
+    }
+    for (int v : colLeft)
+        margins += std::lgamma(v + 1.0L);
+    margins -= std::lgamma(total + 1.0L);
+
+    long double p = 0.0L;
+    const long double threshold = observed + std::log1p(1e-7L);
+    // Fills cell (r, c) and on; the last row and column follow from the totals.
+    std::function<void(int, int, long double)> fill = [&](int r, int c, long double logWeight) {
+        if (r == rows - 1) {
+            for (int k = 0; k < cols; ++k)
+                logWeight -= std::lgamma(colLeft[static_cast<std::size_t>(k)] + 1.0L);
+            if (logWeight <= threshold)
+                p += std::exp(margins + logWeight);
+            return;
+        }
+        if (c == cols - 1) {
+            const int x = rowLeft[static_cast<std::size_t>(r)];
+            if (x > colLeft[static_cast<std::size_t>(c)])
+                return;
+            colLeft[static_cast<std::size_t>(c)] -= x;
+            fill(r + 1, 0, logWeight - std::lgamma(x + 1.0L));
+            colLeft[static_cast<std::size_t>(c)] += x;
+            return;
+        }
+        const int highest = std::min(rowLeft[static_cast<std::size_t>(r)], colLeft[static_cast<std::size_t>(c)]);
+        for (int x = 0; x <= highest; ++x) {
+            rowLeft[static_cast<std::size_t>(r)] -= x;
+            colLeft[static_cast<std::size_t>(c)] -= x;
+            fill(r, c + 1, logWeight - std::lgamma(x + 1.0L));
+            rowLeft[static_cast<std::size_t>(r)] += x;
+            colLeft[static_cast<std::size_t>(c)] += x;
+        }
+    };
+    fill(0, 0, 0.0L);
+    return static_cast<double>(p);
+}
+
+std::vector<int> parseCounts(const QString& text)
+{
+    std::vector<int> counts;
+    for (const QString& part : text.split(','))
+        counts.push_back(part.toInt());
+    return counts;
+}
+
+// The lines of a reference file under tests/data, split at tabs, without its
+// comment lines and column names.
+QList<QStringList> referenceLines(const char* name)
+{
+    QList<QStringList> lines;
+    QFile file(QStringLiteral(TABULON_SOURCE_DIR "/tests/data/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("reference file %s missing", name);
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (!line.startsWith('#') && !line.startsWith("name\t"))
+            lines.append(line.split('\t'));
+    }
+    return lines;
+}
+
+} // namespace
+
+class FisherExactTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void agreesWithR_data();
+    void agreesWithR();
+    void agreesWithRSimulation_data();
+    void agreesWithRSimulation();
+    void agreesWithEnumeration_data();
+    void agreesWithEnumeration();
+    void tablesTheGridCannotHoldGiveNothing_data();
+    void tablesTheGridCannotHoldGiveNothing();
+    void emptyRowsAndColumnsTakeNoPart();
+    void monteCarloDependsOnSeedOnly();
+    void monteCarloIntervalHoldsExactP_data();
+    void monteCarloIntervalHoldsExactP();
+    void workLimitHandsOverToMonteCarlo();
+    void cancelledTestGivesNothing_data();
+    void cancelledTestGivesNothing();
+    void progressRisesToOne_data();
+    void progressRisesToOne();
+};
+
+// tests/data/fisher_reference.tsv: R's p for each table, with the R call.
+void FisherExactTest::agreesWithR_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::vector<int>>("counts");
+    QTest::addColumn<double>("p");
+
+    const QList<QStringList> lines = referenceLines("fisher_reference.tsv");
+    QVERIFY(lines.size() >= 20);
+    for (const QStringList& fields : lines) {
+        QCOMPARE(fields.size(), 6);
+        QTest::newRow(qPrintable(fields[0])) << fields[1].toInt() << parseCounts(fields[3]) << fields[4].toDouble();
+    }
+}
+
+// Within 1e-9 relative: R's own value moves by about 1e-12 with its workspace.
+void FisherExactTest::agreesWithR()
+{
+    QFETCH(int, rows);
+    QFETCH(std::vector<int>, counts);
+    QFETCH(double, p);
+    const auto result = fisherExactTest(tableOf(rows, counts));
+    QVERIFY(result.has_value());
+    QCOMPARE(result->method, FisherMethod::exact);
+    if (std::fabs(result->p - p) > 1e-9 * p)
+        QFAIL(qPrintable(QString("p = %1, R gives %2").arg(result->p, 0, 'g', 17).arg(p, 0, 'g', 17)));
+}
+
+// tests/data/fisher_simulated.tsv: tables where R's exact answer is off,
+// with R's Monte Carlo p over B tables; the exact p lies within five of its
+// standard errors.
+void FisherExactTest::agreesWithRSimulation_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::vector<int>>("counts");
+    QTest::addColumn<double>("p");
+    QTest::addColumn<double>("tables");
+
+    for (const QStringList& fields : referenceLines("fisher_simulated.tsv")) {
+        QCOMPARE(fields.size(), 7);
+        QTest::newRow(qPrintable(fields[0])) << fields[1].toInt() << parseCounts(fields[3]) << fields[4].toDouble()
+                                             << fields[5].toDouble();
+    }
+}
+
+void FisherExactTest::agreesWithRSimulation()
+{
+    QFETCH(int, rows);
+    QFETCH(std::vector<int>, counts);
+    QFETCH(double, p);
+    QFETCH(double, tables);
+    const auto result = fisherExactTest(tableOf(rows, counts));
+    QVERIFY(result.has_value());
+    QCOMPARE(result->method, FisherMethod::exact);
+    const double standardError = std::sqrt(p * (1.0 - p) / tables);
+    if (std::fabs(result->p - p) > 5.0 * standardError)
+        QFAIL(qPrintable(QString("p = %1, R's simulation gives %2").arg(result->p, 0, 'g', 9).arg(p, 0, 'g', 9)));
+}
+
+// Small tables, many with ties in probability (equal margins, counts of 0 to
+// 2), where the 1 + 1e-7 tolerance decides which tables count.
+void FisherExactTest::agreesWithEnumeration_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::vector<int>>("counts");
+
+    QTest::newRow("3x3 one each") << 3 << std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1};
+    QTest::newRow("3x3 diagonal") << 3 << std::vector<int>{2, 0, 0, 0, 2, 0, 0, 0, 2};
+    QTest::newRow("3x4 zeros and ones") << 3 << std::vector<int>{1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 0};
+    QTest::newRow("2x6 equal columns") << 2 << std::vector<int>{2, 1, 0, 2, 1, 0, 0, 1, 2, 0, 1, 2};
+    QTest::newRow("4x4 twos on a band") << 4 << std::vector<int>{2, 1, 0, 0, 0, 2, 1, 0, 0, 0, 2, 1, 1, 0, 0, 2};
+    QTest::newRow("5x3 one large row") << 5 << std::vector<int>{6, 5, 7, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1};
+
+    // Seeded random tables of 2 to 4 rows and columns, counts 0 to 3.
+    std::mt19937 random(20261213);
+    for (int i = 0; i < 24; ++i) {
+        const int rows = 2 + static_cast<int>(random() % 3);
+        const int cols = 2 + static_cast<int>(random() % 3);
+        std::vector<int> counts(static_cast<std::size_t>(rows * cols));
+        for (int& count : counts)
+            count = static_cast<int>(random() % 4);
+        std::vector<int> rowTotal(static_cast<std::size_t>(rows)), colTotal(static_cast<std::size_t>(cols));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                rowTotal[static_cast<std::size_t>(r)] += counts[static_cast<std::size_t>(r * cols + c)];
+                colTotal[static_cast<std::size_t>(c)] += counts[static_cast<std::size_t>(r * cols + c)];
+            }
+        if (std::count(rowTotal.begin(), rowTotal.end(), 0) + std::count(colTotal.begin(), colTotal.end(), 0) > 0)
+            continue;
+        QTest::addRow("random %dx%d #%d", rows, cols, i) << rows << counts;
+    }
+}
+
+void FisherExactTest::agreesWithEnumeration()
+{
+    QFETCH(int, rows);
+    QFETCH(std::vector<int>, counts);
+    const auto result = fisherExactTest(tableOf(rows, counts));
+    QVERIFY(result.has_value());
+    const double expected = enumeratedP(rows, counts);
+    if (std::fabs(result->p - expected) > 1e-9 * expected)
+        QFAIL(qPrintable(QString("p = %1, enumeration gives %2").arg(result->p, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+}
+
+void FisherExactTest::tablesTheGridCannotHoldGiveNothing_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("badCount");
+    QTest::addColumn<bool>("outOfRange");
+
+    QTest::newRow("no rows") << 0 << 3 << 1 << false;
+    QTest::newRow("eleven columns") << 2 << 11 << 1 << false;
+    QTest::newRow("negative count") << 3 << 3 << -1 << false;
+    QTest::newRow("count of five digits") << 3 << 3 << 10000 << false;
+    QTest::newRow("marked out of range") << 3 << 3 << 1 << true;
+}
+
+void FisherExactTest::tablesTheGridCannotHoldGiveNothing()
+{
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(int, badCount);
+    QFETCH(bool, outOfRange);
+    FrequencyTable table;
+    table.nr = rows;
+    table.nc = cols;
+    for (int r = 1; r <= std::min(rows, 10); ++r)
+        for (int c = 1; c <= std::min(cols, 10); ++c)
+            table.data[r][c] = 2;
+    table.data[1][1] = badCount;
+    table.outOfRange = outOfRange;
+    QVERIFY(!fisherExactTest(table).has_value());
+}
+
+// A row or column of zeros leaves the set of tables unchanged; with one row
+// or column left there is only the observed table.
+void FisherExactTest::emptyRowsAndColumnsTakeNoPart()
+{
+    const auto full = fisherExactTest(tableOf(2, {3, 1, 1, 3}));
+    const auto padded = fisherExactTest(tableOf(3, {3, 0, 1, 0, 0, 0, 1, 0, 3}));
+    QVERIFY(full && padded);
+    QCOMPARE(padded->p, full->p);
+
+    const auto single = fisherExactTest(tableOf(2, {4, 7, 0, 0}));
+    QVERIFY(single.has_value());
+    QCOMPARE(single->p, 1.0);
+    QCOMPARE(single->method, FisherMethod::exact);
+}
+
+void FisherExactTest::monteCarloDependsOnSeedOnly()
+{
+    const FrequencyTable table = tableOf(5, k150Counts);
+    FisherOptions options = monteCarloOnly(40'000);
+    std::vector<double> ps;
+    for (unsigned threads : {1u, 2u, 3u}) {
+        options.threads = threads;
+        const auto result = fisherExactTest(table, options);
+        QVERIFY(result.has_value());
+        QCOMPARE(result->method, FisherMethod::monteCarlo);
+        QCOMPARE(result->tables, std::uint64_t{40'000});
+        QVERIFY(result->pLow < result->p && result->p < result->pHigh);
+        ps.push_back(result->p);
+    }
+    QCOMPARE(ps[1], ps[0]);
+    QCOMPARE(ps[2], ps[0]);
+
+    options.seed += 1;
+    const auto reseeded = fisherExactTest(table, options);
+    QVERIFY(reseeded.has_value());
+    QVERIFY(reseeded->p != ps[0]);
+}
+
+// With the exact path off, the 99% interval holds R's exact p.
+void FisherExactTest::monteCarloIntervalHoldsExactP_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::vector<int>>("counts");
+    QTest::addColumn<double>("p");
+
+    // R values from tests/data/fisher_reference.tsv
+    QTest::newRow("2x2 zero cell") << 2 << std::vector<int>{0, 10, 7, 3} << 0.0030959752321981443;
+    QTest::newRow("2x10") << 2 << std::vector<int>{3, 5, 2, 6, 4, 7, 1, 3, 5, 2, 4, 2, 6, 3, 5, 1, 4, 6, 2, 3}
+                          << 0.16089179091070102;
+    QTest::newRow("3x3 equal margins ties") << 3 << std::vector<int>{2, 1, 0, 0, 2, 1, 1, 0, 2} << 0.29285714285714171;
+    QTest::newRow("4x4") << 4 << std::vector<int>{5, 6, 4, 2, 3, 2, 2, 4, 2, 3, 6, 5, 4, 5, 3, 3} << 0.7551855860536929;
+}
+
+void FisherExactTest::monteCarloIntervalHoldsExactP()
+{
+    QFETCH(int, rows);
+    QFETCH(std::vector<int>, counts);
+    QFETCH(double, p);
+    const auto result = fisherExactTest(tableOf(rows, counts), monteCarloOnly(20'000));
+    QVERIFY(result.has_value());
+    QCOMPARE(result->method, FisherMethod::monteCarlo);
+    if (!(result->pLow <= p && p <= result->pHigh))
+        QFAIL(qPrintable(QString("[%1, %2] misses %3").arg(result->pLow).arg(result->pHigh).arg(p)));
+}
+
+// A count, not a time: the same table gives way at the same point anywhere.
+// The full grid with four-digit counts is far beyond any exact enumeration.
+void FisherExactTest::workLimitHandsOverToMonteCarlo()
+{
+    FisherOptions options;
+    options.exactWorkLimit = 50'000;
+    options.monteCarloTables = 2'000;
+    const auto small = fisherExactTest(tableOf(4, {5, 6, 4, 2, 3, 2, 2, 4, 2, 3, 6, 5, 4, 5, 3, 3}), options);
+    QVERIFY(small.has_value());
+    QCOMPARE(small->method, FisherMethod::exact);
+
+    const auto larger = fisherExactTest(tableOf(5, k150Counts), options);
+    QVERIFY(larger.has_value());
+    QCOMPARE(larger->method, FisherMethod::monteCarlo);
+
+    std::vector<int> full(100);
+    for (std::size_t i = 0; i < full.size(); ++i)
+        full[i] = static_cast<int>(9999 - (i * 7919) % 5000);
+    const auto largest = fisherExactTest(tableOf(10, full), options);
+    QVERIFY(largest.has_value());
+    QCOMPARE(largest->method, FisherMethod::monteCarlo);
+    QVERIFY(largest->pLow <= largest->p && largest->p <= largest->pHigh);
+}
+
+// Runs that would take hours stop once the flag is raised.
+void FisherExactTest::cancelledTestGivesNothing_data()
+{
+    QTest::addColumn<bool>("exactPhase");
+    QTest::addColumn<int>("raiseAfterMs");
+
+    QTest::newRow("raised before the start") << true << -1;
+    QTest::newRow("during the enumeration") << true << 30;
+    QTest::newRow("during the Monte Carlo run") << false << 30;
+}
+
+void FisherExactTest::cancelledTestGivesNothing()
+{
+    QFETCH(bool, exactPhase);
+    QFETCH(int, raiseAfterMs);
+    std::atomic<bool> cancelled{raiseAfterMs < 0};
+    FisherOptions options;
+    options.exactWorkLimit = exactPhase ? std::uint64_t{1} << 50 : 0;
+    options.monteCarloTables = std::uint64_t{1} << 50;
+    options.threads = 2;
+    options.cancelled = &cancelled;
+    std::jthread raiser([&] {
+        if (raiseAfterMs >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(raiseAfterMs));
+            cancelled = true;
+        }
+    });
+    std::vector<int> counts(36);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        counts[i] = static_cast<int>(5 + (i * 7) % 11);
+    QVERIFY(!fisherExactTest(tableOf(6, counts), options).has_value());
+}
+
+void FisherExactTest::progressRisesToOne_data()
+{
+    QTest::addColumn<bool>("exact");
+    QTest::newRow("exact") << true;
+    QTest::newRow("Monte Carlo") << false;
+}
+
+// Each report is a share in [0, 1], never falling, the last one 1; reports
+// come now and then, not per table.
+void FisherExactTest::progressRisesToOne()
+{
+    QFETCH(bool, exact);
+    std::vector<double> shares;
+    FisherOptions options = exact ? FisherOptions{} : monteCarloOnly(100'000);
+    options.progress = [&](double share) { shares.push_back(share); };
+    const auto result = fisherExactTest(tableOf(5, {4, 2, 3, 1, 2, 2, 5, 1, 3, 4, 3, 1, 4, 2, 3, 1, 3, 2, 5, 1, 5, 2, 3, 1, 4}), options);
+    QVERIFY(result.has_value());
+    QCOMPARE(result->method, exact ? FisherMethod::exact : FisherMethod::monteCarlo);
+    QVERIFY(!shares.empty());
+    QVERIFY(shares.size() <= 1001);
+    QCOMPARE(shares.back(), 1.0);
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        QVERIFY(shares[i] >= 0.0 && shares[i] <= 1.0);
+        if (i > 0)
+            QVERIFY(shares[i] >= shares[i - 1]);
+    }
+}
+
+QTEST_APPLESS_MAIN(FisherExactTest)
+#include "fisher_exact_test.moc"
