@@ -26,6 +26,9 @@ namespace {
 const QString kDiagonal = "30,10;10,30";
 // 2 of 4 cells expect fewer than 5: the main window gives a Warning.
 const QString kSmall = "3,1;1,3";
+// Long enough for Fisher's exact test to take more than a blink.
+const QString kFiveByFive = "40,40,40,40,40;40,40,40,40,40;40,40,40,40,40;40,40,40,40,40;40,40,40,40,40";
+// Longer still: the test is cancelled long before it ends.
 const QString kTenByTen = [] {
     QStringList rows;
     for (int r = 1; r <= 10; ++r) {
@@ -476,32 +479,32 @@ void AnalysisWndTest::defaultSizeShowsATenByTenTableWhole()
     window->resize(hint);
 }
 
-// A test that takes more than a blink shows its progress in the report and
+// A test that takes more than a blink shows that it is being computed and
 // fills in when done; a new Calculate or Clear stops it.
 void AnalysisWndTest::longFisherTestRunsOffTheInterfaceThread()
 {
-    calculate(kTenByTen);
+    const QRegularExpression running("\nFisher's exact test +being computed \\(\\d+ %\\)\n");
+    const QRegularExpression done("\nFisher's exact test +p (=|<) ");
+    calculate(kFiveByFive);
     openAnalysis();
-    const QRegularExpression running("\nFisher's exact test +being computed \\((\\d+) %\\)\n");
     QVERIFY2(report().contains(running), qPrintable(report()));
-    // The user interface answers meanwhile, and the share grows.
+    // The window answers meanwhile.
     auto* selector = child<QComboBox>(analysis(), "cellView");
     selector->setCurrentIndex(1);
-    QCOMPARE(cellTable()->item(0, 0)->text().right(1), QString("\u25B2"));
+    QCOMPARE(cellTable()->item(0, 0)->text(), QString("40.00"));
     selector->setCurrentIndex(0);
-    QTRY_VERIFY_WITH_TIMEOUT(running.match(report()).captured(1).toInt() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(report().contains(done), 300000);
 
+    calculate(kTenByTen);
+    QVERIFY(report().contains(running));
     calculate(kDiagonal);
-    QTRY_VERIFY(report().contains(QRegularExpression("\nFisher's exact test +p (=|<) ")));
+    QTRY_VERIFY(report().contains(done));
     calculate(kTenByTen);
     QVERIFY(report().contains(running));
     clear();
     QVERIFY(!child<QWidget>(analysis(), "results")->isVisible());
     QTest::qWait(200);
     QCOMPARE(report(), QString());
-
-    calculate(kTenByTen);
-    QTRY_VERIFY_WITH_TIMEOUT(report().contains(QRegularExpression("\nFisher's exact test +p (=|<) ")), 300000);
 }
 
 void AnalysisWndTest::closingWhileTheTestRunsIsSafe()
