@@ -12,7 +12,6 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -66,15 +65,6 @@ QString withoutFisher(const QString& text)
     QStringList lines = text.split('\n');
     lines.removeIf([](const QString& line) { return line.startsWith("Fisher's exact test"); });
     return lines.join('\n');
-}
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace
@@ -434,8 +424,8 @@ void AnalysisWndTest::printsOnOnePage()
     choose("FilePrint");
     app_.SetPrinterSeam(nullptr);
 
-    QVERIFY(run("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\n")));
-    const QString words = run("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(toolOutput("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\n")));
+    const QString words = toolOutput("pdftotext", {"-layout", pdf, "-"});
     for (const char* expected : {"Tabulon analysis: 2 x 2 table of 80 cases", "Counts", "Pearson chi-square",
                                     "Adjusted standardized residuals", "Variable #1", "Variable #2",
                                     "Pearson residual", "above 4"})
