@@ -32,6 +32,7 @@ constexpr MenuEntry kMenuTree[] = {
     {nullptr, "WindowMenu", Ordinary, "Window", ""},
     {"WindowMenu", "ControlMenuItem", Ordinary, "Control", ""},
     {"WindowMenu", "DescriptionMenuItem", Ordinary, "Description", ""},
+    {"WindowMenu", "AnalysisMenuItem", Ordinary, "Analysis", "Ctrl+R"},
     {"WindowMenu", "AboutMenuItem", Ordinary, "About Tabulon", ""},
     {"WindowMenu", "UntitledMenu6", Ordinary, "", ""},
     {"WindowMenu", "AboutTabulon", ApplicationMenu, "About Tabulon", ""},

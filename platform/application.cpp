@@ -286,11 +286,13 @@ void Application::Choose(MenuItem& item)
         Quit();
         return;
     }
-    if (const EditCommand* edit = editCommand(item.Name())) {
-        runEdit(*edit);
-        return;
-    }
-    if (Window* window = ActiveWindow())
-        if (const auto* handler = window->MenuHandler(item.Name()))
+    // A window's own handler wins over the toolkit's Edit commands.
+    if (Window* window = ActiveWindow()) {
+        if (const auto* handler = window->MenuHandler(item.Name())) {
             (*handler)();
+            return;
+        }
+    }
+    if (const EditCommand* edit = editCommand(item.Name()))
+        runEdit(*edit);
 }

@@ -1,5 +1,6 @@
 // The controls on Qt widgets, and the window operations that create them.
 
+#include "platform/qt_control.h"
 #include "platform/qt_views.h"
 #include "platform/rule_line_edit.h"
 
@@ -17,32 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-template <class Base, class W>
-class QtControl : public Base {
-public:
-    QtControl(std::string name, W* widget, QWidget* content)
-        : name_(std::move(name)), widget_(widget), content_(content)
-    {
-        widget_->setObjectName(QString::fromStdString(name_));
-    }
-
-    const std::string& Name() const override { return name_; }
-    bool Visible() const override { return !widget_->isHidden(); }
-    void SetVisible(bool visible) override { widget_->setVisible(visible); }
-    void SetFocus() override { widget_->setFocus(Qt::OtherFocusReason); }
-    bool HasFocus() const override { return widget_->window()->focusWidget() == widget_; }
-    Rect Frame() const override
-    {
-        const QPoint origin = widget_->mapTo(content_, QPoint(0, 0));
-        return {origin.x(), origin.y(), widget_->width(), widget_->height()};
-    }
-
-protected:
-    std::string name_;
-    W* widget_;  // owned by its parent widget
-    QWidget* content_;
-};
 
 void placeAt(QWidget& widget, const Rect& frame, const QWidget& parent, QWidget& content)
 {

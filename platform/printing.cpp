@@ -1,38 +1,15 @@
 #include "platform/printing.h"
 
+#include "platform/qt_printing.h"
 #include "platform/qt_views.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QPainter>
 #include <QPrintDialog>
-#include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <vector>
-
-namespace {
-constexpr double kUnitsPerInch = 72.0;
-}
-
-struct PrintSurface::Job {
-    explicit Job(std::unique_ptr<QPrinter> printer) : printer(std::move(printer)) {}
-
-    std::unique_ptr<QPrinter> printer;
-    QPainter painter;
-
-    // Painting starts with the first drawing, so a job that draws nothing
-    // prints no page.
-    QPainter& begin()
-    {
-        if (!painter.isActive() && painter.begin(printer.get())) {
-            const double scale = printer->resolution() / kUnitsPerInch;
-            painter.scale(scale, scale);
-        }
-        return painter;
-    }
-};
 
 PrintSurface::PrintSurface(std::unique_ptr<Job> job) : job_(std::move(job)) {}
 

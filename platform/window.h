@@ -86,6 +86,7 @@ protected:
 
 private:
     friend class Application;
+    friend class LayoutBox;  // keeps the controls it lays out
     Control& control(std::string_view name) const;
     template <class T>
     T& keep(std::unique_ptr<T> control);

@@ -15,6 +15,7 @@ void FrequencyTable::clear()
         data[i].fill(0);
     }
     outOfRange = false;
+    ready = false;
 }
 
 BuildResult buildTable(const CellTexts& cellText, FrequencyTable& table)
@@ -59,6 +60,7 @@ BuildResult buildTable(const CellTexts& cellText, FrequencyTable& table)
         for (std::int64_t r = 1; r <= table.nr; ++r)
             table.col[c] = saturatingAdd(table.col[c], table.data[r][c], overflow);
     table.outOfRange = overflow;
+    table.ready = true;
 
     return {TableOutcome::tableReady, total, 0};
 }

@@ -6,7 +6,6 @@
 
 #include <QClipboard>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
@@ -104,15 +103,6 @@ QString longParagraph(int words)
     return all.join(QLatin1Char(' '));
 }
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 QString unescapeHtml(QString text)
 {
     return text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'")
@@ -150,10 +140,10 @@ Printout readPdf(const QString& path)
 {
     Printout printout;
     const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    printout.pdfinfoPages = pages.match(run("pdfinfo", {path})).captured(1).toInt();
+    printout.pdfinfoPages = pages.match(toolOutput("pdfinfo", {path})).captured(1).toInt();
 
     const QString prefix = path + QStringLiteral("-page");
-    run("pdftoppm", {"-r", QString::number(72 * kPixelsPerPoint), "-gray", "-png", path, prefix});
+    toolOutput("pdftoppm", {"-r", QString::number(72 * kPixelsPerPoint), "-gray", "-png", path, prefix});
     const auto image = [&](int page) {
         // pdftoppm pads the page number to the width of the page count.
         for (int width = 1; width <= 4; ++width) {
@@ -167,7 +157,7 @@ Printout readPdf(const QString& path)
     const QRegularExpression item(QStringLiteral(
         "<page [^>]*>|<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     QImage rendered;
-    for (const auto& match : item.globalMatch(run("pdftotext", {"-bbox", path, "-"}))) {
+    for (const auto& match : item.globalMatch(toolOutput("pdftotext", {"-bbox", path, "-"}))) {
         if (match.captured(0).startsWith(QLatin1String("<page"))) {
             rendered = image(int(printout.pages.size()) + 1);
             printout.pages << Page{{}, inkWithin(rendered)};

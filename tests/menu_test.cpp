@@ -41,10 +41,10 @@ void MenuTest::tree_data()
         << QStringList{"Undo", "-", "Cut", "Copy", "Paste", "", "", "Copy Results"}
         << QStringList{"Ctrl+Z", "", "Ctrl+X", "Ctrl+C", "Ctrl+V", "", "", "Ctrl+Shift+C"};
     QTest::newRow("Window") << "WindowMenu"
-        << QStringList{"ControlMenuItem", "DescriptionMenuItem", "AboutMenuItem", "UntitledMenu6", "AboutTabulon",
-                       "UntitledMenu5"}
-        << QStringList{"Control", "Description", "About Tabulon", "", "About Tabulon", ""}
-        << QStringList{"", "", "", "", "", ""};
+        << QStringList{"ControlMenuItem", "DescriptionMenuItem", "AnalysisMenuItem", "AboutMenuItem", "UntitledMenu6",
+                       "AboutTabulon", "UntitledMenu5"}
+        << QStringList{"Control", "Description", "Analysis", "About Tabulon", "", "About Tabulon", ""}
+        << QStringList{"", "", "Ctrl+R", "", "", "", ""};
     QTest::newRow("placeholder 1") << "UntitledMenu3" << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("placeholder 5") << "UntitledMenu4" << QStringList{} << QStringList{} << QStringList{};
 }
@@ -115,7 +115,7 @@ void MenuTest::oneAboutItemWithoutAnApplicationMenu()
         for (QAction* item : window->actions())
             if (item->isVisible())
                 shown << item->text();
-        QCOMPARE(shown, (QStringList{"Control", "Description", "About Tabulon"}));
+        QCOMPARE(shown, (QStringList{"Control", "Description", "Analysis", "About Tabulon"}));
     }
 }
 

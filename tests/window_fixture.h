@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -43,4 +44,14 @@ inline void typeGrid(QWidget* window, const QString& grid)
         for (int c = 0; c < cells.size(); ++c)
             QTest::keyClicks(cellWidget(window, r + 1, c + 1), cells[c]);
     }
+}
+
+// What a command-line tool writes, or nothing when it fails.
+inline QString toolOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -163,13 +163,13 @@ void WindowsTest::menuStatePerActiveWindow_data()
     // The application-menu About item is not shown, nor enabled, where there
     // is no application menu (Linux); the Window menu's is enabled everywhere.
     QTest::newRow("main window") << ControlWnd::kRegistryKey
-        << QStringList{"DescriptionMenuItem", "AboutMenuItem", "FileQuit"}
+        << QStringList{"DescriptionMenuItem", "AnalysisMenuItem", "AboutMenuItem", "FileQuit"}
         << QStringList{"ControlMenuItem", "FilePrint", "AboutTabulon"};
     QTest::newRow("Description window") << DescriptionWnd::kRegistryKey
         << QStringList{"ControlMenuItem", "AboutMenuItem", "FilePrint", "FileQuit"}
-        << QStringList{"DescriptionMenuItem", "AboutTabulon", "EditCopyResults"};
+        << QStringList{"DescriptionMenuItem", "AnalysisMenuItem", "AboutTabulon", "EditCopyResults"};
     QTest::newRow("About window") << AboutWnd::kRegistryKey << QStringList{"AboutMenuItem", "FileQuit"}
-        << QStringList{"ControlMenuItem", "DescriptionMenuItem", "FilePrint"};
+        << QStringList{"ControlMenuItem", "DescriptionMenuItem", "AnalysisMenuItem", "FilePrint"};
 }
 
 void WindowsTest::menuStatePerActiveWindow()

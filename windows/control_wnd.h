@@ -35,6 +35,7 @@ private:
     bool QuestionMark_MouseDown();
     bool DescriptionMenuItem_Action();
     bool CopyResults_Action();
+    bool AnalysisMenuItem_Action();
 
     void CalcBtn_Action();
     void ClearBtn_Action();

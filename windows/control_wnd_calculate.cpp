@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "stats/calculation.h"
 #include "stats/globals.h"
+#include "windows/analysis_wnd.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void ControlWnd::hideCellsOutside(std::int64_t rows, std::int64_t columns)
 void ControlWnd::CalcBtn_Action()
 {
     const Calculation calculation = calculate(readGrid(), globals::table);
+    AnalysisWnd::TableChanged();
     if (!calculation.ready()) {
         MessageDialog::Show(calculation.message);
         // After missing data the focus stays where the user left it.

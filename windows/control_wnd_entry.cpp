@@ -5,6 +5,7 @@
 
 #include "platform/application.h"
 #include "stats/globals.h"
+#include "windows/analysis_wnd.h"
 
 #include <algorithm>
 
@@ -79,4 +80,5 @@ void ControlWnd::ClearBtn_Action()
     Cell(1, 1).SetFocus();
     for (Label* line : {chiSquareLine_, contingencyLine_, kappaLine_, phiLine_})
         line->SetVisible(false);
+    AnalysisWnd::TableChanged();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/application.h"
 #include "windows/about_wnd.h"
+#include "windows/analysis_wnd.h"
 #include "windows/description_wnd.h"
 
 void ControlWnd::ChiTitle_MouseEnter()
@@ -46,6 +47,7 @@ void ControlWnd::EnableMenuItems()
 void ControlWnd::AddMenuHandlers()
 {
     AddMenuHandler("DescriptionMenuItem", [this] { return DescriptionMenuItem_Action(); });
+    AddMenuHandler("AnalysisMenuItem", [this] { return AnalysisMenuItem_Action(); });
     AddMenuHandler("AboutMenuItem", showAboutAction);
     AddMenuHandler("AboutTabulon", showAboutAction);
     AddMenuHandler("EditCopyResults", [this] { return CopyResults_Action(); });
@@ -54,5 +56,11 @@ void ControlWnd::AddMenuHandlers()
 bool ControlWnd::DescriptionMenuItem_Action()
 {
     DescriptionWnd::Get().Show();
+    return false;
+}
+
+bool ControlWnd::AnalysisMenuItem_Action()
+{
+    AnalysisWnd::Get().Show();
     return false;
 }

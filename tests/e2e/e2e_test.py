@@ -15,6 +15,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (a tool or binding is missing).
 
 import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -672,6 +673,50 @@ class TabulonRun:
                   "Tab keeps it there, Ctrl+End reaches the end; minimized windows come back at the question mark "
                   "and at Window > Control")
 
+    def analysis_reads_the_report(self):
+        """Ctrl+R opens the Analysis window on the table just calculated; its
+        report, cells and plot are read through the accessibility tree, and
+        Window > Control brings the main window back."""
+        s = self.s
+        s.key(ord("r"), CONTROL_MASK)
+        analysis = s.wait_for("the Analysis window to open",
+                              lambda: [w for w in s.windows(self.Role.FRAME) if w.get_name() == "Analysis"])[0]
+        report = s.find_one(analysis, self.Role.TEXT, "Report")
+        text = s.wait_for("Fisher's exact test to fill in the report",
+                          lambda: (lambda t: t if "Fisher's exact test" in t and "being computed" not in t else None)(
+                              s.text(report)))
+        notice = CAUTION + "\nFisher's exact test does not depend on expected frequencies."
+        for expected in ("Observed counts", "Expected counts", "Pearson chi-square", notice):
+            if expected not in text:
+                raise Failure(f"the report lacks {expected!r}; it reads:\n{text}")
+        fisher = [line for line in text.splitlines() if re.match(r"Fisher's exact test +p [=<] ", line)]
+        if len(fisher) != 1:
+            raise Failure(f"the report has no p-value for Fisher's exact test; it reads:\n{text}")
+        first = s.find_one(analysis, self.Role.TABLE_CELL, cell_name(1, 1))
+        if first.get_description().split(",")[0].split(" ")[0] != str(TABLE[0][0]):
+            raise Failure(f"cell 1, 1 of the Analysis table reads {first.get_description()!r}")
+        plot = s.find_one(analysis, self.Role.IMAGE, "Mosaic plot")
+        if not plot.get_description().startswith(f"Mosaic plot of the {len(TABLE)} x {len(TABLE[0])} table."):
+            raise Failure(f"the plot is described as {plot.get_description()!r}")
+
+        # The bar's entries are shared with the other windows' default bars,
+        # so the focus shows on the bar and the open menu, not on an entry.
+        bar = s.find_one(analysis, self.Role.MENU_BAR, "")
+        window_menu = {item.get_name(): item for item in s.children(bar)}["Window"]
+        s.key(ALT_KEY)
+        s.wait_for("Alt to put the focus on the menu bar", lambda: s.focused(bar))
+        for key in (RIGHT, RIGHT, DOWN):
+            s.key(key)
+        popup = s.wait_for("Alt, Right, Right, Down to open the Window menu",
+                           lambda: [m for m in s.children(window_menu) if s.showing(m)])[0]
+        control = s.find_one(popup, self.Role.MENU_ITEM, "Control")
+        if not s.has(control, self.State.ENABLED):
+            raise Failure("Window > Control is disabled in the Analysis window")
+        s.key(RETURN)
+        s.wait_for("the main window's first cell to have the focus again", lambda: s.focused(self.cell(1, 1)))
+        self.step(f"Ctrl+R opens Analysis; its report reads the tests, the caution pointing to Fisher's exact "
+                  f"test and {fisher[0].split('  ')[-1].strip()!r}; cells and plot named; Window > Control returns")
+
     def quits_on_ctrl_q(self, program):
         self.s.key(ord("q"), CONTROL_MASK)
         try:
@@ -712,6 +757,7 @@ def main():
         run.keyboard_calculates()
         run.clear_empties()
         run.actions_calculate()
+        run.analysis_reads_the_report()
         run.text_set_by_a_screen_reader_obeys_the_cell()
         run.table_pasted_and_calculated_by_return()
         run.results_copied()

@@ -1,0 +1,38 @@
+#include "platform/choice.h"
+
+#include "platform/qt_control.h"
+#include "platform/qt_layout.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace {
+
+class QtChoice : public QtControl<Choice, QComboBox> {
+public:
+    using QtControl::QtControl;
+    int Selected() const override { return widget_->currentIndex(); }
+    void SetSelected(int index) override { widget_->setCurrentIndex(index); }
+    std::string SelectedText() const override { return widget_->currentText().toStdString(); }
+    void OnChange(std::function<void(int)> handler) override
+    {
+        QObject::connect(widget_, &QComboBox::currentIndexChanged, widget_, std::move(handler));
+    }
+};
+
+} // namespace
+
+Choice& LayoutBox::AddChoice(const ChoiceSpec& spec)
+{
+    const QString label = QString::fromUtf8(spec.label);
+    auto* caption = new QLabel(label);
+    auto* list = new QComboBox;
+    for (const std::string& item : spec.items)
+        list->addItem(QString::fromStdString(item));
+    caption->setBuddy(list);  // Alt and the underlined letter reach the list, too
+    // The label's words without the colon and the shortcut's ampersand.
+    list->setAccessibleName(QString(label).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed());
+    target_->add(caption, 0);
+    target_->add(list, 0);
+    return keep(std::make_unique<QtChoice>(spec.name, list, target_->content));
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/window.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Controls placed by the toolkit's layouts rather than at fixed frames: a box
+// lines its controls up across or down, shares extra room out by stretch
+// factors and keeps everything in place as the window resizes. A window
+// builds its boxes once, in its constructor; the controls are found by name
+// like any other.
+
+class Choice;
+class PlotView;
+class TableView;
+class TextView;
+
+// A line of text; it wraps at the box's width when `wraps` is set.
+struct NoteSpec {
+    const char* name;
+    const char* text;
+    Font font{};
+    Rgb textColor = 0x000000;
+    bool wraps = false;
+};
+
+// A drop-down list with its label in front, which also names it for screen
+// readers.
+struct ChoiceSpec {
+    const char* name;
+    const char* label;
+    std::vector<std::string> items;
+};
+
+struct TableViewSpec {
+    const char* name;
+    const char* accessibleName;
+};
+
+// Read-only text that can be selected and copied; lines are not wrapped.
+struct TextViewSpec {
+    const char* name;
+    const char* accessibleName;
+    Font font;
+    Size preferred;
+};
+
+struct PlotViewSpec {
+    const char* name;
+    const char* accessibleName;
+    Size preferred;
+};
+
+// A control holding a box of controls, shown or hidden as a whole.
+class Panel : public VisibleControl {};
+
+class LayoutBox {
+public:
+    enum class Direction { Across, Down };
+    struct Target;  // the toolkit's box
+
+    // Lays out the whole content of `window`.
+    LayoutBox(Window& window, Direction direction);
+
+    LayoutBox AddBox(Direction direction, int stretch = 0);
+    // A box in a panel of that name.
+    LayoutBox AddPanel(const char* name, Direction direction, int stretch = 0);
+    Label& AddNote(const NoteSpec& spec, int stretch = 0);
+    Choice& AddChoice(const ChoiceSpec& spec);
+    TableView& AddTableView(const TableViewSpec& spec, int stretch = 0);
+    TextView& AddTextView(const TextViewSpec& spec, int stretch = 0);
+    PlotView& AddPlotView(const PlotViewSpec& spec, int stretch = 0);
+    void AddStretch(int stretch = 1);
+
+private:
+    LayoutBox(Window& window, std::shared_ptr<Target> target);
+    template <class T>
+    T& keep(std::unique_ptr<T> control)
+    {
+        T& kept = *control;
+        keepControl(std::move(control));
+        return kept;
+    }
+    void keepControl(std::unique_ptr<Control> control);
+
+    Window& window_;
+    std::shared_ptr<Target> target_;
+};

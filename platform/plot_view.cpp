@@ -1,0 +1,146 @@
+// Drawings on screen, as images and on paper.
+
+#include "platform/plot_view.h"
+
+#include "platform/qt_control.h"
+#include "platform/qt_drawing.h"
+#include "platform/qt_layout.h"
+#include "platform/qt_views.h"
+
+#include <QAccessibleWidget>
+#include <QBuffer>
+#include <QImage>
+#include <QPaintEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QPointF placed(const QRectF& room, double scale, const QSizeF& drawn, double x, double y)
+{
+    const double left = room.left() + (room.width() - drawn.width()) / 2.0;
+    const double top = room.top() + (room.height() - drawn.height()) / 2.0;
+    return {left + x * scale, top + y * scale};
+}
+
+void paintText(QPainter& painter, const DrawnText& text, QPointF at, double scale)
+{
+    painter.save();
+    painter.translate(at);
+    painter.scale(scale, scale);
+    if (text.vertical)
+        painter.rotate(-90.0);
+    // Sizes are whole units at the drawing's own scale; the painter scales them.
+    painter.setFont(toQFont({FontFamily::System, static_cast<int>(std::lround(text.size)), text.bold}));
+    painter.setPen(toQColor(text.color));
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const QString shown = QString::fromStdString(text.text);
+    const double width = metrics.horizontalAdvance(shown);
+    const double left = text.align == TextAlign::Left ? 0.0 : text.align == TextAlign::Centre ? -width / 2.0 : -width;
+    painter.drawText(QPointF(left, (metrics.ascent() - metrics.descent()) / 2.0), shown);
+    painter.restore();
+}
+
+// A plot that screen readers announce as a picture, with its description.
+class PlotWidget : public QWidget {
+public:
+    PlotWidget(const PlotViewSpec& spec, QWidget* parent) : QWidget(parent), preferred_(spec.preferred.width, spec.preferred.height)
+    {
+        QAccessible::installFactory(accessibleFactory);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setAccessibleName(QString::fromUtf8(spec.accessibleName));
+    }
+    ~PlotWidget() override { QAccessible::removeFactory(accessibleFactory); }
+
+    QSize sizeHint() const override { return preferred_; }
+    QSize minimumSizeHint() const override { return preferred_ / 2; }
+
+    Drawing drawing;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Base));
+        paintDrawing(painter, drawing, QRectF(rect()).adjusted(6, 6, -6, -6));
+        if (hasFocus()) {
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+    }
+
+private:
+    static QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
+    {
+        auto* plot = dynamic_cast<PlotWidget*>(object);
+        return plot ? new QAccessibleWidget(plot, QAccessible::Graphic) : nullptr;
+    }
+
+    QSize preferred_;
+};
+
+class QtPlotView : public QtControl<PlotView, PlotWidget> {
+public:
+    using QtControl::QtControl;
+    void SetDrawing(Drawing drawing) override
+    {
+        widget_->drawing = std::move(drawing);
+        widget_->update();
+    }
+    void SetDescription(const std::string& text) override
+    {
+        widget_->setAccessibleDescription(QString::fromStdString(text));
+    }
+};
+
+} // namespace
+
+void paintDrawing(QPainter& painter, const Drawing& drawing, const QRectF& room)
+{
+    if (drawing.width <= 0.0 || drawing.height <= 0.0)
+        return;
+    const double scale = std::min(room.width() / drawing.width, room.height() / drawing.height);
+    const QSizeF drawn(drawing.width * scale, drawing.height * scale);
+    painter.save();
+    // Edges on whole pixels stay sharp; only the texts are smoothed.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const DrawnRect& shape : drawing.rects) {
+        QPen pen(toQColor(shape.outline), std::max(1.0, scale) * 0.8);
+        pen.setStyle(shape.dashed ? Qt::DashLine : Qt::SolidLine);
+        painter.setPen(pen);
+        painter.setBrush(toQColor(shape.fill));
+        painter.drawRect(QRectF(placed(room, scale, drawn, shape.x, shape.y),
+                                QSizeF(shape.width * scale, shape.height * scale)));
+    }
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const DrawnText& text : drawing.texts)
+        paintText(painter, text, placed(room, scale, drawn, text.x, text.y), scale);
+    painter.restore();
+}
+
+std::string DrawingPng(const Drawing& drawing, int pixelWidth)
+{
+    const int pixelHeight = drawing.width > 0.0
+        ? static_cast<int>(std::lround(pixelWidth * drawing.height / drawing.width)) : pixelWidth;
+    QImage image(pixelWidth, std::max(1, pixelHeight), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintDrawing(painter, drawing, QRectF(image.rect()));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+PlotView& LayoutBox::AddPlotView(const PlotViewSpec& spec, int stretch)
+{
+    auto* widget = new PlotWidget(spec, nullptr);
+    target_->add(widget, stretch);
+    return keep(std::make_unique<QtPlotView>(spec.name, widget, target_->content));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/drawing.h"
+
+#include <string>
+
+// A drawing scaled to the control's size. It takes the keyboard focus, so
+// that a screen reader reaches it and reads its description.
+class PlotView : public VisibleControl {
+public:
+    virtual void SetDrawing(Drawing drawing) = 0;
+    // What the drawing shows, in words.
+    virtual void SetDescription(const std::string& text) = 0;
+};
+
+// The drawing as the bytes of a PNG image `pixelWidth` wide, its height in
+// proportion, on a white ground.
+std::string DrawingPng(const Drawing& drawing, int pixelWidth);

@@ -1,0 +1,119 @@
+#include "platform/table_view.h"
+
+#include "platform/qt_control.h"
+#include "platform/qt_layout.h"
+#include "platform/qt_views.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLargestTable = 11;  // ten rows or columns and their totals
+
+class TableWidget : public QTableWidget {
+public:
+    TableWidget()
+    {
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
+        setWordWrap(false);
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        horizontalHeader()->setDefaultSectionSize(columnWidth());
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    }
+
+    // Room for the largest table with figures as wide as most views give.
+    QSize sizeHint() const override
+    {
+        const int rowHeader = fontMetrics().horizontalAdvance(QStringLiteral("Total")) + 16;
+        return {rowHeader + kLargestTable * columnWidth() + 2 * frameWidth(),
+                horizontalHeader()->sizeHint().height() + kLargestTable * verticalHeader()->defaultSectionSize()
+                    + 2 * frameWidth()};
+    }
+
+    int columnWidth() const { return fontMetrics().horizontalAdvance(QStringLiteral("9999.99 \u25B2")) + 12; }
+
+    // Grows no larger than its rows and columns, so that the room left goes
+    // to the controls around it.
+    void fitToContent()
+    {
+        int width = verticalHeader()->sizeHint().width() + 2 * frameWidth();
+        for (int c = 0; c < columnCount(); ++c)
+            width += horizontalHeader()->sectionSize(c);
+        int height = horizontalHeader()->sizeHint().height() + 2 * frameWidth();
+        for (int r = 0; r < rowCount(); ++r)
+            height += verticalHeader()->sectionSize(r);
+        setMaximumSize(width, height);
+    }
+};
+
+class QtTableView : public QtControl<TableView, TableWidget> {
+public:
+    using QtControl::QtControl;
+
+    void SetContent(const TableContent& content) override
+    {
+        TableWidget& table = *widget_;
+        table.clear();
+        table.setRowCount(static_cast<int>(content.rows.size()));
+        table.setColumnCount(static_cast<int>(content.columnHeadings.size()));
+        table.setHorizontalHeaderLabels(labels(content.columnHeadings));
+        table.setVerticalHeaderLabels(labels(content.rowHeadings));
+        for (int r = 0; r < table.rowCount(); ++r) {
+            const auto& row = content.rows[static_cast<std::size_t>(r)];
+            for (int c = 0; c < table.columnCount() && c < static_cast<int>(row.size()); ++c)
+                table.setItem(r, c, item(row[static_cast<std::size_t>(c)]));
+        }
+        // One width for every column, the widest figure's, so the grid stays even.
+        table.resizeColumnsToContents();
+        int width = table.columnWidth();
+        for (int c = 0; c < table.columnCount(); ++c)
+            width = std::max(width, table.horizontalHeader()->sectionSize(c));
+        for (int c = 0; c < table.columnCount(); ++c)
+            table.setColumnWidth(c, width);
+        table.fitToContent();
+    }
+
+private:
+    static QStringList labels(const std::vector<std::string>& texts)
+    {
+        QStringList list;
+        for (const std::string& text : texts)
+            list << QString::fromStdString(text);
+        return list;
+    }
+
+    static QTableWidgetItem* item(const TableCell& cell)
+    {
+        const QString mark = QString::fromStdString(cell.mark);
+        auto* item = new QTableWidgetItem(QString::fromStdString(cell.text) + (mark.isEmpty() ? "" : " " + mark));
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(Qt::AccessibleTextRole, QString::fromStdString(cell.accessibleName));
+        item->setData(Qt::AccessibleDescriptionRole, QString::fromStdString(cell.accessibleDescription));
+        if (cell.total) {
+            item->setBackground(toQColor(kTotalBackground));
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+        } else if (cell.background) {
+            item->setBackground(toQColor(*cell.background));
+        }
+        item->setForeground(Qt::black);
+        return item;
+    }
+};
+
+} // namespace
+
+TableView& LayoutBox::AddTableView(const TableViewSpec& spec, int stretch)
+{
+    auto* widget = new TableWidget;
+    widget->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+    target_->add(widget, stretch);
+    return keep(std::make_unique<QtTableView>(spec.name, widget, target_->content));
+}

@@ -1,0 +1,60 @@
+#include "platform/text_view.h"
+
+#include "platform/qt_control.h"
+#include "platform/qt_layout.h"
+#include "platform/qt_views.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+class TextViewWidget : public QPlainTextEdit {
+public:
+    TextViewWidget(const TextViewSpec& spec) : preferred_(spec.preferred.width, spec.preferred.height)
+    {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setUndoRedoEnabled(false);
+        setLineWrapMode(QPlainTextEdit::NoWrap);
+        setTabChangesFocus(true);
+        setFont(toQFont(spec.font));
+        setAccessibleName(QString::fromUtf8(spec.accessibleName));
+    }
+    QSize sizeHint() const override { return preferred_; }
+
+private:
+    QSize preferred_;
+};
+
+class QtTextView : public QtControl<TextView, TextViewWidget> {
+public:
+    using QtControl::QtControl;
+    std::string Text() const override { return widget_->toPlainText().toStdString(); }
+    void SetText(const std::string& text) override
+    {
+        const QString now = widget_->toPlainText();
+        const QString next = QString::fromStdString(text);
+        if (now == next)
+            return;
+        qsizetype same = 0;
+        while (same < now.size() && same < next.size() && now[same] == next[same])
+            ++same;
+        qsizetype sameEnd = 0;
+        while (sameEnd < now.size() - same && sameEnd < next.size() - same
+               && now[now.size() - 1 - sameEnd] == next[next.size() - 1 - sameEnd])
+            ++sameEnd;
+        QTextCursor change(widget_->document());
+        change.setPosition(static_cast<int>(same));
+        change.setPosition(static_cast<int>(now.size() - sameEnd), QTextCursor::KeepAnchor);
+        change.insertText(next.mid(same, next.size() - same - sameEnd));
+    }
+};
+
+} // namespace
+
+TextView& LayoutBox::AddTextView(const TextViewSpec& spec, int stretch)
+{
+    auto* widget = new TextViewWidget(spec);
+    target_->add(widget, stretch);
+    return keep(std::make_unique<QtTextView>(spec.name, widget, target_->content));
+}

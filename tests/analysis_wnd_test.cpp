@@ -1,0 +1,522 @@
+#include "app/tabulon_app.h"
+#include "cell_texts.h"
+#include "stats/mosaic.h"
+#include "stats/report_text.h"
+#include "window_fixture.h"
+#include "windows/analysis_wnd.h"
+#include "windows/control_wnd.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Expected counts of 20 everywhere: every cell's adjusted residual is 4.47
+// in size, so every cell is marked.
+const QString kDiagonal = "30,10;10,30";
+// 2 of 4 cells expect fewer than 5: the main window gives a Warning.
+const QString kSmall = "3,1;1,3";
+// Long enough for Fisher's exact test to take more than a blink.
+const QString kFiveByFive = "40,40,40,40,40;40,40,40,40,40;40,40,40,40,40;40,40,40,40,40;40,40,40,40,40";
+// Longer still: the test is cancelled long before it ends.
+const QString kTenByTen = [] {
+    QStringList rows;
+    for (int r = 1; r <= 10; ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 10; ++c)
+            cells << QString::number(r == c ? 9999 : 1000 + 37 * r + 11 * c);
+        rows << cells.join(',');
+    }
+    return rows.join(';');
+}();
+
+QString report(const char* key = AnalysisWnd::kRegistryKey)
+{
+    return child<QPlainTextEdit>(topLevel(key), "report")->toPlainText();
+}
+
+QTableWidget* cellTable()
+{
+    return child<QTableWidget>(topLevel(AnalysisWnd::kRegistryKey), "cells");
+}
+
+// A row of the cell table as shown, heading first.
+QStringList shownRow(int row)
+{
+    QTableWidget* table = cellTable();
+    QStringList texts{table->verticalHeaderItem(row)->text()};
+    for (int c = 0; c < table->columnCount(); ++c)
+        texts << table->item(row, c)->text();
+    return texts;
+}
+
+// The report without its Fisher line, which depends on the test's progress.
+QString withoutFisher(const QString& text)
+{
+    QStringList lines = text.split('\n');
+    lines.removeIf([](const QString& line) { return line.startsWith("Fisher's exact test"); });
+    return lines.join('\n');
+}
+
+} // namespace
+
+class AnalysisWndTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AnalysisWndTest(Tabulon& app) : app_(app) {}
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void opensOnceWithAHintBeforeAnyCalculate();
+    void followsTheMainWindow_data();
+    void followsTheMainWindow();
+    void cellViews_data();
+    void cellViews();
+    void reportIsTheEngines_data();
+    void reportIsTheEngines();
+    void plotShowsTheTableAndSaysSoInWords();
+    void namedForScreenReadersAndReachedByTab();
+    void menuState_data();
+    void menuState();
+    void copyPutsEveryFormatInOneEntry();
+    void mainWindowCopyStaysTheToolkits();
+    void printsOnOnePage();
+    void defaultSizeShowsATenByTenTableWhole();
+    void longFisherTestRunsOffTheInterfaceThread();
+    void closingWhileTheTestRunsIsSafe();
+
+private:
+    void calculate(const QString& grid);
+    void clear() { QTest::mouseClick(child<QPushButton>(main_, "ClearBtn"), Qt::LeftButton); }
+    void choose(const char* item);
+    QWidget* analysis() { return topLevel(AnalysisWnd::kRegistryKey); }
+    void openAnalysis();
+
+    Tabulon& app_;
+    QWidget* main_ = nullptr;
+    QStringList messages_;
+    QTemporaryDir dir_;
+};
+
+void AnalysisWndTest::initTestCase()
+{
+    app_.SetMessageSeam([this](const std::string& text) { messages_ << QString::fromStdString(text); });
+    app_.SetBeepSeam([] {});
+    ControlWnd::Get();
+    main_ = topLevel(ControlWnd::kRegistryKey);
+    QVERIFY(QTest::qWaitForWindowActive(main_));
+}
+
+void AnalysisWndTest::init()
+{
+    clear();
+    messages_.clear();
+}
+
+void AnalysisWndTest::calculate(const QString& grid)
+{
+    clear();
+    typeGrid(main_, grid);
+    QTest::mouseClick(child<QPushButton>(main_, "CalcBtn"), Qt::LeftButton);
+}
+
+// As the user does: the item of the active window's bar.
+void AnalysisWndTest::choose(const char* item)
+{
+    app_.UpdateMenus();
+    MenuItem* found = app_.ActiveWindow()->ShownMenuBar().Find(item);
+    QVERIFY2(found && found->Enabled(), item);
+    app_.Choose(*found);
+}
+
+void AnalysisWndTest::openAnalysis()
+{
+    ControlWnd::Get().Show();
+    QVERIFY(QTest::qWaitForWindowActive(main_));
+    choose("AnalysisMenuItem");
+    QVERIFY(QTest::qWaitForWindowActive(analysis()));
+}
+
+void AnalysisWndTest::opensOnceWithAHintBeforeAnyCalculate()
+{
+    QVERIFY(!app_.FindWindow(AnalysisWnd::kRegistryKey));
+    openAnalysis();
+    openAnalysis();
+    int windows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        windows += widget->objectName() == AnalysisWnd::kRegistryKey;
+    QCOMPARE(windows, 1);
+    QCOMPARE(analysis()->windowTitle(), QString("Analysis"));
+    QLabel* hint = child<QLabel>(analysis(), "hint");
+    QVERIFY(hint->isVisible());
+    QVERIFY(hint->text().contains("press Calculate"));
+    QVERIFY(!child<QWidget>(analysis(), "results")->isVisible());
+
+    // Window > Control brings the main window forward and leaves this one open.
+    choose("ControlMenuItem");
+    QTRY_COMPARE(QApplication::activeWindow(), main_);
+    QVERIFY(analysis()->isVisible());
+}
+
+void AnalysisWndTest::followsTheMainWindow_data()
+{
+    // Steps done in turn on the open window: a grid to calculate, or
+    // "clear"; then the heading it shows, or nothing for the hint.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("headings");
+    QTest::newRow("each later Calculate") << QStringList{kDiagonal, "1,2,3;4,5,6"}
+        << QStringList{"2 x 2 table of 80 cases: Variable #1 across, Variable #2 down",
+                       "2 x 3 table of 21 cases: Variable #1 across, Variable #2 down"};
+    QTest::newRow("Clear") << QStringList{kDiagonal, "clear"}
+        << QStringList{"2 x 2 table of 80 cases: Variable #1 across, Variable #2 down", ""};
+    // The shared table then holds no calculated table, as after Clear.
+    QTest::newRow("a Calculate that fails") << QStringList{kDiagonal, "1,2;3,"}
+        << QStringList{"2 x 2 table of 80 cases: Variable #1 across, Variable #2 down", ""};
+}
+
+void AnalysisWndTest::followsTheMainWindow()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, headings);
+    openAnalysis();
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (steps[i] == "clear")
+            clear();
+        else
+            calculate(steps[i]);
+        const bool shown = !headings[i].isEmpty();
+        QCOMPARE(child<QWidget>(analysis(), "results")->isVisible(), shown);
+        QCOMPARE(child<QLabel>(analysis(), "hint")->isVisible(), !shown);
+        if (shown)
+            QCOMPARE(child<QLabel>(analysis(), "tableHeading")->text(), headings[i]);
+    }
+}
+
+void AnalysisWndTest::cellViews_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QStringList>("firstRow");
+    QTest::addColumn<QStringList>("totalRow");
+    QTest::newRow("counts") << 0 << QStringList{"1", "30 \u25B2", "10 \u25BC", "40"}
+                            << QStringList{"Total", "40", "40", "80"};
+    QTest::newRow("expected counts") << 1 << QStringList{"1", "20.00 \u25B2", "20.00 \u25BC", "40"}
+                                     << QStringList{"Total", "40", "40", "80"};
+    QTest::newRow("row %") << 2 << QStringList{"1", "75.0 \u25B2", "25.0 \u25BC", "100.0"}
+                           << QStringList{"Total", "50.0", "50.0", "100.0"};
+    QTest::newRow("column %") << 3 << QStringList{"1", "75.0 \u25B2", "25.0 \u25BC", "50.0"}
+                              << QStringList{"Total", "100.0", "100.0", "100.0"};
+    QTest::newRow("total %") << 4 << QStringList{"1", "37.5 \u25B2", "12.5 \u25BC", "50.0"}
+                             << QStringList{"Total", "50.0", "50.0", "100.0"};
+    QTest::newRow("contribution") << 5 << QStringList{"1", "5.000 \u25B2", "5.000 \u25BC", "10.000"}
+                                  << QStringList{"Total", "10.000", "10.000", "20.000"};
+    QTest::newRow("adjusted residual") << 6 << QStringList{"1", "4.47 \u25B2", "-4.47 \u25BC", ""}
+                                       << QStringList{"Total", "", "", ""};
+}
+
+void AnalysisWndTest::cellViews()
+{
+    QFETCH(int, view);
+    QFETCH(QStringList, firstRow);
+    QFETCH(QStringList, totalRow);
+    calculate(kDiagonal);
+    openAnalysis();
+    auto* selector = child<QComboBox>(analysis(), "cellView");
+    selector->setCurrentIndex(view);
+    QCOMPARE(shownRow(0), firstRow);
+    QCOMPARE(shownRow(2), totalRow);
+
+    // The mark rests on a sign and a colour, and is read out in words.
+    QTableWidgetItem* more = cellTable()->item(0, 0);
+    QTableWidgetItem* fewer = cellTable()->item(0, 1);
+    QCOMPARE(more->background().color(), QColor(0xD1E5F0));
+    QCOMPARE(fewer->background().color(), QColor(0xFDDBC7));
+    QCOMPARE(more->data(Qt::AccessibleTextRole).toString(), QString("Row 1, column 1"));
+    QVERIFY(more->data(Qt::AccessibleDescriptionRole).toString().endsWith(", more cases than expected"));
+    QVERIFY(fewer->data(Qt::AccessibleDescriptionRole).toString().endsWith(", fewer cases than expected"));
+    QCOMPARE(cellTable()->item(2, 2)->data(Qt::AccessibleTextRole).toString(), QString("Grand total"));
+    selector->setCurrentIndex(0);
+}
+
+void AnalysisWndTest::reportIsTheEngines_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("line");  // a pattern of a line the report holds
+    QTest::addColumn<bool>("fisher");   // the test has a p-value in the end
+    QTest::newRow("p below .0001") << "50,0;0,50"
+        << "Pearson chi-square +100\\.000 +df = 1 +p < \\.0001 \\(1\\.5e-23\\)" << true;
+    QTest::newRow("Warning points to Fisher's exact test") << kSmall
+        << "Warning: Invalid results\\. 100% of cells with expected frequency less than 5\\.\n"
+           "Fisher's exact test does not depend on expected frequencies\\." << true;
+    QTest::newRow("undefined table") << "5,5;0,0"
+        << "Row 2 has no counts, so chi-square is undefined\\. Fill in or remove that row\\." << false;
+}
+
+// The report's words are the engine's, whatever the state of Fisher's test.
+void AnalysisWndTest::reportIsTheEngines()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, line);
+    QFETCH(bool, fisher);
+    calculate(grid);
+    openAnalysis();
+    FrequencyTable table;
+    buildTable(cellTexts(grid.toStdString()), table);
+    const QString engine = QString::fromStdString(reportText(analyseTable(table), FisherNotComputed{}));
+    QCOMPARE(withoutFisher(report()), withoutFisher(engine));
+    QVERIFY2(report().contains(QRegularExpression("(^|\n)" + line + "\n")), qPrintable(line));
+    if (fisher)
+        QTRY_VERIFY(report().contains(QRegularExpression("\nFisher's exact test +p (=|<) \\.\\d{4}")));
+}
+
+void AnalysisWndTest::plotShowsTheTableAndSaysSoInWords()
+{
+    calculate(kDiagonal);
+    openAnalysis();
+    QWidget* plot = child<QWidget>(analysis(), "plot");
+    FrequencyTable table;
+    buildTable(cellTexts(kDiagonal.toStdString()), table);
+    QCOMPARE(plot->accessibleDescription(), QString::fromStdString(mosaicPlot(analyseTable(table)).description));
+    QVERIFY(plot->accessibleDescription().contains("More than expected: row 1, column 1"));
+
+    // Drawn: dark and light blue and light red tiles of the shading.
+    const QImage image = plot->grab().toImage();
+    bool lightBlue = false;
+    bool lightRed = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            lightBlue = lightBlue || image.pixel(x, y) == QColor(0x92C5DE).rgb();
+            lightRed = lightRed || image.pixel(x, y) == QColor(0xF4A582).rgb();
+        }
+    QVERIFY(lightBlue && lightRed);
+}
+
+void AnalysisWndTest::namedForScreenReadersAndReachedByTab()
+{
+    calculate(kDiagonal);
+    openAnalysis();
+    const QStringList order{"cellView", "cells", "plot", "report"};
+    child<QWidget>(analysis(), order.first())->setFocus();
+    for (qsizetype i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order[i % order.size()]);
+    }
+
+    const auto name = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    // The list is read as its choice, labelled by its caption.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(child<QWidget>(analysis(), "cellView"));
+    QCOMPARE(list->text(QAccessible::Name), QString("Counts"));
+    const auto labels = list->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QString("Show in cells:"));
+    QCOMPARE(name(child<QWidget>(analysis(), "report")), QString("Report"));
+    QAccessibleInterface* plot = QAccessible::queryAccessibleInterface(child<QWidget>(analysis(), "plot"));
+    QCOMPARE(plot->text(QAccessible::Name), QString("Mosaic plot"));
+    QCOMPARE(plot->role(), QAccessible::Graphic);
+    QVERIFY(plot->text(QAccessible::Description).startsWith("Mosaic plot of the 2 x 2 table."));
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(cellTable())->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Name), QString("Row 2, column 1"));
+    QCOMPARE(table->cellAt(0, 2)->text(QAccessible::Name), QString("Row 1, total"));
+    QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Description), QString("30, more cases than expected"));
+}
+
+void AnalysisWndTest::menuState_data()
+{
+    QTest::addColumn<bool>("calculated");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QStringList>("disabled");
+    QTest::newRow("a table shown") << true
+        << QStringList{"ControlMenuItem", "AnalysisMenuItem", "AboutMenuItem", "FilePrint", "EditCopy", "FileQuit"}
+        << QStringList{"DescriptionMenuItem"};
+    QTest::newRow("no table yet") << false
+        << QStringList{"ControlMenuItem", "AnalysisMenuItem", "AboutMenuItem", "FileQuit"}
+        << QStringList{"FilePrint", "EditCopy"};
+}
+
+void AnalysisWndTest::menuState()
+{
+    QFETCH(bool, calculated);
+    QFETCH(QStringList, enabled);
+    QFETCH(QStringList, disabled);
+    if (calculated)
+        calculate(kDiagonal);
+    openAnalysis();
+    app_.UpdateMenus();
+    MenuBar& bar = app_.ActiveWindow()->ShownMenuBar();
+    QCOMPARE(&bar, &app_.DefaultMenuBar());
+    for (const QString& item : enabled)
+        QVERIFY2(bar.Find(item.toStdString())->Enabled(), qPrintable(item));
+    for (const QString& item : disabled)
+        QVERIFY2(!bar.Find(item.toStdString())->Enabled(), qPrintable(item));
+}
+
+void AnalysisWndTest::copyPutsEveryFormatInOneEntry()
+{
+    calculate(kDiagonal);
+    openAnalysis();
+    child<QComboBox>(analysis(), "cellView")->setCurrentIndex(2);
+    // Even with the report focused and part of it selected, Copy takes all.
+    auto* text = child<QPlainTextEdit>(analysis(), "report");
+    text->setFocus();
+    text->selectAll();
+    choose("EditCopy");
+
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    const QString plain = copied->text();
+    QVERIFY(plain.startsWith(report() + "\n"));
+    QVERIFY(plain.endsWith("Row %\n\t1\t2\tTotal\n1\t75.0\t25.0\t100.0\n2\t25.0\t75.0\t100.0\nTotal\t50.0\t50.0\t100.0\n"));
+
+    const QString html = copied->html();
+    QVERIFY(html.contains("<b>Row %</b>"));
+    QVERIFY(html.contains("<td align=\"right\" bgcolor=\"#D1E5F0\">75.0 \u25B2</td>"));
+    QVERIFY(html.contains("<td align=\"right\" bgcolor=\"#EEEEEE\"><b>100.0</b></td>"));
+    QVERIFY(html.contains("<pre>Observed counts\n"));
+
+    QImage image;
+    QVERIFY(image.loadFromData(copied->data("image/png"), "PNG"));
+    QCOMPARE(image.width(), 960);
+    QCOMPARE(image.height(), 720);
+    QVERIFY(image.pixelColor(image.width() / 2, image.height() / 2).isValid());
+    bool blue = false;
+    for (int y = 0; y < image.height() && !blue; ++y)
+        for (int x = 0; x < image.width() && !blue; ++x)
+            blue = image.pixel(x, y) == QColor(0x92C5DE).rgb();
+    QVERIFY(blue);
+    child<QComboBox>(analysis(), "cellView")->setCurrentIndex(0);
+}
+
+// The main window keeps the toolkit's Copy of the focused cell.
+void AnalysisWndTest::mainWindowCopyStaysTheToolkits()
+{
+    ControlWnd::Get().Show();
+    QVERIFY(QTest::qWaitForWindowActive(main_));
+    QLineEdit* cell = cellWidget(main_, 1, 1);
+    cell->setText("1234");
+    cell->setFocus();
+    cell->setSelection(1, 2);
+    choose("EditCopy");
+    QCOMPARE(QApplication::clipboard()->text(), QString("23"));
+}
+
+void AnalysisWndTest::printsOnOnePage()
+{
+    for (const char* tool : {"pdftotext", "pdfinfo"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP("pdftotext and pdfinfo (poppler-utils) are needed to read the printout");
+    calculate(kDiagonal);
+    openAnalysis();
+    const QString pdf = dir_.filePath("analysis.pdf");
+    app_.SetPrinterSeam([pdf] { return pdf.toStdString(); });
+    choose("FilePrint");
+    app_.SetPrinterSeam(nullptr);
+
+    QVERIFY(toolOutput("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\n")));
+    const QString words = toolOutput("pdftotext", {"-layout", pdf, "-"});
+    for (const char* expected : {"Tabulon analysis: 2 x 2 table of 80 cases", "Counts", "Pearson chi-square",
+                                    "Adjusted standardized residuals", "Variable #1", "Variable #2",
+                                    "Pearson residual", "above 4"})
+        QVERIFY2(words.contains(expected), qPrintable(expected));
+    QVERIFY(words.contains(QRegularExpression("30 \u25B2\\s+10 \u25BC\\s+40")));
+}
+
+// The window opens at its size hint, within two thirds of a 1920 x 1080
+// screen; there the largest table shows every cell, also with the widest
+// figures most views give.
+void AnalysisWndTest::defaultSizeShowsATenByTenTableWhole()
+{
+    calculate(kTenByTen);
+    openAnalysis();
+    QWidget* window = analysis();
+    const QSize hint = window->sizeHint();
+    QVERIFY2(hint.width() <= 1280 && hint.height() <= 720,
+             qPrintable(QString("%1 x %2").arg(hint.width()).arg(hint.height())));
+    window->resize(hint);
+    QTest::qWait(0);
+    QTableWidget* table = cellTable();
+    for (int view : {0, 1}) {
+        child<QComboBox>(window, "cellView")->setCurrentIndex(view);
+        QApplication::processEvents();
+        QCOMPARE(table->rowCount(), 11);
+        QCOMPARE(table->columnCount(), 11);
+        QVERIFY(!table->horizontalScrollBar()->isVisible() && !table->verticalScrollBar()->isVisible());
+        const QRect viewport = table->viewport()->rect();
+        QVERIFY(viewport.contains(table->visualItemRect(table->item(10, 10))));
+        for (int c = 0; c < 11; ++c) {
+            QTableWidgetItem* item = table->item(0, c);
+            QVERIFY2(table->fontMetrics().horizontalAdvance(item->text()) < table->columnWidth(c), qPrintable(item->text()));
+        }
+    }
+    // Layouts, not fixed pixels: more room goes to the report and the plot.
+    QWidget* report = child<QWidget>(window, "report");
+    const QSize before = report->size();
+    window->resize(hint + QSize(200, 150));
+    QTRY_VERIFY(report->width() > before.width() && report->height() > before.height());
+    child<QComboBox>(window, "cellView")->setCurrentIndex(0);
+    window->resize(hint);
+}
+
+// A test that takes more than a blink shows that it is being computed and
+// fills in when done; a new Calculate or Clear stops it.
+void AnalysisWndTest::longFisherTestRunsOffTheInterfaceThread()
+{
+    const QRegularExpression running("\nFisher's exact test +being computed \\(\\d+ %\\)\n");
+    const QRegularExpression done("\nFisher's exact test +p (=|<) ");
+    calculate(kFiveByFive);
+    openAnalysis();
+    QVERIFY2(report().contains(running), qPrintable(report()));
+    // The window answers meanwhile.
+    auto* selector = child<QComboBox>(analysis(), "cellView");
+    selector->setCurrentIndex(1);
+    QCOMPARE(cellTable()->item(0, 0)->text(), QString("40.00"));
+    selector->setCurrentIndex(0);
+    QTRY_VERIFY_WITH_TIMEOUT(report().contains(done), 300000);
+
+    calculate(kTenByTen);
+    QVERIFY(report().contains(running));
+    calculate(kDiagonal);
+    QTRY_VERIFY(report().contains(done));
+    calculate(kTenByTen);
+    QVERIFY(report().contains(running));
+    clear();
+    QVERIFY(!child<QWidget>(analysis(), "results")->isVisible());
+    QTest::qWait(200);
+    QCOMPARE(report(), QString());
+}
+
+void AnalysisWndTest::closingWhileTheTestRunsIsSafe()
+{
+    calculate(kTenByTen);
+    openAnalysis();
+    QVERIFY(report().contains("being computed"));
+    analysis()->close();
+    QTRY_VERIFY(!app_.FindWindow(AnalysisWnd::kRegistryKey));
+    QTest::qWait(100);
+    QVERIFY(!topLevel(AnalysisWnd::kRegistryKey));
+    // Opened again, it starts afresh from the shared table.
+    openAnalysis();
+    QVERIFY(report().contains("Observed counts"));
+    analysis()->close();
+}
+
+int main(int argc, char** argv)
+{
+    Tabulon app(argc, argv);
+    AnalysisWndTest test(app);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "analysis_wnd_test.moc"

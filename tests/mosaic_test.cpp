@@ -1,0 +1,237 @@
+#include "cell_texts.h"
+#include "stats/mosaic.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(ResidualShade)
+
+namespace {
+
+Analysis analysisOf(const QString& grid)
+{
+    FrequencyTable table;
+    if (buildTable(cellTexts(grid.toStdString()), table).outcome != TableOutcome::tableReady)
+        qFatal("fixture %s is not a ready table", qPrintable(grid));
+    return analyseTable(table);
+}
+
+const MosaicTile& tileAt(const MosaicPlot& plot, std::int64_t row, std::int64_t column)
+{
+    for (const MosaicTile& tile : plot.tiles)
+        if (tile.row == row && tile.column == column)
+            return tile;
+    qFatal("no tile at row %lld, column %lld", static_cast<long long>(row), static_cast<long long>(column));
+}
+
+QStringList textsOf(const MosaicPlot& plot)
+{
+    QStringList texts;
+    for (const PlotText& text : plot.texts)
+        texts << QString::fromStdString(text.text);
+    return texts;
+}
+
+constexpr double kTolerance = 1e-9;
+
+} // namespace
+
+class MosaicTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void geometry_data();
+    void geometry();
+    void shades_data();
+    void shades();
+    void tablesShadedByResidual_data();
+    void tablesShadedByResidual();
+    void legendFromStrongAboveToStrongBelow();
+    void categoryNumbersStayApart();
+    void undefinedTableHasNoTiles();
+};
+
+void MosaicTest::geometry_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("2 x 2") << "10,20;30,40";
+    QTest::newRow("3 x 3, one small cell") << "12,5,9;7,3,15;20,14,2";
+    QTest::newRow("2 x 5") << "1,2,3,4,5;50,40,30,20,10";
+    QTest::newRow("a zero cell") << "0,12;9,4";
+    QTest::newRow("10 x 10, counts of four digits")
+        << "9999,1,2,3,4,5,6,7,8,9;1,9999,1,1,1,1,1,1,1,1;2,2,9999,2,2,2,2,2,2,2;3,3,3,9999,3,3,3,3,3,3;"
+           "4,4,4,4,9999,4,4,4,4,4;5,5,5,5,5,9999,5,5,5,5;6,6,6,6,6,6,9999,6,6,6;7,7,7,7,7,7,7,9999,7,7;"
+           "8,8,8,8,8,8,8,8,9999,8;9,9,9,9,9,9,9,9,9,9999";
+}
+
+// Every tile's share of the area net of gaps is its count's share of the
+// total; columns run left to right, rows top to bottom within each column.
+void MosaicTest::geometry()
+{
+    QFETCH(QString, grid);
+    const Analysis a = analysisOf(grid);
+    const MosaicPlot plot = mosaicPlot(a);
+    const FrequencyTable& t = a.table;
+    QCOMPARE(static_cast<std::int64_t>(plot.tiles.size()), t.nr * t.nc);
+
+    const PlotBox& area = plot.tileArea;
+    const double netArea = (area.width - static_cast<double>(t.nc - 1) * plot.tileGap)
+        * (area.height - static_cast<double>(t.nr - 1) * plot.tileGap);
+    double sum = 0.0;
+    std::size_t i = 0;
+    double columnLeft = area.x;
+    for (std::int64_t c = 1; c <= t.nc; ++c) {
+        double top = area.y;
+        const double width = plot.tiles[i].box.width;
+        QVERIFY(std::fabs(width / (area.width - static_cast<double>(t.nc - 1) * plot.tileGap)
+                          - static_cast<double>(t.col[c]) / static_cast<double>(a.total)) < kTolerance);
+        for (std::int64_t r = 1; r <= t.nr; ++r, ++i) {
+            const MosaicTile& tile = plot.tiles[i];
+            QCOMPARE(tile.row, r);
+            QCOMPARE(tile.column, c);
+            QCOMPARE(tile.count, t.data[r][c]);
+            QVERIFY(std::fabs(tile.box.x - columnLeft) < kTolerance);
+            QVERIFY(std::fabs(tile.box.y - top) < kTolerance);
+            QVERIFY(std::fabs(tile.box.width - width) < kTolerance);
+            const double area = tile.box.width * tile.box.height;
+            QVERIFY(std::fabs(area / netArea - static_cast<double>(tile.count) / static_cast<double>(a.total))
+                    < kTolerance);
+            sum += area;
+            top += tile.box.height + plot.tileGap;
+        }
+        // The last row ends at the bottom edge of the tile area.
+        QVERIFY(std::fabs(top - plot.tileGap - (area.y + area.height)) < 1e-6);
+        columnLeft += width + plot.tileGap;
+    }
+    QVERIFY(std::fabs(columnLeft - plot.tileGap - (area.x + area.width)) < 1e-6);
+    QVERIFY(std::fabs(sum - netArea) < 1e-6 * netArea);
+    QVERIFY(area.x + area.width <= plot.width && area.y + area.height <= plot.height);
+}
+
+void MosaicTest::shades_data()
+{
+    QTest::addColumn<double>("residual");
+    QTest::addColumn<ResidualShade>("shade");
+    QTest::addColumn<uint>("fill");
+    QTest::addColumn<bool>("dashed");
+
+    using enum ResidualShade;
+    QTest::newRow("0") << 0.0 << near << 0xFFFFFFu << false;
+    QTest::newRow("2 is not beyond 2") << 2.0 << near << 0xFFFFFFu << false;
+    QTest::newRow("-2 is not beyond -2") << -2.0 << near << 0xFFFFFFu << false;
+    QTest::newRow("2.01 light blue") << 2.01 << above << 0x92C5DEu << false;
+    QTest::newRow("4 still light blue") << 4.0 << above << 0x92C5DEu << false;
+    QTest::newRow("4.01 dark blue") << 4.01 << strongAbove << 0x2166ACu << false;
+    QTest::newRow("-2.01 light red, dashed") << -2.01 << below << 0xF4A582u << true;
+    QTest::newRow("-4 still light red") << -4.0 << below << 0xF4A582u << true;
+    QTest::newRow("-4.01 dark red, dashed") << -4.01 << strongBelow << 0xB2182Bu << true;
+    QTest::newRow("not a number is unshaded") << std::nan("") << near << 0xFFFFFFu << false;
+}
+
+void MosaicTest::shades()
+{
+    QFETCH(double, residual);
+    QFETCH(ResidualShade, shade);
+    QFETCH(uint, fill);
+    QFETCH(bool, dashed);
+    QCOMPARE(shadeOf(residual), shade);
+    QCOMPARE(shadeStyle(shade).fill, fill);
+    QCOMPARE(shadeStyle(shade).dashed, dashed);
+}
+
+void MosaicTest::tablesShadedByResidual_data()
+{
+    QTest::addColumn<QString>("grid");
+    // Row by row, as shadeOf names them: "+" above, "++" strongly, "-", "--", "0" near.
+    QTest::addColumn<QStringList>("shades");
+    // Expected 20 everywhere: residuals of +-10 / sqrt(20) = 2.24.
+    QTest::newRow("diagonal above 2") << "30,10;10,30" << QStringList{"+", "-", "-", "+"};
+    // Expected 25: residuals of +-25 / 5 = 5.
+    QTest::newRow("diagonal above 4") << "50,0;0,50" << QStringList{"++", "--", "--", "++"};
+    QTest::newRow("independent") << "10,20;30,60" << QStringList{"0", "0", "0", "0"};
+}
+
+void MosaicTest::tablesShadedByResidual()
+{
+    QFETCH(QString, grid);
+    QFETCH(QStringList, shades);
+    const QMap<ResidualShade, QString> symbol{{ResidualShade::strongBelow, "--"}, {ResidualShade::below, "-"},
+                                              {ResidualShade::near, "0"}, {ResidualShade::above, "+"},
+                                              {ResidualShade::strongAbove, "++"}};
+    const Analysis a = analysisOf(grid);
+    const MosaicPlot plot = mosaicPlot(a);
+    QStringList actual;
+    for (std::int64_t r = 1; r <= a.table.nr; ++r) {
+        for (std::int64_t c = 1; c <= a.table.nc; ++c) {
+            const MosaicTile& tile = tileAt(plot, r, c);
+            QCOMPARE(tile.residual, a.cells[r][c].pearsonResidual);
+            QCOMPARE(tile.style.fill, shadeStyle(tile.shade).fill);
+            actual << symbol[tile.shade];
+        }
+    }
+    QCOMPARE(actual, shades);
+}
+
+void MosaicTest::legendFromStrongAboveToStrongBelow()
+{
+    const MosaicPlot plot = mosaicPlot(analysisOf("30,10;10,30"));
+    QStringList labels;
+    double lastY = 0.0;
+    for (const LegendEntry& entry : plot.legend) {
+        labels << QString::fromStdString(entry.label.text);
+        QCOMPARE(entry.style.fill, shadeStyle(entry.shade).fill);
+        QVERIFY(entry.swatch.y > lastY);
+        QVERIFY(entry.swatch.x + entry.swatch.width < entry.label.x);
+        QVERIFY(entry.label.x < plot.width);
+        lastY = entry.swatch.y;
+    }
+    QCOMPARE(labels, (QStringList{"above 4", "2 to 4", "-2 to 2", "-4 to -2", "below -4"}));
+    QVERIFY(textsOf(plot).contains("Pearson residual"));
+    // The legend lies beside the tiles, not over them.
+    QVERIFY(plot.legend.front().swatch.x > plot.tileArea.x + plot.tileArea.width);
+}
+
+// Narrow columns and short rows still get numbers that do not overlap.
+void MosaicTest::categoryNumbersStayApart()
+{
+    const MosaicPlot plot = mosaicPlot(analysisOf("1,1,1,900;1,1,1,900;1,1,1,1;900,1,1,1"));
+    const QStringList texts = textsOf(plot);
+    QVERIFY(texts.contains("Variable #1") && texts.contains("Variable #2"));
+    QList<double> columnXs;
+    QList<double> rowYs;
+    for (const PlotText& text : plot.texts) {
+        if (text.heading)
+            continue;
+        if (text.anchor == TextAnchor::middle)
+            columnXs << text.x;
+        else if (text.anchor == TextAnchor::end)
+            rowYs << text.y;
+    }
+    QCOMPARE(columnXs.size(), 4);
+    QCOMPARE(rowYs.size(), 4);
+    for (int i = 1; i < 4; ++i) {
+        QVERIFY(columnXs[i] - columnXs[i - 1] >= 13.0 - kTolerance);
+        QVERIFY(rowYs[i] - rowYs[i - 1] >= 13.0 - kTolerance);
+    }
+    QVERIFY(columnXs.front() >= plot.tileArea.x && columnXs.back() <= plot.tileArea.x + plot.tileArea.width);
+    QVERIFY(rowYs.front() >= plot.tileArea.y && rowYs.back() <= plot.tileArea.y + plot.tileArea.height);
+    const QString description = QString::fromStdString(plot.description);
+    QVERIFY(description.startsWith("Mosaic plot of the 4 x 4 table."));
+    // Cells listed column by column, as the tiles stand.
+    QVERIFY(description.contains("More than expected: row 4, column 1 (residual 34.6), row 3, column 2"));
+    QVERIFY(description.contains("Fewer than expected: row 1, column 1 (residual -17.3), "));
+}
+
+void MosaicTest::undefinedTableHasNoTiles()
+{
+    const MosaicPlot plot = mosaicPlot(analysisOf("5,5;0,0;1,2"));
+    QVERIFY(plot.tiles.empty());
+    QVERIFY(plot.legend.empty());
+    QCOMPARE(QString::fromStdString(plot.description),
+             "No mosaic plot. Row 2 has no counts, so chi-square is undefined. Fill in or remove that row.");
+    QVERIFY(textsOf(plot).contains("No mosaic plot:"));
+}
+
+QTEST_APPLESS_MAIN(MosaicTest)
+#include "mosaic_test.moc"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/table_view.h"
+#include "stats/analysis.h"
+
+#include <array>
+
+// What the Analysis window's table shows in its cells, as the selector
+// offers it.
+enum class CellView { counts, expected, rowPercent, columnPercent, totalPercent, contribution, adjustedResidual };
+
+inline constexpr std::array<const char*, 7> kCellViewNames{
+    "Counts", "Expected counts", "Row %", "Column %", "Total %", "Contribution to chi-square", "Adjusted residual",
+};
+
+// Cells whose adjusted residual exceeds this in size are marked, by colour
+// and by a sign: the two-sided 5% point of the normal distribution.
+inline constexpr double kNotableResidual = 1.96;
+
+// The table in one view, with its totals where they mean something; cells
+// whose adjusted residual is notable carry a sign and a background.
+TableContent cellTable(const Analysis& analysis, CellView view);

@@ -1,0 +1,132 @@
+#include "windows/analysis_wnd.h"
+
+#include "platform/application.h"
+#include "platform/choice.h"
+#include "platform/layout.h"
+#include "platform/plot_view.h"
+#include "platform/table_view.h"
+#include "platform/text_view.h"
+#include "stats/globals.h"
+#include "windows/about_wnd.h"
+#include "windows/analysis_cells.h"
+#include "windows/control_wnd.h"
+
+namespace {
+
+using enum LayoutBox::Direction;
+
+// Its default size shows a 10 x 10 table whole, and fits a screen of 1920 x
+// 1080, of which the toolkit gives a new window two thirds at most.
+const WindowSpec kWindow{
+    .content = {1040, 690},
+    .resizable = true,
+    .minimum = {560, 420},
+    .title = "Analysis",
+    .kind = WindowKind::Document,
+};
+
+constexpr Font kInterface{FontFamily::System, 13, false};
+
+const NoteSpec kHint{"hint",
+                     "No table yet: type the counts in the main window and press Calculate, and its analysis "
+                     "appears here.",
+                     kInterface};
+const NoteSpec kTableHeading{"tableHeading", "", {FontFamily::System, 13, true}};
+const NoteSpec kLegend{"legend",
+                       "\u25B2 blue: more cases than expected, \u25BC red: fewer (adjusted residual beyond "
+                       "\u00B11.96, p < .05).",
+                       kInterface, 0x000000, true};
+const TableViewSpec kCells{"cells", "Cell table"};
+const PlotViewSpec kPlot{"plot", "Mosaic plot", {400, 300}};
+const TextViewSpec kReport{"report", "Report", {FontFamily::Courier, 13, false}, {600, 300}};
+
+ChoiceSpec cellViewSpec()
+{
+    return {"cellView", "Show in &cells:", {kCellViewNames.begin(), kCellViewNames.end()}};
+}
+
+} // namespace
+
+AnalysisWnd& AnalysisWnd::Get()
+{
+    return Application::Instance().GetOrCreate<AnalysisWnd>();
+}
+
+void AnalysisWnd::TableChanged()
+{
+    if (auto* open = dynamic_cast<AnalysisWnd*>(Application::Instance().FindWindow(kRegistryKey)))
+        open->ShowTable(globals::table);
+}
+
+AnalysisWnd::AnalysisWnd() : Window(kRegistryKey)
+{
+    Layout();          // window properties
+    CreateControls();  // the boxes and their controls, handlers connected
+    AddMenuHandlers();
+    ShowTable(globals::table);
+}
+
+void AnalysisWnd::Layout()
+{
+    ApplyProperties(kWindow);
+}
+
+void AnalysisWnd::CreateControls()
+{
+    LayoutBox window(*this, Down);
+    hint_ = &window.AddNote(kHint);
+    LayoutBox results = window.AddPanel("results", Down, 1);
+    results_ = &Find<Panel>("results");
+
+    LayoutBox top = results.AddBox(Across);
+    tableHeading_ = &top.AddNote(kTableHeading);
+    top.AddStretch();
+    cellView_ = &top.AddChoice(cellViewSpec());
+    cellView_->OnChange([this](int) { CellView_Change(); });
+
+    LayoutBox table = results.AddBox(Across);
+    cells_ = &table.AddTableView(kCells);
+    table.AddStretch();
+    results.AddNote(kLegend);
+
+    LayoutBox bottom = results.AddBox(Across, 1);
+    report_ = &bottom.AddTextView(kReport, 3);
+    plot_ = &bottom.AddPlotView(kPlot, 2);
+    SetTabOrder({"cellView", kCells.name, kPlot.name, kReport.name});
+}
+
+void AnalysisWnd::AddMenuHandlers()
+{
+    AddMenuHandler("ControlMenuItem", [this] { return ControlMenuItem_Action(); });
+    AddMenuHandler("AnalysisMenuItem", [this] { return AnalysisMenuItem_Action(); });
+    AddMenuHandler("AboutMenuItem", showAboutAction);
+    AddMenuHandler("FilePrint", [this] { return FilePrint_Action(); });
+    AddMenuHandler("EditCopy", [this] { return EditCopy_Action(); });
+}
+
+// This window shows the application's bar, so these are that bar's items.
+void AnalysisWnd::EnableMenuItems()
+{
+    for (const char* name : {"ControlMenuItem", "AnalysisMenuItem", "AboutMenuItem"})
+        Application::Instance().DefaultMenuItem(name).SetEnabled(true);
+    // Copy and Print need a table to work on.
+    for (const char* name : {"FilePrint", "EditCopy"})
+        Application::Instance().DefaultMenuItem(name).SetEnabled(analysis_.has_value());
+}
+
+void AnalysisWnd::Close()
+{
+    fisherTask_.Cancel();
+}
+
+bool AnalysisWnd::ControlMenuItem_Action()
+{
+    ControlWnd::Get().Show();
+    return false;
+}
+
+bool AnalysisWnd::AnalysisMenuItem_Action()
+{
+    Show();
+    return false;
+}

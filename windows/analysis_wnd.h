@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/background_task.h"
+#include "platform/window.h"
+#include "stats/analysis.h"
+#include "stats/fisher_outcome.h"
+
+#include <optional>
+#include <string>
+
+class Choice;
+class Panel;
+class PlotView;
+class TableView;
+class TextView;
+struct TableContent;
+
+// The table behind the main window's results: its cells in a chosen view
+// with notable ones marked, the full report, and a mosaic plot. It shows the
+// table the main window last calculated and follows every later Calculate
+// and Clear while it is open. Fisher's exact test runs on a worker thread.
+class AnalysisWnd : public Window {
+public:
+    static constexpr const char* kRegistryKey = "AnalysisWnd.AnalysisWnd";
+    // The one Analysis window, created and shown when there is none.
+    static AnalysisWnd& Get();
+    // Tells the open Analysis window, if there is one, that the shared table
+    // has been calculated anew or cleared.
+    static void TableChanged();
+
+    AnalysisWnd();
+
+    void Close() override;
+    void EnableMenuItems() override;
+
+private:
+    void Layout();
+    void CreateControls();
+    void AddMenuHandlers();
+
+    void ShowTable(const FrequencyTable& table);
+    void StartFisher();
+    void Fisher_Progress(double share);
+    void Fisher_End(const std::optional<FisherResult>& result);
+    void CellView_Change();
+    void showReport();
+    TableContent shownCells() const;
+    std::string heading() const;
+
+    bool ControlMenuItem_Action();
+    bool AnalysisMenuItem_Action();
+    bool EditCopy_Action();
+    bool FilePrint_Action();
+
+    std::optional<Analysis> analysis_;  // nothing while there is no calculated table
+    FisherOutcome fisher_;
+    BackgroundTask fisherTask_;
+    Label* hint_ = nullptr;
+    Panel* results_ = nullptr;
+    Label* tableHeading_ = nullptr;
+    Choice* cellView_ = nullptr;
+    TableView* cells_ = nullptr;
+    PlotView* plot_ = nullptr;
+    TextView* report_ = nullptr;
+};

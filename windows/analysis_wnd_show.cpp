@@ -1,0 +1,99 @@
+// Showing a calculated table, and Fisher's exact test on a worker thread.
+
+#include "windows/analysis_wnd.h"
+
+#include "platform/choice.h"
+#include "platform/layout.h"
+#include "platform/plot_view.h"
+#include "platform/table_view.h"
+#include "platform/text_view.h"
+#include "stats/mosaic.h"
+#include "stats/report_text.h"
+#include "windows/analysis_cells.h"
+#include "windows/analysis_plot.h"
+
+namespace {
+
+// How long the window waits for the test before it shows the report with
+// the test still being computed: a blink.
+constexpr int kBlinkMs = 100;
+
+} // namespace
+
+void AnalysisWnd::ShowTable(const FrequencyTable& table)
+{
+    fisherTask_.Cancel();
+    fisher_ = FisherNotComputed{};
+    const bool calculated = table.ready;
+    hint_->SetVisible(!calculated);
+    results_->SetVisible(calculated);
+    if (!calculated) {
+        analysis_.reset();
+        report_->SetText("");
+        return;
+    }
+    analysis_ = analyseTable(table);
+    StartFisher();
+    tableHeading_->SetText(heading());
+    cells_->SetContent(shownCells());
+    const MosaicPlot plot = mosaicPlot(*analysis_);
+    plot_->SetDrawing(mosaicDrawing(plot));
+    plot_->SetDescription(plot.description);
+    showReport();
+}
+
+void AnalysisWnd::StartFisher()
+{
+    if (analysis_->undefined.cause != UndefinedCause::none)
+        return;
+    fisher_ = FisherInProgress{};
+    const FrequencyTable table = analysis_->table;
+    fisherTask_.Start(
+        [this, table](const std::atomic<bool>& cancelled, const BackgroundTask::Progress& progress) {
+            FisherOptions options;
+            options.progress = progress;
+            options.cancelled = &cancelled;
+            const std::optional<FisherResult> result = fisherExactTest(table, options);
+            return std::function<void()>([this, result] { Fisher_End(result); });
+        },
+        [this](double share) { Fisher_Progress(share); });
+    fisherTask_.Finish(kBlinkMs);
+}
+
+void AnalysisWnd::Fisher_Progress(double share)
+{
+    fisher_ = FisherInProgress{share};
+    showReport();
+}
+
+void AnalysisWnd::Fisher_End(const std::optional<FisherResult>& result)
+{
+    if (result)
+        fisher_ = *result;
+    else
+        fisher_ = FisherNotComputed{};
+    showReport();
+}
+
+void AnalysisWnd::CellView_Change()
+{
+    if (analysis_)
+        cells_->SetContent(shownCells());
+}
+
+void AnalysisWnd::showReport()
+{
+    report_->SetText(reportText(*analysis_, fisher_));
+}
+
+TableContent AnalysisWnd::shownCells() const
+{
+    return cellTable(*analysis_, static_cast<CellView>(cellView_->Selected()));
+}
+
+std::string AnalysisWnd::heading() const
+{
+    const FrequencyTable& t = analysis_->table;
+    return std::to_string(t.nr) + " x " + std::to_string(t.nc) + " table of " + std::to_string(analysis_->total)
+        + " cases: Variable #1 across, Variable #2 down";
+}
