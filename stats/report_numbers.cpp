@@ -110,8 +110,22 @@ std::string exactText(double value)
     return formatted(value, std::chars_format::general, 17);
 }
 
+std::string groupedText(std::uint64_t value)
+{
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
 std::string probabilityText(double p)
 {
+    if (p == 0.0)
+        return "0";
     if (p > 0.0 && p < kSmallestPlainP)
         return formatted(p, std::chars_format::scientific, 1);
     return fractionText(p, 4);

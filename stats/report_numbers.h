@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Numbers as the full report writes them; locale-free (std::to_chars).
@@ -19,11 +20,14 @@ std::string fractionText(double value, int decimals);
 // "6.000", "0.0002501", "4.000e+08".
 std::string ratioText(double value);
 
+// A whole number with its thousands grouped: "1,000,000".
+std::string groupedText(std::uint64_t value);
+
 // 17 significant digits, enough to read back the same double.
 std::string exactText(double value);
 
 // A probability without a verdict, such as an interval's end: ".0123";
-// below .0001 "3.2e-12".
+// below .0001 "3.2e-12"; exactly 0 "0".
 std::string probabilityText(double p);
 
 // A p-value: ".0123"; below .0001 "< .0001 (3.2e-12)"; below 1e-300, where

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -149,10 +150,18 @@ std::string fisherText(const FisherOutcome& fisher)
     const auto* result = std::get_if<FisherResult>(&fisher);
     if (!result)
         return "not computed";
-    if (result->method == FisherMethod::exact)
-        return pClause(result->p);
-    return pClause(result->p) + " (Monte Carlo, " + std::to_string(result->tables) + " tables; 99% CI "
-        + probabilityText(result->pLow) + " to " + probabilityText(result->pHigh) + ")";
+    return pClause(result->p);
+}
+
+// How a Monte Carlo estimate was made, on a line of its own under Fisher's,
+// so that the p-values stay in one column and the report narrow.
+std::optional<std::string> fisherNote(const FisherOutcome& fisher)
+{
+    const auto* result = std::get_if<FisherResult>(&fisher);
+    if (!result || result->method != FisherMethod::monteCarlo)
+        return std::nullopt;
+    return "  Monte Carlo estimate from " + groupedText(result->tables) + " random tables; 99% CI "
+        + probabilityText(result->pLow) + " to " + probabilityText(result->pHigh);
 }
 
 void addTests(std::string& out, const Analysis& a, const FisherOutcome& fisher)
@@ -182,6 +191,8 @@ void addTests(std::string& out, const Analysis& a, const FisherOutcome& fisher)
     out.append(fisherLabel);
     pad(out, kPColumn, fisherLabel.size());
     out.append(fisherText(fisher)).append("\n");
+    if (const auto note = fisherNote(fisher))
+        out.append(*note).append("\n");
 }
 
 void addMeasures(std::string& out, const Analysis& a)

@@ -146,6 +146,8 @@ private:
     std::string linePlace(std::size_t lineNumber) const;
     // "Line 4, cell 3" in a file, "Row 2, column 3" in a block.
     std::string cellPlace(std::size_t lineNumber, std::size_t cell) const;
+    // "a table has at most 10 rows." in a file, "there is room for 1 row." in a
+    // block; `unit` is singular.
     std::string limitPhrase(const char* most, std::size_t limit, const char* unit) const;
 
     const TableReadOptions& options_;
@@ -167,7 +169,7 @@ std::string Reader::cellPlace(std::size_t lineNumber, std::size_t cell) const
 std::string Reader::limitPhrase(const char* most, std::size_t limit, const char* unit) const
 {
     return (fromFile() ? std::string("a table has ") + most + " " : std::string("there is room for "))
-        + std::to_string(limit) + " " + unit + ".";
+        + std::to_string(limit) + " " + unit + (limit == 1 ? "." : "s.");
 }
 
 TableRead Reader::read(std::string_view text)
@@ -205,7 +207,7 @@ std::optional<std::string> Reader::readLine(std::string_view line, std::size_t l
     if (fromFile() && (isBlankLine(line) || isCommentLine(line)))
         return std::nullopt;
     if (rows_.size() == options_.maxRows)
-        return linePlace(lineNumber) + " is one row too many: " + limitPhrase("at most", options_.maxRows, "rows");
+        return linePlace(lineNumber) + " is one row too many: " + limitPhrase("at most", options_.maxRows, "row");
 
     const bool firstRowSetsLength = fromFile() && !rows_.empty();
     const std::size_t length = firstRowSetsLength ? rows_.front().size() : options_.maxColumns;
@@ -216,7 +218,7 @@ std::optional<std::string> Reader::readLine(std::string_view line, std::size_t l
     for (std::size_t c = 1; c <= fields.size(); ++c) {
         if (c > length) {
             return cellPlace(lineNumber, c) + " is one too many: "
-                + (firstRowSetsLength ? sameLength : limitPhrase("at most", length, "columns"));
+                + (firstRowSetsLength ? sameLength : limitPhrase("at most", length, "column"));
         }
         const std::string_view field = fields[c - 1];
         if (field.empty() && !fromFile()) {
@@ -234,7 +236,7 @@ std::optional<std::string> Reader::readLine(std::string_view line, std::size_t l
         return cellPlace(lineNumber, row.size() + 1) + " is missing: " + sameLength;
     if (row.size() < options_.minColumns) {
         return cellPlace(lineNumber, row.size() + 1) + " is missing: "
-            + limitPhrase("at least", options_.minColumns, "columns");
+            + limitPhrase("at least", options_.minColumns, "column");
     }
     rows_.push_back(std::move(row));
     lastRowLine_ = lineNumber;
@@ -249,7 +251,7 @@ std::optional<std::string> Reader::checkEnd() const
         const std::string rowsRead = rows_.size() == 1
             ? linePlace(lastRowLine_) + " holds the only row"
             : "There are only " + std::to_string(rows_.size()) + " rows";
-        return rowsRead + ": " + limitPhrase("at least", options_.minRows, "rows");
+        return rowsRead + ": " + limitPhrase("at least", options_.minRows, "row");
     }
     return std::nullopt;
 }

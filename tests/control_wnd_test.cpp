@@ -372,7 +372,7 @@ void ControlWndTest::paste_data()
     QTest::newRow("past the right edge") << "1" << QPoint(9, 1) << "1\t2\t3" << "1"
         << "Row 1, column 3 is one too many: there is room for 2 columns." << 0;
     QTest::newRow("past the bottom edge") << "" << QPoint(1, 10) << "1\n2" << ""
-        << "Row 2 is one row too many: there is room for 1 rows." << 0;
+        << "Row 2 is one row too many: there is room for 1 row." << 0;
     QTest::newRow("a negative count") << "9,9;9,9" << topLeft << "1\t2\n3\t-4" << "9,9;9,9"
         << "Row 2, column 2: \"-4\" is not a count of 0 to 9999." << 0;
     QTest::newRow("a fraction") << "" << topLeft << "1.5\t2" << ""

@@ -96,7 +96,7 @@ void ReportTextTest::numbers_data()
     row("p underflowed to 0", pValueText(0.0), "< 1e-300");
     row("p not a number", pValueText(nan), "undefined");
     row("interval end", probabilityText(4.6e-6), "4.6e-06");
-    row("interval end 0", probabilityText(0.0), ".0000");
+    row("interval end 0", probabilityText(0.0), "0");
     row("no minus on zero", fixedText(-0.0001, 2), "0.00");
     row("fraction negative", fractionText(-0.0869565, 3), "-.087");
     row("fraction of 1", fractionText(1.0, 3), "1.000");
@@ -186,29 +186,35 @@ void ReportTextTest::fisherLine_data()
 {
     QTest::addColumn<FisherOutcome>("fisher");
     QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("note");  // the line under it; empty: none
 
-    QTest::newRow("not computed") << FisherOutcome(FisherNotComputed{}) << "not computed";
-    QTest::newRow("being computed") << FisherOutcome(FisherInProgress{0.424}) << "being computed (42 %)";
-    QTest::newRow("exact") << FisherOutcome(FisherResult{0.0123, FisherMethod::exact, 0, 0, 0}) << "p = .0123";
-    QTest::newRow("exact, tiny") << FisherOutcome(FisherResult{2e-9, FisherMethod::exact, 0, 0, 0}) << "p < .0001 (2.0e-09)";
-    QTest::newRow("Monte Carlo") << FisherOutcome(monteCarlo(0.0123, 0.0120, 0.0126))
-        << "p = .0123 (Monte Carlo, 1000000 tables; 99% CI .0120 to .0126)";
-    QTest::newRow("Monte Carlo, small") << FisherOutcome(monteCarlo(1e-6, 0.0, 5.3e-6))
-        << "p < .0001 (1.0e-06) (Monte Carlo, 1000000 tables; 99% CI .0000 to 5.3e-06)";
+    QTest::newRow("not computed") << FisherOutcome(FisherNotComputed{}) << "not computed" << "";
+    QTest::newRow("being computed") << FisherOutcome(FisherInProgress{0.424}) << "being computed (42 %)" << "";
+    QTest::newRow("exact") << FisherOutcome(FisherResult{0.0123, FisherMethod::exact, 0, 0, 0}) << "p = .0123" << "";
+    QTest::newRow("exact, tiny") << FisherOutcome(FisherResult{2e-9, FisherMethod::exact, 0, 0, 0})
+        << "p < .0001 (2.0e-09)" << "";
+    QTest::newRow("Monte Carlo") << FisherOutcome(monteCarlo(0.0123, 0.0120, 0.0126)) << "p = .0123"
+        << "  Monte Carlo estimate from 1,000,000 random tables; 99% CI .0120 to .0126";
+    QTest::newRow("Monte Carlo, small") << FisherOutcome(monteCarlo(1e-6, 0.0, 5.3e-6)) << "p < .0001 (1.0e-06)"
+        << "  Monte Carlo estimate from 1,000,000 random tables; 99% CI 0 to 5.3e-06";
 }
 
-// Fisher's line, its result in the same column as the other tests' p.
+// Fisher's line, its result in the same column as the other tests' p, and
+// how a Monte Carlo estimate was made on the line under it.
 void ReportTextTest::fisherLine()
 {
     QFETCH(FisherOutcome, fisher);
     QFETCH(QString, line);
+    QFETCH(QString, note);
     const QStringList tests = section(QString::fromStdString(reportText(analysisOf("10,20;30,40"), fisher)), "Tests");
-    QCOMPARE(tests.size(), 5);
-    const QString fisherLine = tests.last();
+    QCOMPARE(tests.size(), note.isEmpty() ? 5 : 6);
+    const QString fisherLine = tests[4];
     QVERIFY(fisherLine.startsWith("Fisher's exact test "));
     QCOMPARE(fisherLine.mid(fisherLine.indexOf(QRegularExpression("\\S"), 19)), line);
     for (const QString& test : tests.mid(1, 3))
         QCOMPARE(test.indexOf(" p "), fisherLine.indexOf(QRegularExpression("\\S"), 19) - 1);
+    if (!note.isEmpty())
+        QCOMPARE(tests[5], note);
 }
 
 // The notes a table calls for, and only those: the small-frequency notice
