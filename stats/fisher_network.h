@@ -1,14 +1,12 @@
 #pragma once
 
 #include "stats/fisher_criterion.h"
+#include "stats/fisher_network_budget.h"
 #include "stats/fisher_progress.h"
 #include "stats/fisher_table.h"
 #include "stats/log_factorials.h"
 
 #include <cstdint>
-
-// How the exact enumeration ended.
-enum class NetworkStatus { done, overWorkLimit, cancelled };
 
 struct NetworkOutcome {
     NetworkStatus status = NetworkStatus::done;

@@ -27,13 +27,13 @@ void PastTable::expect(std::size_t groups)
         ++firstBits_;
 }
 
-void PastTable::takeSorted(std::vector<PastGroup>& groups, SlotPool& pool)
+void PastTable::moveSortedTo(std::vector<PastGroup>& groups, SlotPool& pool)
 {
-    groups.clear();
+    const auto begin = static_cast<std::ptrdiff_t>(groups.size());
     for (const PastGroup& slot : slots_)
         if (slot.cost != kEmpty)
             groups.push_back(slot);
-    std::sort(groups.begin(), groups.end(), [](const PastGroup& a, const PastGroup& b) { return a.cost < b.cost; });
+    std::sort(groups.begin() + begin, groups.end(), [](const PastGroup& a, const PastGroup& b) { return a.cost < b.cost; });
     pool.give(std::move(slots_));
     slots_ = {};
     used_ = 0;

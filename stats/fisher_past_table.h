@@ -49,8 +49,8 @@ public:
     // Room for about `groups` groups before the first growth.
     void expect(std::size_t groups);
 
-    // Moves the groups to `groups` by rising cost, leaving the table empty.
-    void takeSorted(std::vector<PastGroup>& groups, SlotPool& pool);
+    // Appends the groups to `groups` by rising cost, leaving the table empty.
+    void moveSortedTo(std::vector<PastGroup>& groups, SlotPool& pool);
 
 private:
     PastGroup& find(std::int64_t cost)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "stats/fisher_columns.h"
+#include "stats/fisher_cost_lists.h"
+#include "stats/fisher_network_budget.h"
+#include "stats/fisher_network_shape.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// A node of the middle stage, with the least and the greatest cost of the
+// partial tables that reach it undecided.
+struct MiddleNode {
+    FisherMargins margins{};
+    std::int64_t pastLeast = 0;
+    std::int64_t pastMost = 0;
+};
+
+// The completions of a middle node, as far as its pasts need them: those
+// that count with some of its pasts and not with others listed by cost, those
+// that count with all of them as one weight, those that count with none left out.
+struct NodeCompletions {
+    CostLists::Range listed;      // costs from threshold - pastMost up to reference
+    std::int64_t reference = 0;   // threshold - pastLeast
+    double countedWeight = 0.0;   // sum of exp((reference - cost) / kCostScale) over costs from reference on
+};
+
+struct MiddleCompletions {
+    CostLists lists;
+    std::vector<NodeCompletions> ofNode;  // in the order of the middle nodes
+};
+
+// The completions of the middle nodes, built backward from the last stage: a
+// node's are its children's, each shifted by the cost of the column between
+// them, so each node's are built once however many pasts reach it. First the
+// least and greatest past cost of every later node are spread forward from
+// the middle; a node then keeps only the completions those bounds leave
+// undecided, and a node whose every completion counts with every past, or
+// with none, is settled by its bounds alone. Nothing when the budget runs out
+// or the test is cancelled.
+std::optional<MiddleCompletions> middleCompletions(const NetworkShape& shape, const std::vector<MiddleNode>& middle,
+                                                   NetworkBudget& budget);
