@@ -140,6 +140,9 @@ private:
     {
         LaterStage& stage = stageAt(s);
         const int step = 2 * lastTwo_ - s;
+        std::size_t expectedGroups = 0;
+        if (s < lastTwo_)
+            stage.lists.reserve(2 * stageAt(s + 1).lists.size());
         for (std::size_t i = 0; i < stage.nodes.size(); ++i) {
             LaterNode& node = stage.nodes[i];
             if (!reached(node))
@@ -147,11 +150,14 @@ private:
             NodeCompletions& completions = node.completions;
             completions.reference = shape_.threshold - node.pastLeast;
             const std::int64_t lowest = shape_.threshold - node.pastMost;
+            kept_.expect(expectedGroups);
             if (s == lastTwo_)
                 listLastTwoColumns(stage.index[static_cast<std::uint32_t>(i)], s, completions, lowest);
             else
                 shiftChildren(node, stage.edges, stageAt(s + 1), completions, lowest);
             completions.listed = stage.lists.take(kept_, pool_);
+            // Neighbouring nodes keep about as many groups.
+            expectedGroups = completions.listed.end - completions.listed.begin;
             if (budget_.stopped())
                 return false;
             budget_.setShare(shape_.share(step, static_cast<double>(i + 1) / static_cast<double>(stage.nodes.size())));
@@ -205,6 +211,7 @@ private:
     int lastTwo_;  // the stage with two columns left
     std::vector<LaterStage> stages_;  // from the middle stage to lastTwo_
     ColumnSearch search_;
+    std::size_t adds_ = 0, distinctEdges_ = 0, distinctChildren_ = 0;
     PastTable kept_;
     SlotPool pool_;
 };

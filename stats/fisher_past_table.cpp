@@ -23,7 +23,7 @@ void SlotPool::give(std::vector<PastGroup>&& slots)
 void PastTable::expect(std::size_t groups)
 {
     firstBits_ = 4;
-    while (3 * (std::size_t{1} << firstBits_) < 4 * groups && firstBits_ < 30)
+    while ((std::size_t{1} << firstBits_) < 2 * groups && firstBits_ < 30)
         ++firstBits_;
 }
 
@@ -43,6 +43,7 @@ void PastTable::grow(SlotPool& pool)
 {
     std::vector<PastGroup> old = pool.take(slots_.empty() ? firstBits_ : std::countr_zero(slots_.size()) + 1);
     old.swap(slots_);
+    shift_ = 64 - std::countr_zero(slots_.size());
     for (const PastGroup& slot : old)
         if (slot.cost != kEmpty)
             find(slot.cost) = slot;

@@ -32,7 +32,7 @@ public:
     // True when the cost is new to the table.
     bool add(std::int64_t cost, double count, SlotPool& pool)
     {
-        if (4 * (used_ + 1) > 3 * slots_.size())
+        if (2 * (used_ + 1) > slots_.size())
             grow(pool);
         PastGroup& slot = find(cost);
         if (slot.cost == kEmpty) {
@@ -56,7 +56,7 @@ private:
     PastGroup& find(std::int64_t cost)
     {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(cost) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+        std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(cost) * 0x9E3779B97F4A7C15ull) >> shift_);
         while (slots_[i].cost != kEmpty && slots_[i].cost != cost)
             i = (i + 1) & mask;
         return slots_[i];
@@ -66,5 +66,6 @@ private:
 
     std::vector<PastGroup> slots_;
     std::size_t used_ = 0;
+    int shift_ = 64;  // 64 - log2 of the slots: the hash's top bits pick the slot
     int firstBits_ = 4;
 };
