@@ -81,27 +81,26 @@ public:
             current = std::move(next);
         }
 
+        // The middle nodes keep their pasts in their tables until the join.
         std::vector<MiddleNode> middle;
-        std::vector<CostLists::Range> pastsOf;
-        CostLists pasts;
-        std::size_t groups = 0;
-        for (const ForwardNode& node : current.nodes)
-            groups += node.arriving.size();
-        pasts.reserve(groups);
+        std::vector<std::uint32_t> middleIndex;
         for (std::size_t i = 0; i < current.nodes.size(); ++i) {
-            const CostLists::Range list = pasts.take(current.nodes[i].arriving, pool_);
-            if (list.begin == list.end)
+            const PastTable& pasts = current.nodes[i].arriving;
+            if (pasts.size() == 0)
                 continue;
-            middle.push_back({current.index[static_cast<std::uint32_t>(i)], pasts.cost(list.begin), pasts.cost(list.end - 1)});
-            pastsOf.push_back(list);
+            const auto [least, most] = pasts.costRange();
+            middle.push_back({current.index[static_cast<std::uint32_t>(i)], least, most});
+            middleIndex.push_back(static_cast<std::uint32_t>(i));
         }
-        current = ForwardStage(shape_.rows);
         if (!middle.empty()) {
             const std::optional<MiddleCompletions> completions = middleCompletions(shape_, middle, budget_);
             if (!completions)
                 return {budget_.status(), 0.0};
-            for (std::size_t i = 0; i < middle.size(); ++i)
-                join(pasts, pastsOf[i], completions->lists, completions->ofNode[i]);
+            for (std::size_t i = 0; i < middle.size(); ++i) {
+                expanding_.clear();
+                join(expanding_, expanding_.take(current.nodes[middleIndex[i]].arriving, pool_), completions->lists,
+                     completions->ofNode[i]);
+            }
         }
         budget_.finish();
         const double p = std::exp(criterion_.logObservedProbability + std::log(ratioSum_));
