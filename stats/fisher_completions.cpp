@@ -25,18 +25,11 @@ struct LaterNode {
     NodeCompletions completions;
 };
 
-// A column from a node to a child in the next stage.
-struct Edge {
-    std::uint32_t child;
-    double orders;       // the column's orders among rows of equal margins
-    std::int64_t cost;
-};
-
 struct LaterStage {
     explicit LaterStage(int rows) : index(rows) {}
     MarginsIndex index;
     std::vector<LaterNode> nodes;
-    std::vector<Edge> edges;
+    std::vector<ColumnEdge> edges;
     CostLists lists;
 };
 
@@ -60,16 +53,28 @@ public:
         for (int s = shape_.middle; s < lastTwo_; ++s)
             if (!spreadPasts(s))
                 return std::nullopt;
-        for (int s = lastTwo_; s >= shape_.middle; --s) {
+        // With more than two columns left at the middle, the join goes along
+        // the middle nodes' columns to the next stage's completions.
+        const int last = shape_.middle < lastTwo_ ? shape_.middle + 1 : shape_.middle;
+        for (int s = lastTwo_; s >= last; --s) {
             if (!buildCompletions(s))
                 return std::nullopt;
             if (s < lastTwo_)
                 stageAt(s + 1) = LaterStage(shape_.rows);
         }
         MiddleCompletions result;
-        result.lists = std::move(stages_[0].lists);
-        for (const LaterNode& node : stages_[0].nodes)
+        LaterStage& middleStage = stages_[0];
+        for (LaterNode& node : middleStage.nodes) {
+            node.completions.reference = shape_.threshold - node.pastLeast;
             result.ofNode.push_back(node.completions);
+            result.edgesFrom.push_back(node.edgesBegin);
+        }
+        result.edgesFrom.push_back(middleStage.edges.size());
+        result.edges = std::move(middleStage.edges);
+        LaterStage& listed = stageAt(last);
+        for (const LaterNode& node : listed.nodes)
+            result.ofChild.push_back(node.completions);
+        result.lists = std::move(listed.lists);
         return result;
     }
 
@@ -183,12 +188,12 @@ private:
     }
 
     // The children's completions, each behind the cost of the column that leads to it.
-    void shiftChildren(const LaterNode& node, const std::vector<Edge>& edges, const LaterStage& next,
+    void shiftChildren(const LaterNode& node, const std::vector<ColumnEdge>& edges, const LaterStage& next,
                        NodeCompletions& completions, std::int64_t lowest)
     {
         const std::int64_t reference = completions.reference;
         for (std::size_t e = node.edgesBegin; e < node.edgesEnd; ++e) {
-            const Edge& edge = edges[e];
+            const ColumnEdge& edge = edges[e];
             const LaterNode& child = next.nodes[edge.child];
             std::uint64_t units = 1;
             const NodeCompletions& later = child.completions;

@@ -26,9 +26,23 @@ struct NodeCompletions {
     double countedWeight = 0.0;   // sum of exp((reference - cost) / kCostScale) over costs from reference on
 };
 
+// A column from a node to a child in the next stage.
+struct ColumnEdge {
+    std::uint32_t child;
+    double orders;  // the column's orders among rows of equal margins
+    std::int64_t cost;
+};
+
+// With two columns left at the middle, each middle node's completions are
+// listed; with more, the middle nodes keep the columns that lead to the
+// next stage's nodes undecided, and those nodes their completions, and the
+// join goes along those columns.
 struct MiddleCompletions {
-    CostLists lists;
     std::vector<NodeCompletions> ofNode;  // in the order of the middle nodes
+    std::vector<ColumnEdge> edges;        // those of middle node i from edgesFrom[i] to edgesFrom[i + 1]
+    std::vector<std::size_t> edgesFrom;
+    std::vector<NodeCompletions> ofChild;  // of the next stage's nodes, by the edges' numbers
+    CostLists lists;                       // what ofNode or ofChild list
 };
 
 // The completions of the middle nodes, built backward from the last stage: a

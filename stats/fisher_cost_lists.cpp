@@ -18,18 +18,29 @@ void CostLists::reserve(std::size_t groups)
 {
     groups_.reserve(groups);
     tails_.reserve(groups);
+    fromFirst_.reserve(groups);
 }
 
 CostLists::Range CostLists::weighTails(std::size_t begin)
 {
     const Range list{begin, groups_.size()};
     tails_.resize(list.end);
+    fromFirst_.resize(list.end);
+    // The steps between neighbours first, kept in fromFirst_ until it is built.
+    for (std::size_t i = list.begin; i + 1 < list.end; ++i)
+        fromFirst_[i] = std::exp(static_cast<double>(groups_[i].cost - groups_[i + 1].cost) / LogFactorials::kCostScale);
     double tail = 0.0;
     for (std::size_t i = list.end; i-- > list.begin;) {
         if (i + 1 < list.end)
-            tail *= std::exp(static_cast<double>(groups_[i].cost - groups_[i + 1].cost) / LogFactorials::kCostScale);
+            tail *= fromFirst_[i];
         tail += groups_[i].count;
         tails_[i] = tail;
+    }
+    double fromFirst = 1.0;
+    for (std::size_t i = list.begin; i < list.end; ++i) {
+        const double step = fromFirst_[i];
+        fromFirst_[i] = fromFirst;
+        fromFirst *= step;
     }
     return list;
 }
@@ -38,6 +49,7 @@ void CostLists::clear()
 {
     groups_.clear();
     tails_.clear();
+    fromFirst_.clear();
 }
 
 // Branch-free binary search.

@@ -31,6 +31,11 @@ public:
 
     std::int64_t cost(std::size_t i) const { return groups_[i].cost; }
     double count(std::size_t i) const { return groups_[i].count; }
+    // exp(-(cost - the list's first cost) / kCostScale): a group's weight
+    // against its list's first, without an exponential at each use. It
+    // vanishes in lists that span more than some 700 in ln units.
+    double fromFirst(std::size_t i) const { return fromFirst_[i]; }
+    double tail(std::size_t i) const { return tails_[i]; }
 
     // The first group of `list` whose cost is at least `cost`, or its end.
     std::size_t firstAtLeast(Range list, std::int64_t cost) const;
@@ -51,4 +56,5 @@ private:
 
     std::vector<PastGroup> groups_;
     std::vector<double> tails_;
+    std::vector<double> fromFirst_;
 };

@@ -17,6 +17,9 @@ namespace {
 // table), so that memory stays within some 10 bytes a unit.
 constexpr std::uint64_t kNewNodeUnits = 12;
 constexpr std::uint64_t kNewGroupUnits = 4;
+// Exponents, in ln units, within which products of weights neither overflow
+// nor vanish: e^300 is about 1e130.
+constexpr double kSafeExponent = 300.0;
 
 struct ForwardNode {
     CompletionBounds bounds;
@@ -29,9 +32,15 @@ struct ForwardStage {
     std::vector<ForwardNode> nodes;
 };
 
-int middleStage(int stages)
+// Where the halves meet, as measured on the tables of the benchmark: with
+// few rows the lists of costs are long and the join along the columns after
+// the middle is the cheapest place for them to meet, so the middle goes
+// before half way; with five rows or more the nodes are many and the
+// completions of the last two columns, listed, are the cheapest meeting.
+int middleStage(int rows, int stages)
 {
-    return std::clamp((stages + 1) / 2, 0, stages - 2);
+    const int middle = rows >= 5 ? stages - 2 : std::max((stages - 1) / 2, rows >= 4 ? 2 : 1);
+    return std::clamp(middle, 0, stages - 2);
 }
 
 class NetworkSearch {
@@ -50,7 +59,7 @@ public:
         const int largestRow = *std::max_element(table.rowTotals.begin(), table.rowTotals.end());
         for (std::size_t s = 0; s + 1 < shape_.columns.size(); ++s)
             shape_.rowSpreads.push_back(rowSpread(shape_.columnsLeft[s + 1], largestRow, lf));
-        shape_.middle = middleStage(shape_.stages());
+        shape_.middle = middleStage(shape_.rows, shape_.stages());
         shape_.threshold = criterion.threshold;
         shape_.logFactorials = &lf;
         std::copy(table.rowTotals.begin(), table.rowTotals.end(), root_.begin());
@@ -98,8 +107,14 @@ public:
                 return {budget_.status(), 0.0};
             for (std::size_t i = 0; i < middle.size(); ++i) {
                 expanding_.clear();
-                join(expanding_, expanding_.take(current.nodes[middleIndex[i]].arriving, pool_), completions->lists,
-                     completions->ofNode[i]);
+                const CostLists::Range pasts = expanding_.take(current.nodes[middleIndex[i]].arriving, pool_);
+                join(pasts, completions->lists, completions->ofNode[i]);
+                for (std::size_t e = completions->edgesFrom[i]; e < completions->edgesFrom[i + 1]; ++e) {
+                    const ColumnEdge& edge = completions->edges[e];
+                    joinAlong(pasts, edge, completions->lists, completions->ofChild[edge.child]);
+                }
+                if (budget_.stopped())
+                    return {budget_.status(), 0.0};
             }
         }
         budget_.finish();
@@ -111,8 +126,9 @@ private:
     // Each past meets the completions that count with it: those listed from
     // the least cost that reaches the threshold with it on, and all those of
     // the counted weight.
-    void join(const CostLists& pasts, CostLists::Range pastList, const CostLists& completions, const NodeCompletions& node)
+    void join(CostLists::Range pastList, const CostLists& completions, const NodeCompletions& node)
     {
+        const CostLists& pasts = expanding_;
         const std::int64_t observed = criterion_.observedCost;
         ratioSum_ += node.countedWeight * pasts.weightFrom(pastList, pastList.begin, observed - node.reference);
         std::size_t first = node.listed.end;
@@ -123,6 +139,41 @@ private:
             ratioSum_ += pasts.count(e) * completions.weightFrom(node.listed, first, observed - past);
         }
         budget_.spend(pastList.end - pastList.begin + node.listed.end - node.listed.begin);
+    }
+
+    // The same along a column to a child: each past, the column's cost
+    // added, meets the child's completions. Where the lists span little, the
+    // weights against their first costs make this multiplications only.
+    void joinAlong(CostLists::Range pastList, const ColumnEdge& edge, const CostLists& completions, const NodeCompletions& child)
+    {
+        const CostLists& pasts = expanding_;
+        const std::int64_t observed = criterion_.observedCost - edge.cost;
+        const std::int64_t threshold = shape_.threshold - edge.cost;
+        ratioSum_ += edge.orders * child.countedWeight * pasts.weightFrom(pastList, pastList.begin, observed - child.reference);
+        const CostLists::Range listed = child.listed;
+        if (listed.begin == listed.end)
+            return;
+        const std::int64_t firstPast = pasts.cost(pastList.begin);
+        const std::int64_t firstCompletion = completions.cost(listed.begin);
+        const double lead = static_cast<double>(observed - firstPast - firstCompletion) / LogFactorials::kCostScale;
+        const double pastSpan = static_cast<double>(pasts.cost(pastList.end - 1) - firstPast) / LogFactorials::kCostScale;
+        const double completionSpan = static_cast<double>(completions.cost(listed.end - 1) - firstCompletion) / LogFactorials::kCostScale;
+        const bool inRange = lead < kSafeExponent && pastSpan < kSafeExponent && completionSpan < kSafeExponent;
+        double sum = 0.0;
+        std::size_t first = listed.end;
+        for (std::size_t e = pastList.begin; e < pastList.end; ++e) {
+            const std::int64_t past = pasts.cost(e);
+            while (first > listed.begin && completions.cost(first - 1) >= threshold - past)
+                --first;
+            if (first == listed.end)
+                continue;
+            if (inRange)
+                sum += pasts.count(e) * pasts.fromFirst(e) * completions.tail(first) * completions.fromFirst(first);
+            else
+                sum += pasts.count(e) * completions.weightFrom(listed, first, observed - past);
+        }
+        ratioSum_ += edge.orders * (inRange ? std::exp(lead) * sum : sum);
+        budget_.spend(pastList.end - pastList.begin + listed.end - listed.begin);
     }
 
     void expandNode(const FisherMargins& m, CostLists::Range pasts, int s, ForwardStage& next)
