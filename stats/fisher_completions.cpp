@@ -59,8 +59,11 @@ public:
         for (int s = lastTwo_; s >= last; --s) {
             if (!buildCompletions(s))
                 return std::nullopt;
-            if (s < lastTwo_)
+            if (s < lastTwo_) {
+                // Its lists' memory serves the stage before; fresh memory costs page faults.
+                spare_ = std::move(stageAt(s + 1).lists);
                 stageAt(s + 1) = LaterStage(shape_.rows);
+            }
         }
         MiddleCompletions result;
         LaterStage& middleStage = stages_[0];
@@ -146,8 +149,8 @@ private:
         LaterStage& stage = stageAt(s);
         const int step = 2 * lastTwo_ - s;
         std::size_t expectedGroups = 0;
-        if (s < lastTwo_)
-            stage.lists.reserve(2 * stageAt(s + 1).lists.size());
+        std::swap(stage.lists, spare_);
+        stage.lists.clear();
         for (std::size_t i = 0; i < stage.nodes.size(); ++i) {
             LaterNode& node = stage.nodes[i];
             if (!reached(node))
@@ -215,6 +218,7 @@ private:
     NetworkBudget& budget_;
     int lastTwo_;  // the stage with two columns left
     std::vector<LaterStage> stages_;  // from the middle stage to lastTwo_
+    CostLists spare_;
     ColumnSearch search_;
     std::size_t adds_ = 0, distinctEdges_ = 0, distinctChildren_ = 0;
     PastTable kept_;

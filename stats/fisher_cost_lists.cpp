@@ -10,6 +10,10 @@ CostLists::Range CostLists::append(const std::vector<PastGroup>& groups)
 CostLists::Range CostLists::take(PastTable& table, SlotPool& pool)
 {
     const std::size_t begin = groups_.size();
+    // Room to spare, reserved but not yet touched, costs nothing; a move of
+    // the lists so far costs a copy and the page faults of its new memory.
+    if (begin + table.size() > groups_.capacity())
+        reserve(4 * (begin + table.size()));
     table.moveSortedTo(groups_, pool);
     return weighTails(begin);
 }

@@ -159,20 +159,28 @@ private:
         const double pastSpan = static_cast<double>(pasts.cost(pastList.end - 1) - firstPast) / LogFactorials::kCostScale;
         const double completionSpan = static_cast<double>(completions.cost(listed.end - 1) - firstCompletion) / LogFactorials::kCostScale;
         const bool inRange = lead < kSafeExponent && pastSpan < kSafeExponent && completionSpan < kSafeExponent;
+        // Pasts before `from` reach no listed completion, those from `all` on every one.
+        const std::size_t from = pasts.firstAtLeast(pastList, threshold - completions.cost(listed.end - 1));
+        const std::size_t all = pasts.firstAtLeast(pastList, threshold - firstCompletion);
         double sum = 0.0;
         std::size_t first = listed.end;
-        for (std::size_t e = pastList.begin; e < pastList.end; ++e) {
+        for (std::size_t e = from; e < all; ++e) {
             const std::int64_t past = pasts.cost(e);
             while (first > listed.begin && completions.cost(first - 1) >= threshold - past)
                 --first;
-            if (first == listed.end)
-                continue;
             if (inRange)
                 sum += pasts.count(e) * pasts.fromFirst(e) * completions.tail(first) * completions.fromFirst(first);
             else
                 sum += pasts.count(e) * completions.weightFrom(listed, first, observed - past);
         }
-        ratioSum_ += edge.orders * (inRange ? std::exp(lead) * sum : sum);
+        if (inRange) {
+            if (all < pastList.end)
+                sum += pasts.tail(all) * pasts.fromFirst(all) * completions.tail(listed.begin);
+            ratioSum_ += edge.orders * std::exp(lead) * sum;
+        } else {
+            sum += completions.tail(listed.begin) * pasts.weightFrom(pastList, all, observed - firstCompletion);
+            ratioSum_ += edge.orders * sum;
+        }
         budget_.spend(pastList.end - pastList.begin + listed.end - listed.begin);
     }
 
