@@ -30,7 +30,6 @@ struct LaterStage {
     MarginsIndex index;
     std::vector<LaterNode> nodes;
     std::vector<ColumnEdge> edges;
-    CostLists lists;
 };
 
 class CompletionSearch {
@@ -61,7 +60,8 @@ public:
                 return std::nullopt;
             if (s < lastTwo_) {
                 // Its lists' memory serves the stage before; fresh memory costs page faults.
-                spare_ = std::move(stageAt(s + 1).lists);
+                for (LaterNode& node : stageAt(s + 1).nodes)
+                    node.completions.listed.release(pool_);
                 stageAt(s + 1) = LaterStage(shape_.rows);
             }
         }
@@ -69,15 +69,14 @@ public:
         LaterStage& middleStage = stages_[0];
         for (LaterNode& node : middleStage.nodes) {
             node.completions.reference = shape_.threshold - node.pastLeast;
-            result.ofNode.push_back(node.completions);
+            result.ofNode.push_back(std::move(node.completions));
             result.edgesFrom.push_back(node.edgesBegin);
         }
         result.edgesFrom.push_back(middleStage.edges.size());
         result.edges = std::move(middleStage.edges);
-        LaterStage& listed = stageAt(last);
-        for (const LaterNode& node : listed.nodes)
-            result.ofChild.push_back(node.completions);
-        result.lists = std::move(listed.lists);
+        if (last > shape_.middle)
+            for (LaterNode& node : stageAt(last).nodes)
+                result.ofChild.push_back(std::move(node.completions));
         return result;
     }
 
@@ -149,8 +148,6 @@ private:
         LaterStage& stage = stageAt(s);
         const int step = 2 * lastTwo_ - s;
         std::size_t expectedGroups = 0;
-        std::swap(stage.lists, spare_);
-        stage.lists.clear();
         for (std::size_t i = 0; i < stage.nodes.size(); ++i) {
             LaterNode& node = stage.nodes[i];
             if (!reached(node))
@@ -163,9 +160,9 @@ private:
                 listLastTwoColumns(stage.index[static_cast<std::uint32_t>(i)], s, completions, lowest);
             else
                 shiftChildren(node, stage.edges, stageAt(s + 1), completions, lowest);
-            completions.listed = stage.lists.take(kept_, pool_);
+            completions.listed.take(kept_, pool_);
             // Neighbouring nodes keep about as many groups.
-            expectedGroups = completions.listed.end - completions.listed.begin;
+            expectedGroups = completions.listed.size();
             if (budget_.stopped())
                 return false;
             budget_.setShare(shape_.share(step, static_cast<double>(i + 1) / static_cast<double>(stage.nodes.size())));
@@ -203,11 +200,12 @@ private:
             completions.countedWeight +=
                 edge.orders * later.countedWeight *
                 std::exp(static_cast<double>(reference - edge.cost - later.reference) / LogFactorials::kCostScale);
-            const std::size_t firstCounted = next.lists.firstAtLeast(later.listed, reference - edge.cost);
-            completions.countedWeight += edge.orders * next.lists.weightFrom(later.listed, firstCounted, reference - edge.cost);
-            const std::size_t firstKept = next.lists.firstAtLeast(later.listed, lowest - edge.cost);
+            const CostList& listed = later.listed;
+            const std::size_t firstCounted = listed.firstAtLeast(reference - edge.cost);
+            completions.countedWeight += edge.orders * listed.weightFrom(firstCounted, reference - edge.cost);
+            const std::size_t firstKept = listed.firstAtLeast(lowest - edge.cost);
             for (std::size_t k = firstKept; k < firstCounted; ++k)
-                units += kept_.add(next.lists.cost(k) + edge.cost, next.lists.count(k) * edge.orders, pool_) ? 1 + kNewGroupUnits : 1;
+                units += kept_.add(listed.cost(k) + edge.cost, listed.count(k) * edge.orders, pool_) ? 1 + kNewGroupUnits : 1;
             if (!budget_.spend(units))
                 return;
         }
@@ -218,7 +216,6 @@ private:
     NetworkBudget& budget_;
     int lastTwo_;  // the stage with two columns left
     std::vector<LaterStage> stages_;  // from the middle stage to lastTwo_
-    CostLists spare_;
     ColumnSearch search_;
     std::size_t adds_ = 0, distinctEdges_ = 0, distinctChildren_ = 0;
     PastTable kept_;

@@ -21,7 +21,7 @@ struct MiddleNode {
 // that count with some of its pasts and not with others listed by cost, those
 // that count with all of them as one weight, those that count with none left out.
 struct NodeCompletions {
-    CostLists::Range listed;      // costs from threshold - pastMost up to reference
+    CostList listed;              // costs from threshold - pastMost up to reference
     std::int64_t reference = 0;   // threshold - pastLeast
     double countedWeight = 0.0;   // sum of exp((reference - cost) / kCostScale) over costs from reference on
 };
@@ -42,7 +42,6 @@ struct MiddleCompletions {
     std::vector<ColumnEdge> edges;        // those of middle node i from edgesFrom[i] to edgesFrom[i + 1]
     std::vector<std::size_t> edgesFrom;
     std::vector<NodeCompletions> ofChild;  // of the next stage's nodes, by the edges' numbers
-    CostLists lists;                       // what ofNode or ofChild list
 };
 
 // The completions of the middle nodes, built backward from the last stage: a

@@ -79,10 +79,9 @@ public:
                 groups += node.arriving.size();
             expectedGroups_ = 2 * groups / current.nodes.size();
             for (std::size_t i = 0; i < current.nodes.size(); ++i) {
-                expanding_.clear();
-                const CostLists::Range pasts = expanding_.take(current.nodes[i].arriving, pool_);
-                if (pasts.begin < pasts.end)
-                    expandNode(current.index[static_cast<std::uint32_t>(i)], pasts, s, next);
+                expanding_.take(current.nodes[i].arriving, pool_);
+                if (!expanding_.empty())
+                    expandNode(current.index[static_cast<std::uint32_t>(i)], s, next);
                 if (budget_.stopped())
                     return {budget_.status(), 0.0};
                 budget_.setShare(shape_.share(s, static_cast<double>(i + 1) / static_cast<double>(current.nodes.size())));
@@ -106,12 +105,11 @@ public:
             if (!completions)
                 return {budget_.status(), 0.0};
             for (std::size_t i = 0; i < middle.size(); ++i) {
-                expanding_.clear();
-                const CostLists::Range pasts = expanding_.take(current.nodes[middleIndex[i]].arriving, pool_);
-                join(pasts, completions->lists, completions->ofNode[i]);
+                expanding_.take(current.nodes[middleIndex[i]].arriving, pool_);
+                join(completions->ofNode[i]);
                 for (std::size_t e = completions->edgesFrom[i]; e < completions->edgesFrom[i + 1]; ++e) {
                     const ColumnEdge& edge = completions->edges[e];
-                    joinAlong(pasts, edge, completions->lists, completions->ofChild[edge.child]);
+                    joinAlong(edge, completions->ofChild[edge.child]);
                 }
                 if (budget_.stopped())
                     return {budget_.status(), 0.0};
@@ -126,72 +124,74 @@ private:
     // Each past meets the completions that count with it: those listed from
     // the least cost that reaches the threshold with it on, and all those of
     // the counted weight.
-    void join(CostLists::Range pastList, const CostLists& completions, const NodeCompletions& node)
+    void join(const NodeCompletions& node)
     {
-        const CostLists& pasts = expanding_;
+        const CostList& pasts = expanding_;
+        const CostList& completions = node.listed;
         const std::int64_t observed = criterion_.observedCost;
-        ratioSum_ += node.countedWeight * pasts.weightFrom(pastList, pastList.begin, observed - node.reference);
-        std::size_t first = node.listed.end;
-        for (std::size_t e = pastList.begin; e < pastList.end; ++e) {
+        ratioSum_ += node.countedWeight * pasts.weightFrom(0, observed - node.reference);
+        std::size_t first = completions.size();
+        for (std::size_t e = 0; e < pasts.size(); ++e) {
             const std::int64_t past = pasts.cost(e);
-            while (first > node.listed.begin && completions.cost(first - 1) >= shape_.threshold - past)
+            while (first > 0 && completions.cost(first - 1) >= shape_.threshold - past)
                 --first;
-            ratioSum_ += pasts.count(e) * completions.weightFrom(node.listed, first, observed - past);
+            ratioSum_ += pasts.count(e) * completions.weightFrom(first, observed - past);
         }
-        budget_.spend(pastList.end - pastList.begin + node.listed.end - node.listed.begin);
+        budget_.spend(pasts.size() + completions.size());
     }
 
     // The same along a column to a child: each past, the column's cost
     // added, meets the child's completions. Where the lists span little, the
     // weights against their first costs make this multiplications only.
-    void joinAlong(CostLists::Range pastList, const ColumnEdge& edge, const CostLists& completions, const NodeCompletions& child)
+    void joinAlong(const ColumnEdge& edge, const NodeCompletions& child)
     {
-        const CostLists& pasts = expanding_;
+        const CostList& pasts = expanding_;
+        const CostList& completions = child.listed;
         const std::int64_t observed = criterion_.observedCost - edge.cost;
         const std::int64_t threshold = shape_.threshold - edge.cost;
-        ratioSum_ += edge.orders * child.countedWeight * pasts.weightFrom(pastList, pastList.begin, observed - child.reference);
-        const CostLists::Range listed = child.listed;
-        if (listed.begin == listed.end)
+        ratioSum_ += edge.orders * child.countedWeight * pasts.weightFrom(0, observed - child.reference);
+        if (completions.empty())
             return;
-        const std::int64_t firstPast = pasts.cost(pastList.begin);
-        const std::int64_t firstCompletion = completions.cost(listed.begin);
+        const std::int64_t firstPast = pasts.cost(0);
+        const std::int64_t firstCompletion = completions.cost(0);
+        const std::int64_t lastCompletion = completions.cost(completions.size() - 1);
         const double lead = static_cast<double>(observed - firstPast - firstCompletion) / LogFactorials::kCostScale;
-        const double pastSpan = static_cast<double>(pasts.cost(pastList.end - 1) - firstPast) / LogFactorials::kCostScale;
-        const double completionSpan = static_cast<double>(completions.cost(listed.end - 1) - firstCompletion) / LogFactorials::kCostScale;
+        const double pastSpan = static_cast<double>(pasts.cost(pasts.size() - 1) - firstPast) / LogFactorials::kCostScale;
+        const double completionSpan = static_cast<double>(lastCompletion - firstCompletion) / LogFactorials::kCostScale;
         const bool inRange = lead < kSafeExponent && pastSpan < kSafeExponent && completionSpan < kSafeExponent;
         // Pasts before `from` reach no listed completion, those from `all` on every one.
-        const std::size_t from = pasts.firstAtLeast(pastList, threshold - completions.cost(listed.end - 1));
-        const std::size_t all = pasts.firstAtLeast(pastList, threshold - firstCompletion);
+        const std::size_t from = pasts.firstAtLeast(threshold - lastCompletion);
+        const std::size_t all = pasts.firstAtLeast(threshold - firstCompletion);
         double sum = 0.0;
-        std::size_t first = listed.end;
+        std::size_t first = completions.size();
         for (std::size_t e = from; e < all; ++e) {
             const std::int64_t past = pasts.cost(e);
-            while (first > listed.begin && completions.cost(first - 1) >= threshold - past)
+            while (first > 0 && completions.cost(first - 1) >= threshold - past)
                 --first;
             if (inRange)
                 sum += pasts.count(e) * pasts.fromFirst(e) * completions.tail(first) * completions.fromFirst(first);
             else
-                sum += pasts.count(e) * completions.weightFrom(listed, first, observed - past);
+                sum += pasts.count(e) * completions.weightFrom(first, observed - past);
         }
         if (inRange) {
-            if (all < pastList.end)
-                sum += pasts.tail(all) * pasts.fromFirst(all) * completions.tail(listed.begin);
+            if (all < pasts.size())
+                sum += pasts.tail(all) * pasts.fromFirst(all) * completions.tail(0);
             ratioSum_ += edge.orders * std::exp(lead) * sum;
         } else {
-            sum += completions.tail(listed.begin) * pasts.weightFrom(pastList, all, observed - firstCompletion);
+            sum += completions.tail(0) * pasts.weightFrom(all, observed - firstCompletion);
             ratioSum_ += edge.orders * sum;
         }
-        budget_.spend(pastList.end - pastList.begin + listed.end - listed.begin);
+        budget_.spend(pasts.size() + completions.size());
     }
 
-    void expandNode(const FisherMargins& m, CostLists::Range pasts, int s, ForwardStage& next)
+    void expandNode(const FisherMargins& m, int s, ForwardStage& next)
     {
         const int rows = shape_.rows;
         const ColumnsLeft& nextColumns = shape_.columnsLeft[static_cast<std::size_t>(s + 1)];
         const std::int64_t threshold = shape_.threshold;
         const std::int64_t observed = criterion_.observedCost;
         const auto counted = [&](double logWeight) {
-            ratioSum_ += expanding_.weightFrom(pasts, pasts.begin, observed, logWeight);
+            ratioSum_ += expanding_.weightFrom(0, observed, logWeight);
             return budget_.spend(1);
         };
         const auto visit = [&](const FisherMargins& x, double orders, std::int64_t cost) {
@@ -208,15 +208,15 @@ private:
                 units += kNewNodeUnits;
             }
             ForwardNode& target = next.nodes[index];
-            const std::size_t firstCounted = expanding_.firstAtLeast(pasts, threshold - cost - target.bounds.least);
-            const std::size_t firstKept = expanding_.firstAtLeast(pasts, threshold - cost - target.bounds.most);
-            ratioSum_ += orders * expanding_.weightFrom(pasts, firstCounted, observed - cost, target.bounds.logTotal);
+            const std::size_t firstCounted = expanding_.firstAtLeast(threshold - cost - target.bounds.least);
+            const std::size_t firstKept = expanding_.firstAtLeast(threshold - cost - target.bounds.most);
+            ratioSum_ += orders * expanding_.weightFrom(firstCounted, observed - cost, target.bounds.logTotal);
             for (std::size_t e = firstKept; e < firstCounted; ++e)
                 units += target.arriving.add(expanding_.cost(e) + cost, expanding_.count(e) * orders, pool_) ? 1 + kNewGroupUnits : 1;
             return budget_.spend(units);
         };
         search_.run(m, rows, shape_.columns[static_cast<std::size_t>(s)], shape_.rowSpreads[static_cast<std::size_t>(s)],
-                    threshold - expanding_.cost(pasts.begin), threshold - expanding_.cost(pasts.end - 1), budget_, counted, visit);
+                    threshold - expanding_.cost(0), threshold - expanding_.cost(expanding_.size() - 1), budget_, counted, visit);
     }
 
     const FisherCriterion& criterion_;
@@ -224,7 +224,7 @@ private:
     NetworkBudget budget_;
     NetworkShape shape_;
     FisherMargins root_{};
-    CostLists expanding_;  // the pasts of the node being expanded
+    CostList expanding_;  // the pasts of the node being expanded or joined
     std::size_t expectedGroups_ = 0;
     SlotPool pool_;
     ColumnSearch search_;

@@ -37,6 +37,23 @@ void SlotPool::give(std::vector<PastGroup>&& groups)
     }
 }
 
+std::vector<GroupWeights> SlotPool::takeWeights()
+{
+    if (freeWeights_.empty())
+        return {};
+    std::vector<GroupWeights> weights = std::move(freeWeights_.back());
+    freeWeights_.pop_back();
+    return weights;
+}
+
+void SlotPool::give(std::vector<GroupWeights>&& weights)
+{
+    if (weights.capacity() > 0) {
+        weights.clear();
+        freeWeights_.push_back(std::move(weights));
+    }
+}
+
 void PastTable::expect(std::size_t groups)
 {
     firstBits_ = 4;
@@ -54,8 +71,8 @@ std::pair<std::int64_t, std::int64_t> PastTable::costRange() const
 void PastTable::moveSortedTo(std::vector<PastGroup>& groups, SlotPool& pool)
 {
     std::sort(groups_.begin(), groups_.end(), [](const PastGroup& a, const PastGroup& b) { return a.cost < b.cost; });
-    groups.insert(groups.end(), groups_.begin(), groups_.end());
-    pool.give(std::move(groups_));
+    pool.give(std::move(groups));
+    groups = std::move(groups_);
     pool.give(std::move(slots_));
     groups_ = {};
     slots_ = {};

@@ -10,6 +10,12 @@ struct PastGroup {
     double count;
 };
 
+// The weights that go with a group in a list of them (see CostList).
+struct GroupWeights {
+    double tail;
+    double fromFirst;
+};
+
 // Slot arrays of power-of-two sizes and group arrays, handed back and out
 // again during one search: fresh memory costs a page fault per page, more
 // than the search does with it.
@@ -19,10 +25,13 @@ public:
     void give(std::vector<std::uint32_t>&& slots);
     std::vector<PastGroup> takeGroups();
     void give(std::vector<PastGroup>&& groups);
+    std::vector<GroupWeights> takeWeights();
+    void give(std::vector<GroupWeights>&& weights);
 
 private:
     std::vector<std::vector<std::uint32_t>> freeSlots_[32];
     std::vector<std::vector<PastGroup>> freeGroups_;
+    std::vector<std::vector<GroupWeights>> freeWeights_;
 };
 
 // The partial tables arriving at one node of the network, added up by cost
@@ -59,7 +68,8 @@ public:
     // Room for about `groups` groups before the first growth.
     void expect(std::size_t groups);
 
-    // Appends the groups to `groups` by rising cost, leaving the table empty.
+    // Puts the groups in `groups` by rising cost, leaving the table empty;
+    // what `groups` held goes to `pool`.
     void moveSortedTo(std::vector<PastGroup>& groups, SlotPool& pool);
 
 private:
