@@ -7,20 +7,22 @@ void CostList::take(PastTable& table, SlotPool& pool)
     weights_ = pool.takeWeights();
     const std::size_t n = groups_.size();
     weights_.resize(n);
-    // The steps between neighbours first, kept in fromFirst until it is built.
+    // The steps between neighbours first, kept in countFromFirst until it is built.
     for (std::size_t i = 0; i + 1 < n; ++i)
-        weights_[i].fromFirst = std::exp(static_cast<double>(groups_[i].cost - groups_[i + 1].cost) / LogFactorials::kCostScale);
+        weights_[i].countFromFirst =
+            std::exp(static_cast<double>(groups_[i].cost - groups_[i + 1].cost) / LogFactorials::kCostScale);
     double tail = 0.0;
     for (std::size_t i = n; i-- > 0;) {
         if (i + 1 < n)
-            tail *= weights_[i].fromFirst;
+            tail *= weights_[i].countFromFirst;
         tail += groups_[i].count;
         weights_[i].tail = tail;
     }
     double fromFirst = 1.0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double step = weights_[i].fromFirst;
-        weights_[i].fromFirst = fromFirst;
+        const double step = weights_[i].countFromFirst;
+        weights_[i].countFromFirst = groups_[i].count * fromFirst;
+        weights_[i].tailFromFirst = weights_[i].tail * fromFirst;
         fromFirst *= step;
     }
 }

@@ -12,7 +12,7 @@
 // group goes the weight of the list's tail relative to it: the count of this
 // and every later group times exp(-(cost - this cost)), so that no weight
 // overflows and the weight of any tail against any reference is one
-// multiplication away; and its own weight against the list's first.
+// multiplication away; and its and its tail's weights against the first.
 class CostList {
 public:
     // Takes the groups of `table`, leaving it empty; the list's memory so far goes to `pool`.
@@ -25,10 +25,12 @@ public:
     std::int64_t cost(std::size_t i) const { return groups_[i].cost; }
     double count(std::size_t i) const { return groups_[i].count; }
     double tail(std::size_t i) const { return weights_[i].tail; }
-    // exp(-(cost - the first cost) / kCostScale): a group's weight against
-    // the first's, without an exponential at each use. It vanishes in lists
-    // that span more than some 700 in ln units.
-    double fromFirst(std::size_t i) const { return weights_[i].fromFirst; }
+    // The group's count and its tail's weight times exp(-(cost - the first
+    // cost) / kCostScale): weights against the first group's, without an
+    // exponential at each use. They vanish in lists that span more than
+    // some 700 in ln units.
+    double countFromFirst(std::size_t i) const { return weights_[i].countFromFirst; }
+    double tailFromFirst(std::size_t i) const { return weights_[i].tailFromFirst; }
 
     // The first group whose cost is at least `cost`, or size().
     std::size_t firstAtLeast(std::int64_t cost) const;

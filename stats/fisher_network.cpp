@@ -169,13 +169,13 @@ private:
             while (first > 0 && completions.cost(first - 1) >= threshold - past)
                 --first;
             if (inRange)
-                sum += pasts.count(e) * pasts.fromFirst(e) * completions.tail(first) * completions.fromFirst(first);
+                sum += pasts.countFromFirst(e) * completions.tailFromFirst(first);
             else
                 sum += pasts.count(e) * completions.weightFrom(first, observed - past);
         }
         if (inRange) {
             if (all < pasts.size())
-                sum += pasts.tail(all) * pasts.fromFirst(all) * completions.tail(0);
+                sum += pasts.tailFromFirst(all) * completions.tail(0);
             ratioSum_ += edge.orders * std::exp(lead) * sum;
         } else {
             sum += completions.tail(0) * pasts.weightFrom(all, observed - firstCompletion);

@@ -13,7 +13,8 @@ struct PastGroup {
 // The weights that go with a group in a list of them (see CostList).
 struct GroupWeights {
     double tail;
-    double fromFirst;
+    double countFromFirst;
+    double tailFromFirst;
 };
 
 // Slot arrays of power-of-two sizes and group arrays, handed back and out
