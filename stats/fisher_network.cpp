@@ -17,6 +17,9 @@ namespace {
 // table), so that memory stays within some 10 bytes a unit.
 constexpr std::uint64_t kNewNodeUnits = 12;
 constexpr std::uint64_t kNewGroupUnits = 4;
+// A join steps through list entries some 16 times faster than a unit of
+// the other work, and keeps nothing.
+constexpr std::size_t kJoinedPerUnit = 16;
 // Exponents, in ln units, within which products of weights neither overflow
 // nor vanish: e^300 is about 1e130.
 constexpr double kSafeExponent = 300.0;
@@ -137,7 +140,7 @@ private:
                 --first;
             ratioSum_ += pasts.count(e) * completions.weightFrom(first, observed - past);
         }
-        budget_.spend(pasts.size() + completions.size());
+        budget_.spend(1 + (pasts.size() + completions.size()) / kJoinedPerUnit);
     }
 
     // The same along a column to a child: each past, the column's cost
@@ -181,7 +184,7 @@ private:
             sum += completions.tail(0) * pasts.weightFrom(all, observed - firstCompletion);
             ratioSum_ += edge.orders * sum;
         }
-        budget_.spend(pasts.size() + completions.size());
+        budget_.spend(1 + (all - from) / kJoinedPerUnit);
     }
 
     void expandNode(const FisherMargins& m, int s, ForwardStage& next)
