@@ -108,10 +108,7 @@ private:
                 return budget_.spend(1);
             };
             const auto visit = [&](const FisherMargins& x, double orders, std::int64_t cost) {
-                FisherMargins child;
-                for (int r = 0; r < rows; ++r)
-                    child[r] = m[r] - x[r];
-                sortDescending(child, rows);
+                const FisherMargins child = childMargins(m, x, rows);
                 const auto [index, isNew] = next.index.insert(child);
                 std::uint64_t units = kEdgeUnits;
                 if (isNew) {

@@ -63,3 +63,12 @@ void sortDescending(FisherMargins& margins, int n)
         margins[j] = v;
     }
 }
+
+FisherMargins childMargins(const FisherMargins& margins, const FisherMargins& x, int rows)
+{
+    FisherMargins child;
+    for (int i = 0; i < rows; ++i)
+        child[i] = margins[i] - x[i];
+    sortDescending(child, rows);
+    return child;
+}

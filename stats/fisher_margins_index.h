@@ -35,3 +35,6 @@ private:
 
 // Sorts the first `n` margins, largest first: a handful, nearly in order already.
 void sortDescending(FisherMargins& margins, int n);
+
+// The margins left after column `x` at a node with `margins`, sorted.
+FisherMargins childMargins(const FisherMargins& margins, const FisherMargins& x, int rows);

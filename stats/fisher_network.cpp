@@ -198,10 +198,7 @@ private:
             return budget_.spend(1);
         };
         const auto visit = [&](const FisherMargins& x, double orders, std::int64_t cost) {
-            FisherMargins child;
-            for (int i = 0; i < rows; ++i)
-                child[i] = m[i] - x[i];
-            sortDescending(child, rows);
+            const FisherMargins child = childMargins(m, x, rows);
             const auto [index, isNew] = next.index.insert(child);
             std::uint64_t units = 1;
             if (isNew) {

@@ -20,38 +20,48 @@ void SlotPool::give(std::vector<std::uint32_t>&& slots)
         freeSlots_[std::countr_zero(slots.size())].push_back(std::move(slots));
 }
 
+namespace {
+
+// An emptied vector with its memory, or a new one.
+template <class T>
+std::vector<T> takeFrom(std::vector<std::vector<T>>& free)
+{
+    if (free.empty())
+        return {};
+    std::vector<T> taken = std::move(free.back());
+    free.pop_back();
+    return taken;
+}
+
+template <class T>
+void giveTo(std::vector<std::vector<T>>& free, std::vector<T>&& given)
+{
+    if (given.capacity() > 0) {
+        given.clear();
+        free.push_back(std::move(given));
+    }
+}
+
+} // namespace
+
 std::vector<PastGroup> SlotPool::takeGroups()
 {
-    if (freeGroups_.empty())
-        return {};
-    std::vector<PastGroup> groups = std::move(freeGroups_.back());
-    freeGroups_.pop_back();
-    return groups;
+    return takeFrom(freeGroups_);
 }
 
 void SlotPool::give(std::vector<PastGroup>&& groups)
 {
-    if (groups.capacity() > 0) {
-        groups.clear();
-        freeGroups_.push_back(std::move(groups));
-    }
+    giveTo(freeGroups_, std::move(groups));
 }
 
 std::vector<GroupWeights> SlotPool::takeWeights()
 {
-    if (freeWeights_.empty())
-        return {};
-    std::vector<GroupWeights> weights = std::move(freeWeights_.back());
-    freeWeights_.pop_back();
-    return weights;
+    return takeFrom(freeWeights_);
 }
 
 void SlotPool::give(std::vector<GroupWeights>&& weights)
 {
-    if (weights.capacity() > 0) {
-        weights.clear();
-        freeWeights_.push_back(std::move(weights));
-    }
+    giveTo(freeWeights_, std::move(weights));
 }
 
 void PastTable::expect(std::size_t groups)
