@@ -214,7 +214,6 @@ private:
     int lastTwo_;  // the stage with two columns left
     std::vector<LaterStage> stages_;  // from the middle stage to lastTwo_
     ColumnSearch search_;
-    std::size_t adds_ = 0, distinctEdges_ = 0, distinctChildren_ = 0;
     PastTable kept_;
     SlotPool pool_;
 };
