@@ -27,11 +27,11 @@ public:
 
     // Visits the columns of sum `total` for rows still taking `margins` that
     // the bounds leave open: visit(x, orders, cost) with cost the sum of ln
-    // x! in fixed point. Tables from `allFrom` on count with every past and
-    // those below `noneBelow` with none: counted(logWeight) takes, for the
-    // columns settled as counted, ln of the sum of their orders x
-    // exp(-cost - completion) over them and their completions. Stops when a
-    // callback returns false.
+    // x! in fixed point. A column and a completion costing `allFrom` or more
+    // count with every past, less than `noneBelow` with none; for the columns
+    // settled as counted, counted(logWeight) takes ln of the sum of their
+    // orders x exp(-cost - completion) over them and their completions.
+    // Stops when a callback returns false.
     template <class Counted, class Visit>
     void run(const FisherMargins& margins, int rows, int total, const RowSpread& after, std::int64_t allFrom,
              std::int64_t noneBelow, NetworkBudget& budget, const Counted& counted, const Visit& visit);

@@ -17,9 +17,9 @@ struct MiddleNode {
     std::int64_t pastMost = 0;
 };
 
-// The completions of a middle node, as far as its pasts need them: those
-// that count with some of its pasts and not with others listed by cost, those
-// that count with all of them as one weight, those that count with none left out.
+// The completions of a node, as far as its pasts need them: those that count
+// with some of its pasts and not with others listed by cost, those that count
+// with all of them as one weight, those that count with none left out.
 struct NodeCompletions {
     CostList listed;              // costs from threshold - pastMost up to reference
     std::int64_t reference = 0;   // threshold - pastLeast
@@ -49,8 +49,8 @@ struct MiddleCompletions {
 // them, so each node's are built once however many pasts reach it. First the
 // least and greatest past cost of every later node are spread forward from
 // the middle; a node then keeps only the completions those bounds leave
-// undecided, and a node whose every completion counts with every past, or
-// with none, is settled by its bounds alone. Nothing when the budget runs out
-// or the test is cancelled.
+// undecided, and a column whose every completion counts with every past of
+// its node, or with none, is settled by the bounds of its child at once.
+// Nothing when the budget runs out or the test is cancelled.
 std::optional<MiddleCompletions> middleCompletions(const NetworkShape& shape, const std::vector<MiddleNode>& middle,
                                                    NetworkBudget& budget);
