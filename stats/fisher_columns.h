@@ -29,8 +29,9 @@ public:
     // the bounds leave open: visit(x, orders, cost) with cost the sum of ln
     // x! in fixed point. A column and a completion costing `allFrom` or more
     // count with every past, less than `noneBelow` with none; for the columns
-    // settled as counted, counted(logWeight) takes ln of the sum of their
-    // orders x exp(-cost - completion) over them and their completions.
+    // settled as counted, counted(orders, logWeight) takes their number of
+    // orders and ln of the sum of exp(-cost - completion) over one order of
+    // them and their completions.
     // Stops when a callback returns false.
     template <class Counted, class Visit>
     void run(const FisherMargins& margins, int rows, int total, const RowSpread& after, std::int64_t allFrom,
@@ -85,7 +86,7 @@ void ColumnSearch::run(const FisherMargins& m, int rows, int total, const RowSpr
         const bool sameRun = i > 0 && m[i] == m[i - 1];
         if (!sameRun) {
             if (low + leastFrom(i, left) >= allFrom)
-                return counted(std::log(count) + logCells + logRowsFrom(i, left));
+                return counted(count, logCells + logRowsFrom(i, left));
             if (high + mostFrom(i, left) < noneBelow)
                 return budget.spend(1);
         }
@@ -105,7 +106,7 @@ void ColumnSearch::run(const FisherMargins& m, int rows, int total, const RowSpr
             if (i + 1 < rows) {
                 more = self(self, i + 1, left - v, orders, cost + lf_.cost(v), rowLow, rowHigh, rowLog, position, equal);
             } else if (rowLow >= allFrom) {
-                more = counted(std::log(orders) + rowLog + logColumnWays_);
+                more = counted(orders, rowLog + logColumnWays_);
             } else if (rowHigh < noneBelow) {
                 more = budget.spend(1);
             } else {

@@ -103,8 +103,8 @@ private:
             const std::int64_t reference = threshold - node.pastLeast;
             const std::int64_t lowest = threshold - node.pastMost;
             double& countedWeight = node.completions.countedWeight;
-            const auto counted = [&](double logWeight) {
-                countedWeight += std::exp(static_cast<double>(reference) / LogFactorials::kCostScale + logWeight);
+            const auto counted = [&](double orders, double logWeight) {
+                countedWeight += orders * std::exp(static_cast<double>(reference) / LogFactorials::kCostScale + logWeight);
                 return budget_.spend(1);
             };
             const auto visit = [&](const FisherMargins& x, double orders, std::int64_t cost) {
@@ -171,8 +171,9 @@ private:
     void listLastTwoColumns(const FisherMargins& m, int s, NodeCompletions& completions, std::int64_t lowest)
     {
         const std::int64_t reference = completions.reference;
-        const auto counted = [&](double logWeight) {
-            completions.countedWeight += std::exp(static_cast<double>(reference) / LogFactorials::kCostScale + logWeight);
+        const auto counted = [&](double orders, double logWeight) {
+            completions.countedWeight +=
+                orders * std::exp(static_cast<double>(reference) / LogFactorials::kCostScale + logWeight);
             return budget_.spend(1);
         };
         const auto visit = [&](const FisherMargins& x, double orders, std::int64_t cost) {

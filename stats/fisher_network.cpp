@@ -193,8 +193,8 @@ private:
         const ColumnsLeft& nextColumns = shape_.columnsLeft[static_cast<std::size_t>(s + 1)];
         const std::int64_t threshold = shape_.threshold;
         const std::int64_t observed = criterion_.observedCost;
-        const auto counted = [&](double logWeight) {
-            ratioSum_ += expanding_.weightFrom(0, observed, logWeight);
+        const auto counted = [&](double orders, double logWeight) {
+            ratioSum_ += orders * expanding_.weightFrom(0, observed, logWeight);
             return budget_.spend(1);
         };
         const auto visit = [&](const FisherMargins& x, double orders, std::int64_t cost) {
