@@ -45,10 +45,10 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
         return FisherResult{onlyTable ? 1.0 : fisherTwoByTwoP(*table), FisherMethod::exact, 0.0, 0.0, 0};
     }
 
-    const int largestCell = table->largestCell();
+    // Both the enumeration's closed forms and the sampler look up ln k! up to the grand total.
+    const LogFactorials logFactorials(table->total, table->largestCell());
+    const FisherCriterion criterion = fisherCriterionOf(*table, logFactorials);
     if (options.exactWorkLimit > 0) {
-        const LogFactorials logFactorials(table->largestMargin(), largestCell);
-        const FisherCriterion criterion = fisherCriterionOf(*table, logFactorials);
         const NetworkOutcome exact = fisherNetworkP(*table, criterion, logFactorials, options.exactWorkLimit, progress);
         if (exact.status == NetworkStatus::cancelled)
             return std::nullopt;
@@ -56,10 +56,7 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
             return FisherResult{exact.p, FisherMethod::exact, 0.0, 0.0, 0};
     }
 
-    // The sampler looks up ln k! up to the grand total.
     progress.beginPhase();
-    const LogFactorials logFactorials(table->total, largestCell);
-    const FisherCriterion criterion = fisherCriterionOf(*table, logFactorials);
     const MonteCarloRun run{options.monteCarloTables, options.seed, options.threads};
     const std::optional<std::uint64_t> counted = countTablesAtMostAsProbable(*table, criterion, logFactorials, run, progress);
     if (!counted)

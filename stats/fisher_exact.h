@@ -13,8 +13,8 @@
 //
 // Exact wherever the enumeration fits within `exactWorkLimit`: a 2 x 2 table
 // straight from the hypergeometric distribution, any other by the network
-// algorithm (Mehta and Patel 1983). Exact p agrees with R's to about 1e-11
-// relative. Otherwise a Monte Carlo estimate over `monteCarloTables` random
+// algorithm (Mehta and Patel 1983), its first and last columns met in the
+// middle. Exact p agrees with R's to about 1e-11 relative. Otherwise a Monte Carlo estimate over `monteCarloTables` random
 // tables with the same margins (Patefield, Applied Statistics AS 159, 1981):
 // with X of the B tables at most as probable as the observed one, the
 // estimate is (1 + X) / (B + 1), the estimator of R's simulate.p.value, which
@@ -38,10 +38,11 @@ struct FisherOptions {
     std::uint64_t monteCarloTables = 1'000'000;
     // Units of work the exact enumeration may spend before it gives way to
     // Monte Carlo; a count, not a time, so the choice is the same on every
-    // machine. A unit is one column of counts tried at a node of the network
-    // or one partial table carried to the next column; what a step leaves in
-    // memory costs more units, so the default gives way within about two
-    // seconds of one core and 300 MB. 0: Monte Carlo only.
+    // machine. A unit is one step of the search for columns at a node of the
+    // network, one group of partial tables carried to the next column or one
+    // entry of a list joined; what a step leaves in memory costs more units,
+    // so the default gives way within about one second of one core and
+    // 150 MB. 0: Monte Carlo only.
     std::uint64_t exactWorkLimit = 20'000'000;
     unsigned threads = 0;  // Monte Carlo threads; 0: one per hardware thread
     // Called now and then with the share of the work done, from 0 to 1, never

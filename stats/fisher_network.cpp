@@ -1,408 +1,234 @@
 #include "stats/fisher_network.h"
 
 #include "stats/fisher_columns.h"
+#include "stats/fisher_completions.h"
+#include "stats/fisher_cost_lists.h"
+#include "stats/fisher_margins_index.h"
 #include "stats/fisher_past_table.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <vector>
 
 namespace {
 
-constexpr std::uint64_t kCheckInterval = 4096;
 // Units of work beyond the step itself for what a step leaves in memory (a
-// node takes about 120 bytes, a kept group of partial tables about 40 with
-// its share of the table), so that memory stays within some 10 bytes a unit.
+// node takes about 120 bytes, a kept group about 40 with its share of the
+// table), so that memory stays within some 10 bytes a unit.
 constexpr std::uint64_t kNewNodeUnits = 12;
 constexpr std::uint64_t kNewGroupUnits = 4;
-constexpr std::uint64_t kCompletionUnits = 2;
+// A join steps through list entries some 16 times faster than a unit of
+// the other work, and keeps nothing.
+constexpr std::size_t kJoinedPerUnit = 16;
+// Exponents, in ln units, within which products of weights neither overflow
+// nor vanish: e^300 is about 1e130.
+constexpr double kSafeExponent = 300.0;
 
-struct Node {
-    FisherMargins margins{};
-    std::int64_t leastFutureCost = 0;  // no completion of the node costs less
-    std::int64_t mostFutureCost = 0;   // nor more
-    double logCompletions = 0.0;       // ln of the sum of 1 / prod x! over all completions
-    // Nodes with two columns left: their completions' costs, in the stage's list.
-    std::uint32_t futuresBegin = 0;
-    std::uint32_t futuresEnd = 0;
+struct ForwardNode {
+    CompletionBounds bounds;
     PastTable arriving;
 };
 
-// Insertion sort: a handful of margins, nearly in order already.
-void sortDescending(FisherMargins& m, int n)
-{
-    for (int i = 1; i < n; ++i) {
-        const int v = m[i];
-        int j = i;
-        for (; j > 0 && m[j - 1] < v; --j)
-            m[j] = m[j - 1];
-        m[j] = v;
-    }
-}
-
-// The least cost of spreading `total` over cells capped by `capsAscending`:
-// as evenly as the caps allow, since ln x! is convex.
-std::int64_t spreadCost(int total, const int* capsAscending, int n, const LogFactorials& lf)
-{
-    std::int64_t cost = 0;
-    for (int j = 0; j < n; ++j) {
-        const int left = n - j;
-        if (static_cast<std::int64_t>(capsAscending[j]) * left <= total) {
-            cost += lf.cost(capsAscending[j]);
-            total -= capsAscending[j];
-            continue;
-        }
-        const int share = total / left;
-        const int extra = total % left;
-        return cost + extra * lf.cost(share + 1) + (left - extra) * lf.cost(share);
-    }
-    return cost;
-}
-
-// The greatest cost: the largest caps filled first.
-std::int64_t concentrateCost(int total, const int* capsDescending, int n, const LogFactorials& lf)
-{
-    std::int64_t cost = 0;
-    for (int j = 0; j < n && total > 0; ++j) {
-        const int take = std::min(total, capsDescending[j]);
-        cost += lf.cost(take);
-        total -= take;
-    }
-    return cost;
-}
-
-// Sorts groups from `from` on by cost and adds up those of equal cost.
-void mergeGroups(std::vector<PastGroup>& groups, std::size_t from)
-{
-    std::sort(groups.begin() + static_cast<std::ptrdiff_t>(from), groups.end(),
-              [](const PastGroup& a, const PastGroup& b) { return a.cost < b.cost; });
-    std::size_t kept = from;
-    for (std::size_t i = from; i < groups.size(); ++i) {
-        if (kept > from && groups[kept - 1].cost == groups[i].cost)
-            groups[kept - 1].count += groups[i].count;
-        else
-            groups[kept++] = groups[i];
-    }
-    groups.resize(kept);
-}
-
-// The column totals still to fill at a stage, in the orders the bounds want.
-struct StageColumns {
-    std::vector<int> ascending;
-    std::vector<int> descending;
-    double logFactorialSum = 0.0;
-    int total = 0;
+struct ForwardStage {
+    explicit ForwardStage(int rows) : index(rows) {}
+    MarginsIndex index;
+    std::vector<ForwardNode> nodes;
 };
 
-// The nodes of one stage, found by their margins through open addressing.
-class Stage {
-public:
-    explicit Stage(int rows) : rows_(rows) {}
-
-    std::vector<Node> nodes;
-    std::vector<PastGroup> futures;  // completions of nodes with two columns left
-    std::size_t expectedGroups = 0;  // per node, to size its table
-
-    // The index of the node with `margins`, and whether it is new (then with
-    // only its margins set).
-    std::pair<std::uint32_t, bool> find(const FisherMargins& margins)
-    {
-        if (2 * (nodes.size() + 1) > slots_.size())
-            grow();
-        std::size_t slot = slotOf(margins);
-        for (;;) {
-            const std::int32_t index = slots_[slot];
-            if (index < 0)
-                break;
-            if (sameMargins(nodes[static_cast<std::size_t>(index)].margins, margins))
-                return {static_cast<std::uint32_t>(index), false};
-            slot = (slot + 1) & (slots_.size() - 1);
-        }
-        slots_[slot] = static_cast<std::int32_t>(nodes.size());
-        nodes.emplace_back();
-        nodes.back().margins = margins;
-        nodes.back().arriving.expect(expectedGroups);
-        return {static_cast<std::uint32_t>(nodes.size() - 1), true};
-    }
-
-private:
-    bool sameMargins(const FisherMargins& a, const FisherMargins& b) const
-    {
-        for (int i = 0; i < rows_; ++i)
-            if (a[i] != b[i])
-                return false;
-        return true;
-    }
-
-    std::size_t slotOf(const FisherMargins& margins) const
-    {
-        std::uint64_t h = 0;
-        for (int i = 0; i < rows_; ++i)
-            h = (h + static_cast<std::uint64_t>(margins[i])) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>((h ^ (h >> 29)) >> shift_);
-    }
-
-    void grow()
-    {
-        slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, -1);
-        shift_ = 64 - std::countr_zero(slots_.size());
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            std::size_t slot = slotOf(nodes[i].margins);
-            while (slots_[slot] >= 0)
-                slot = (slot + 1) & (slots_.size() - 1);
-            slots_[slot] = static_cast<std::int32_t>(i);
-        }
-    }
-
-    int rows_;
-    std::vector<std::int32_t> slots_;
-    int shift_ = 64;
-};
+// Where the halves meet, as measured on the tables of the benchmark: with
+// few rows the lists of costs are long and the join along the columns after
+// the middle is the cheapest place for them to meet, so the middle goes
+// before half way; with five rows or more the nodes are many and the
+// completions of the last two columns, listed, are the cheapest meeting.
+int middleStage(int rows, int stages)
+{
+    const int middle = rows >= 5 ? stages - 2 : std::max((stages - 1) / 2, rows >= 4 ? 2 : 1);
+    return std::clamp(middle, 0, stages - 2);
+}
 
 class NetworkSearch {
 public:
     NetworkSearch(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& lf,
                   std::uint64_t workLimit, FisherProgress& progress)
-        : rows_(table.rows), criterion_(criterion), lf_(lf), workLimit_(workLimit), progress_(progress)
+        : criterion_(criterion), lf_(lf), budget_(workLimit, progress), search_(lf)
     {
+        shape_.rows = table.rows;
         // Largest columns first: over the tables measured, the least work; the
-        // best order varies from table to table, by up to 1.6 times.
-        columns_ = table.colTotals;
-        std::sort(columns_.begin(), columns_.end(), std::greater<>());
-        for (std::size_t s = 0; s < columns_.size(); ++s) {
-            StageColumns stage;
-            stage.ascending.assign(columns_.begin() + static_cast<std::ptrdiff_t>(s), columns_.end());
-            std::sort(stage.ascending.begin(), stage.ascending.end());
-            stage.descending.assign(stage.ascending.rbegin(), stage.ascending.rend());
-            for (int c : stage.ascending) {
-                stage.logFactorialSum += lf.logFactorial(c);
-                stage.total += c;
-            }
-            stageColumns_.push_back(std::move(stage));
-        }
+        // best order varies from table to table.
+        shape_.columns = table.colTotals;
+        std::sort(shape_.columns.begin(), shape_.columns.end(), std::greater<>());
+        for (std::size_t s = 0; s < shape_.columns.size(); ++s)
+            shape_.columnsLeft.push_back(columnsLeft(shape_.columns, s, lf));
+        const int largestRow = *std::max_element(table.rowTotals.begin(), table.rowTotals.end());
+        for (std::size_t s = 0; s + 1 < shape_.columns.size(); ++s)
+            shape_.rowSpreads.push_back(rowSpread(shape_.columnsLeft[s + 1], largestRow, lf));
+        shape_.middle = middleStage(shape_.rows, shape_.stages());
+        shape_.threshold = criterion.threshold;
+        shape_.logFactorials = &lf;
         std::copy(table.rowTotals.begin(), table.rowTotals.end(), root_.begin());
-        std::sort(root_.begin(), root_.begin() + rows_, std::greater<>());
+        sortDescending(root_, shape_.rows);
     }
 
     NetworkOutcome run()
     {
-        const int stages = static_cast<int>(columns_.size());
-        Stage current(rows_);
-        const std::uint32_t root = current.find(root_).first;
-        setBounds(current, root, 0);
-        current.nodes[root].arriving.add(0, 1.0, pool_);
-
-        std::vector<PastGroup> pasts;
-        for (int s = 0; s + 1 < stages && !current.nodes.empty(); ++s) {
-            Stage next(rows_);
+        ForwardStage current(shape_.rows);
+        current.index.insert(root_);
+        current.nodes.emplace_back().arriving.add(0, 1.0, pool_);
+        for (int s = 0; s < shape_.middle && !current.nodes.empty(); ++s) {
+            ForwardStage next(shape_.rows);
             // Each stage has about twice the groups per node of the one before.
             std::size_t groups = 0;
-            for (const Node& node : current.nodes)
+            for (const ForwardNode& node : current.nodes)
                 groups += node.arriving.size();
-            next.expectedGroups = 2 * groups / current.nodes.size();
+            expectedGroups_ = 2 * groups / current.nodes.size();
             for (std::size_t i = 0; i < current.nodes.size(); ++i) {
-                Node& node = current.nodes[i];
-                node.arriving.takeSorted(pasts, pool_);
-                if (!pasts.empty()) {
-                    loadPasts(pasts);
-                    if (s + 2 == stages)
-                        finishNode(current, node);
-                    else
-                        expandNode(node, s, next);
-                }
-                if (stopped_)
-                    return {stopReason_, 0.0};
-                stageShare_ = (s + static_cast<double>(i + 1) / static_cast<double>(current.nodes.size())) / (stages - 1);
+                expanding_.take(current.nodes[i].arriving, pool_);
+                if (!expanding_.empty())
+                    expandNode(current.index[static_cast<std::uint32_t>(i)], s, next);
+                if (budget_.stopped())
+                    return {budget_.status(), 0.0};
+                budget_.setShare(shape_.share(s, static_cast<double>(i + 1) / static_cast<double>(current.nodes.size())));
             }
             current = std::move(next);
         }
-        progress_.report(1.0);
+
+        // The middle nodes keep their pasts in their tables until the join.
+        std::vector<MiddleNode> middle;
+        std::vector<std::uint32_t> middleIndex;
+        for (std::size_t i = 0; i < current.nodes.size(); ++i) {
+            const PastTable& pasts = current.nodes[i].arriving;
+            if (pasts.size() == 0)
+                continue;
+            const auto [least, most] = pasts.costRange();
+            middle.push_back({current.index[static_cast<std::uint32_t>(i)], least, most});
+            middleIndex.push_back(static_cast<std::uint32_t>(i));
+        }
+        if (!middle.empty()) {
+            const std::optional<MiddleCompletions> completions = middleCompletions(shape_, middle, budget_);
+            if (!completions)
+                return {budget_.status(), 0.0};
+            for (std::size_t i = 0; i < middle.size(); ++i) {
+                expanding_.take(current.nodes[middleIndex[i]].arriving, pool_);
+                join(completions->ofNode[i]);
+                for (std::size_t e = completions->edgesFrom[i]; e < completions->edgesFrom[i + 1]; ++e) {
+                    const ColumnEdge& edge = completions->edges[e];
+                    joinAlong(edge, completions->ofChild[edge.child]);
+                }
+                if (budget_.stopped())
+                    return {budget_.status(), 0.0};
+            }
+        }
+        budget_.finish();
         const double p = std::exp(criterion_.logObservedProbability + std::log(ratioSum_));
         return {NetworkStatus::done, std::min(p, 1.0)};
     }
 
 private:
-    // The node's pasts by rising cost, and tails_[e]: the count of pasts e,
-    // e + 1, ... weighted by their probability relative to past e's, so that
-    // no weight overflows.
-    void loadPasts(const std::vector<PastGroup>& pasts)
+    // Each past meets the completions that count with it: those listed from
+    // the least cost that reaches the threshold with it on, and all those of
+    // the counted weight.
+    void join(const NodeCompletions& node)
     {
-        const std::size_t n = pasts.size();
-        costs_.resize(n);
-        counts_.resize(n);
-        tails_.resize(n);
-        for (std::size_t e = 0; e < n; ++e) {
-            costs_[e] = pasts[e].cost;
-            counts_[e] = pasts[e].count;
-        }
-        double tail = 0.0;
-        for (std::size_t e = n; e-- > 0;) {
-            if (e + 1 < n)
-                tail *= std::exp(static_cast<double>(costs_[e] - costs_[e + 1]) / LogFactorials::kCostScale);
-            tail += counts_[e];
-            tails_[e] = tail;
-        }
-    }
-
-    // The first past whose cost is at least `cost` (branch-free binary search).
-    std::size_t firstAtLeast(std::int64_t cost) const
-    {
-        const std::int64_t* base = costs_.data();
-        std::size_t n = costs_.size();
-        while (n > 1) {
-            const std::size_t half = n / 2;
-            base = base[half] < cost ? base + half : base;
-            n -= half;
-        }
-        return static_cast<std::size_t>(base - costs_.data()) + (n == 1 && *base < cost ? 1 : 0);
-    }
-
-    // Adds the pasts from `first` on, each followed by `futureCost` more and
-    // completions of total weight (ln) `logCompletions`, `orders` times.
-    void countPasts(std::size_t first, std::int64_t futureCost, double logCompletions, double orders)
-    {
-        if (first >= costs_.size())
-            return;
-        const double logRatio =
-            static_cast<double>(criterion_.observedCost - costs_[first] - futureCost) / LogFactorials::kCostScale;
-        ratioSum_ += orders * tails_[first] * std::exp(logRatio + logCompletions);
-    }
-
-    // Two columns left: each completion, listed when the node was made, settles the table.
-    void finishNode(const Stage& stage, const Node& node)
-    {
-        if (!spend(node.futuresEnd - node.futuresBegin))
-            return;
-        std::size_t first = costs_.size();
-        for (std::uint32_t f = node.futuresBegin; f < node.futuresEnd; ++f) {
-            const PastGroup& future = stage.futures[f];
-            while (first > 0 && costs_[first - 1] >= criterion_.threshold - future.cost)
+        const CostList& pasts = expanding_;
+        const CostList& completions = node.listed;
+        const std::int64_t observed = criterion_.observedCost;
+        ratioSum_ += node.countedWeight * pasts.weightFrom(0, observed - node.reference);
+        std::size_t first = completions.size();
+        for (std::size_t e = 0; e < pasts.size(); ++e) {
+            const std::int64_t past = pasts.cost(e);
+            while (first > 0 && completions.cost(first - 1) >= shape_.threshold - past)
                 --first;
-            countPasts(first, future.cost, 0.0, future.count);
+            ratioSum_ += pasts.count(e) * completions.weightFrom(first, observed - past);
         }
+        budget_.spend(1 + (pasts.size() + completions.size()) / kJoinedPerUnit);
     }
 
-    void expandNode(const Node& node, int s, Stage& next)
+    // The same along a column to a child: each past, the column's cost
+    // added, meets the child's completions. Where the lists span little, the
+    // weights against their first costs make this multiplications only.
+    void joinAlong(const ColumnEdge& edge, const NodeCompletions& child)
     {
-        const FisherMargins m = node.margins;
-        const auto cellCost = [&](int, int v) { return lf_.cost(v); };
-        forEachColumn(m, rows_, columns_[static_cast<std::size_t>(s)], cellCost,
-                      [&](const FisherMargins& x, double orders, std::int64_t cost) {
-                          FisherMargins child;
-                          for (int i = 0; i < rows_; ++i)
-                              child[i] = m[i] - x[i];
-                          sortDescending(child, rows_);
-                          const auto [index, isNew] = next.find(child);
-                          std::uint64_t units = 1;
-                          if (isNew) {
-                              setBounds(next, index, s + 1);
-                              units += kNewNodeUnits;
-                          }
-                          Node& target = next.nodes[index];
-                          const std::size_t firstCounted = firstAtLeast(criterion_.threshold - cost - target.leastFutureCost);
-                          const std::size_t firstKept = firstAtLeast(criterion_.threshold - cost - target.mostFutureCost);
-                          countPasts(firstCounted, cost, target.logCompletions, orders);
-                          for (std::size_t e = firstKept; e < firstCounted; ++e)
-                              units += target.arriving.add(costs_[e] + cost, counts_[e] * orders, pool_) ? 1 + kNewGroupUnits : 1;
-                          return spend(units);
-                      });
-    }
-
-    void setBounds(Stage& stage, std::uint32_t index, int s)
-    {
-        Node& node = stage.nodes[index];
-        const StageColumns& columns = stageColumns_[static_cast<std::size_t>(s)];
-        double logMargins = 0.0;
-        for (int i = 0; i < rows_; ++i)
-            logMargins += lf_.logFactorial(node.margins[i]);
-        node.logCompletions = lf_.logFactorial(columns.total) - logMargins - columns.logFactorialSum;
-        if (s + 2 == static_cast<int>(columns_.size()))
-            listCompletions(stage, node, s);
-        else
-            relaxedBounds(node, columns);
-    }
-
-    // Two columns left: the cost of every completion, for exact bounds and to finish the node.
-    void listCompletions(Stage& stage, Node& node, int s)
-    {
-        const FisherMargins& m = node.margins;
-        const std::size_t from = stage.futures.size();
-        const auto cellCost = [&](int i, int v) { return lf_.cost(v) + lf_.cost(m[i] - v); };
-        forEachColumn(m, rows_, columns_[static_cast<std::size_t>(s)], cellCost,
-                      [&](const FisherMargins&, double orders, std::int64_t cost) {
-                          stage.futures.push_back({cost, orders});
-                          return spend(kCompletionUnits);
-                      });
-        mergeGroups(stage.futures, from);
-        node.futuresBegin = static_cast<std::uint32_t>(from);
-        node.futuresEnd = static_cast<std::uint32_t>(stage.futures.size());
-        if (node.futuresEnd > node.futuresBegin) {
-            node.leastFutureCost = stage.futures[from].cost;
-            node.mostFutureCost = stage.futures.back().cost;
+        const CostList& pasts = expanding_;
+        const CostList& completions = child.listed;
+        const std::int64_t observed = criterion_.observedCost - edge.cost;
+        const std::int64_t threshold = shape_.threshold - edge.cost;
+        ratioSum_ += edge.orders * child.countedWeight * pasts.weightFrom(0, observed - child.reference);
+        if (completions.empty())
+            return;
+        const std::int64_t firstPast = pasts.cost(0);
+        const std::int64_t firstCompletion = completions.cost(0);
+        const std::int64_t lastCompletion = completions.cost(completions.size() - 1);
+        const double lead = static_cast<double>(observed - firstPast - firstCompletion) / LogFactorials::kCostScale;
+        const double pastSpan = static_cast<double>(pasts.cost(pasts.size() - 1) - firstPast) / LogFactorials::kCostScale;
+        const double completionSpan = static_cast<double>(lastCompletion - firstCompletion) / LogFactorials::kCostScale;
+        const bool inRange = lead < kSafeExponent && pastSpan < kSafeExponent && completionSpan < kSafeExponent;
+        // Pasts before `from` reach no listed completion, those from `all` on every one.
+        const std::size_t from = pasts.firstAtLeast(threshold - lastCompletion);
+        const std::size_t all = pasts.firstAtLeast(threshold - firstCompletion);
+        double sum = 0.0;
+        std::size_t first = completions.size();
+        for (std::size_t e = from; e < all; ++e) {
+            const std::int64_t past = pasts.cost(e);
+            while (first > 0 && completions.cost(first - 1) >= threshold - past)
+                --first;
+            if (inRange)
+                sum += pasts.countFromFirst(e) * completions.tailFromFirst(first);
+            else
+                sum += pasts.count(e) * completions.weightFrom(first, observed - past);
         }
-    }
-
-    // Bounds from relaxing the column totals (each row alone) or the row
-    // totals (each column alone); each relaxation bounds every completion.
-    void relaxedBounds(Node& node, const StageColumns& columns) const
-    {
-        const int n = static_cast<int>(columns.ascending.size());
-        FisherMargins ascending{};
-        std::reverse_copy(node.margins.begin(), node.margins.begin() + rows_, ascending.begin());
-        std::int64_t byRowsLeast = 0, byRowsMost = 0, byColumnsLeast = 0, byColumnsMost = 0;
-        for (int i = 0; i < rows_; ++i) {
-            byRowsLeast += spreadCost(node.margins[i], columns.ascending.data(), n, lf_);
-            byRowsMost += concentrateCost(node.margins[i], columns.descending.data(), n, lf_);
-        }
-        for (int c : columns.ascending) {
-            byColumnsLeast += spreadCost(c, ascending.data(), rows_, lf_);
-            byColumnsMost += concentrateCost(c, node.margins.data(), rows_, lf_);
-        }
-        node.leastFutureCost = std::max(byRowsLeast, byColumnsLeast);
-        node.mostFutureCost = std::min(byRowsMost, byColumnsMost);
-    }
-
-    // Counts `units` of work; false once the test is to stop.
-    bool spend(std::uint64_t units)
-    {
-        work_ += units;
-        if (work_ < nextCheck_)
-            return !stopped_;
-        nextCheck_ = work_ + kCheckInterval;
-        if (stopped_) {
-        } else if (progress_.cancelled()) {
-            stopped_ = true;
-            stopReason_ = NetworkStatus::cancelled;
-        } else if (work_ > workLimit_) {
-            stopped_ = true;
-            stopReason_ = NetworkStatus::overWorkLimit;
+        if (inRange) {
+            if (all < pasts.size())
+                sum += pasts.tailFromFirst(all) * completions.tail(0);
+            ratioSum_ += edge.orders * std::exp(lead) * sum;
         } else {
-            progress_.report(stageShare_);
+            sum += completions.tail(0) * pasts.weightFrom(all, observed - firstCompletion);
+            ratioSum_ += edge.orders * sum;
         }
-        return !stopped_;
+        budget_.spend(1 + (all - from) / kJoinedPerUnit);
     }
 
-    int rows_;
+    void expandNode(const FisherMargins& m, int s, ForwardStage& next)
+    {
+        const int rows = shape_.rows;
+        const ColumnsLeft& nextColumns = shape_.columnsLeft[static_cast<std::size_t>(s + 1)];
+        const std::int64_t threshold = shape_.threshold;
+        const std::int64_t observed = criterion_.observedCost;
+        const auto counted = [&](double orders, double logWeight) {
+            ratioSum_ += orders * expanding_.weightFrom(0, observed, logWeight);
+            return budget_.spend(1);
+        };
+        const auto visit = [&](const FisherMargins& x, double orders, std::int64_t cost) {
+            const FisherMargins child = childMargins(m, x, rows);
+            const auto [index, isNew] = next.index.insert(child);
+            std::uint64_t units = 1;
+            if (isNew) {
+                ForwardNode& node = next.nodes.emplace_back();
+                node.bounds = completionBounds(child, rows, nextColumns, lf_);
+                node.arriving.expect(expectedGroups_);
+                units += kNewNodeUnits;
+            }
+            ForwardNode& target = next.nodes[index];
+            const std::size_t firstCounted = expanding_.firstAtLeast(threshold - cost - target.bounds.least);
+            const std::size_t firstKept = expanding_.firstAtLeast(threshold - cost - target.bounds.most);
+            ratioSum_ += orders * expanding_.weightFrom(firstCounted, observed - cost, target.bounds.logTotal);
+            for (std::size_t e = firstKept; e < firstCounted; ++e)
+                units += target.arriving.add(expanding_.cost(e) + cost, expanding_.count(e) * orders, pool_) ? 1 + kNewGroupUnits : 1;
+            return budget_.spend(units);
+        };
+        search_.run(m, rows, shape_.columns[static_cast<std::size_t>(s)], shape_.rowSpreads[static_cast<std::size_t>(s)],
+                    threshold - expanding_.cost(0), threshold - expanding_.cost(expanding_.size() - 1), budget_, counted, visit);
+    }
+
     const FisherCriterion& criterion_;
     const LogFactorials& lf_;
-    std::uint64_t workLimit_;
-    FisherProgress& progress_;
-
-    std::vector<int> columns_;
-    std::vector<StageColumns> stageColumns_;
+    NetworkBudget budget_;
+    NetworkShape shape_;
     FisherMargins root_{};
-    // The pasts of the node being expanded, by rising cost.
-    std::vector<std::int64_t> costs_;
-    std::vector<double> counts_;
-    std::vector<double> tails_;
+    CostList expanding_;  // the pasts of the node being expanded or joined
+    std::size_t expectedGroups_ = 0;
     SlotPool pool_;
+    ColumnSearch search_;
     double ratioSum_ = 0.0;
-    double stageShare_ = 0.0;
-    std::uint64_t work_ = 0;
-    std::uint64_t nextCheck_ = 0;
-    bool stopped_ = false;
-    NetworkStatus stopReason_ = NetworkStatus::done;
 };
 
 } // namespace

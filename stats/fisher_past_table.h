@@ -1,7 +1,7 @@
 #pragma once
 
-#include <climits>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Partial tables that reach a node with the same cost, and how many there are.
@@ -10,61 +10,76 @@ struct PastGroup {
     double count;
 };
 
-// Slot arrays of power-of-two sizes, handed back and out again during one
-// search: fresh memory costs a page fault per page, more than the search
-// does with it.
+// The weights that go with a group in a list of them (see CostList).
+struct GroupWeights {
+    double tail;
+    double countFromFirst;
+    double tailFromFirst;
+};
+
+// Slot arrays of power-of-two sizes and group arrays, handed back and out
+// again during one search: fresh memory costs a page fault per page, more
+// than the search does with it.
 class SlotPool {
 public:
-    std::vector<PastGroup> take(int bits);
-    void give(std::vector<PastGroup>&& slots);
+    std::vector<std::uint32_t> takeSlots(int bits);
+    void give(std::vector<std::uint32_t>&& slots);
+    std::vector<PastGroup> takeGroups();
+    void give(std::vector<PastGroup>&& groups);
+    std::vector<GroupWeights> takeWeights();
+    void give(std::vector<GroupWeights>&& weights);
 
 private:
-    std::vector<std::vector<PastGroup>> free_[40];
+    std::vector<std::vector<std::uint32_t>> freeSlots_[32];
+    std::vector<std::vector<PastGroup>> freeGroups_;
+    std::vector<std::vector<GroupWeights>> freeWeights_;
 };
 
 // The partial tables arriving at one node of the network, added up by cost
-// as they arrive, in a small open-addressing table of the node's own: the
-// arrivals along one edge all go to one node, so the table stays in cache.
+// as they arrive: the groups one after another, found through a small
+// open-addressing table of their numbers, at most half full. The arrivals
+// along one edge all go to one node, so the table stays in cache.
 class PastTable {
 public:
-    static constexpr std::int64_t kEmpty = INT64_MIN;  // costs are never negative
-
     // True when the cost is new to the table.
     bool add(std::int64_t cost, double count, SlotPool& pool)
     {
-        if (4 * (used_ + 1) > 3 * slots_.size())
+        if (2 * (groups_.size() + 1) > slots_.size())
             grow(pool);
-        PastGroup& slot = find(cost);
-        if (slot.cost == kEmpty) {
-            slot = {cost, count};
-            ++used_;
-            return true;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(cost) * 0x9E3779B97F4A7C15ull) >> shift_);;
+             i = (i + 1) & mask) {
+            const std::uint32_t slot = slots_[i];
+            if (slot == kFree) {
+                slots_[i] = static_cast<std::uint32_t>(groups_.size());
+                groups_.push_back({cost, count});
+                return true;
+            }
+            if (groups_[slot].cost == cost) {
+                groups_[slot].count += count;
+                return false;
+            }
         }
-        slot.count += count;
-        return false;
     }
 
-    std::size_t size() const { return used_; }
+    std::size_t size() const { return groups_.size(); }
+    // The least and the greatest cost, of a table not empty.
+    std::pair<std::int64_t, std::int64_t> costRange() const;
 
     // Room for about `groups` groups before the first growth.
     void expect(std::size_t groups);
 
-    // Moves the groups to `groups` by rising cost, leaving the table empty.
-    void takeSorted(std::vector<PastGroup>& groups, SlotPool& pool);
+    // Puts the groups in `groups` by rising cost, leaving the table empty;
+    // what `groups` held goes to `pool`.
+    void moveSortedTo(std::vector<PastGroup>& groups, SlotPool& pool);
 
 private:
-    PastGroup& find(std::int64_t cost)
-    {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(cost) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
-        while (slots_[i].cost != kEmpty && slots_[i].cost != cost)
-            i = (i + 1) & mask;
-        return slots_[i];
-    }
+    static constexpr std::uint32_t kFree = UINT32_MAX;
 
     void grow(SlotPool& pool);
 
-    std::vector<PastGroup> slots_;
-    std::size_t used_ = 0;
+    std::vector<PastGroup> groups_;
+    std::vector<std::uint32_t> slots_;
+    int shift_ = 64;  // 64 - log2 of the slots: the hash's top bits pick the slot
     int firstBits_ = 4;
 };

@@ -212,6 +212,8 @@ void FisherExactTest::agreesWithEnumeration_data()
     QTest::newRow("2x6 equal columns") << 2 << std::vector<int>{2, 1, 0, 2, 1, 0, 0, 1, 2, 0, 1, 2};
     QTest::newRow("4x4 twos on a band") << 4 << std::vector<int>{2, 1, 0, 0, 0, 2, 1, 0, 0, 0, 2, 1, 1, 0, 0, 2};
     QTest::newRow("5x3 one large row") << 5 << std::vector<int>{6, 5, 7, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1};
+    // p near 1e-134: costs hundreds of ln units apart.
+    QTest::newRow("2x4 far from independence") << 2 << std::vector<int>{120, 3, 0, 118, 0, 117, 121, 2};
 
     // Seeded random tables of 2 to 4 rows and columns, counts 0 to 3.
     std::mt19937 random(20261213);

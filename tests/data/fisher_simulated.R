@@ -8,6 +8,10 @@ tables <- list(
   # gives 0.938957 here, which its own simulation does not bear out.
   list("7x7 ties", "exact", 7, c(1, 2, 0, 1, 2, 1, 0, 2, 0, 1, 2, 1, 0, 1, 0, 1, 2, 0, 1, 1, 2, 1, 1, 0, 2,
                         1, 0, 1, 2, 1, 0, 1, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 1, 0, 2, 1, 0, 1)),
+  # fisher.test gives 0.481509 exactly here (workspace 2e6), which its own
+  # simulation does not bear out either.
+  list("4x8", "exact", 4, c(3, 5, 2, 4, 6, 1, 4, 2, 4, 2, 6, 3, 5, 2, 5, 3, 4, 2, 1, 6, 2, 6, 3, 5, 3, 5, 4, 1,
+                           2, 3, 4, 2)),
   # 150 counts: fisher.test stops with a workspace error at its default.
   list("5x5 of 150 counts", "monteCarlo", 5, c(10, 8, 5, 4, 3, 8, 9, 6, 4, 3, 5, 6, 8, 6, 5, 4, 4, 6, 9, 7,
                                               3, 3, 5, 7, 12))

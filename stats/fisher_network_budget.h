@@ -1,0 +1,40 @@
+#pragma once
+
+#include "stats/fisher_progress.h"
+
+#include <cstdint>
+
+// How the exact enumeration ended.
+enum class NetworkStatus { done, overWorkLimit, cancelled };
+
+// The units of work an exact enumeration spends, against its limit; now and
+// then a look at the cancel flag and a progress report.
+class NetworkBudget {
+public:
+    NetworkBudget(std::uint64_t workLimit, FisherProgress& progress) : workLimit_(workLimit), progress_(progress) {}
+
+    // Counts `units`; false once the enumeration is to stop.
+    bool spend(std::uint64_t units)
+    {
+        work_ += units;
+        if (work_ < nextCheck_)
+            return status_ == NetworkStatus::done;
+        return check();
+    }
+
+    bool stopped() const { return status_ != NetworkStatus::done; }
+    NetworkStatus status() const { return status_; }
+    // The share of the enumeration done, for the next report.
+    void setShare(double share) { share_ = share; }
+    void finish() { progress_.report(1.0); }
+
+private:
+    bool check();
+
+    std::uint64_t workLimit_;
+    FisherProgress& progress_;
+    std::uint64_t work_ = 0;
+    std::uint64_t nextCheck_ = 0;
+    double share_ = 0.0;
+    NetworkStatus status_ = NetworkStatus::done;
+};
