@@ -25,8 +25,9 @@ namespace {
 const QString kDiagonal = "30,10;10,30";
 // 2 of 4 cells expect fewer than 5: the main window gives a Warning.
 const QString kSmall = "3,1;1,3";
-// Long enough for Fisher's exact test to take more than a blink.
-const QString kFiveByFive = "40,40,40,40,40;40,40,40,40,40;40,40,40,40,40;40,40,40,40,40;40,40,40,40,40";
+// Long enough for Fisher's test to take more than a blink: margins this
+// uneven are beyond the exact work limit, so it is estimated by simulation.
+const QString kFiveByFive = "10,20,30,40,50;50,40,30,20,10;15,25,35,45,55;5,15,25,35,45;30,30,30,30,30";
 // Longer still: the test is cancelled long before it ends.
 const QString kTenByTen = [] {
     QStringList rows;
@@ -481,7 +482,7 @@ void AnalysisWndTest::longFisherTestRunsOffTheInterfaceThread()
     // The window answers meanwhile.
     auto* selector = child<QComboBox>(analysis(), "cellView");
     selector->setCurrentIndex(1);
-    QCOMPARE(cellTable()->item(0, 0)->text(), QString("40.00"));
+    QVERIFY(cellTable()->item(0, 0)->text().startsWith("22.00"));
     selector->setCurrentIndex(0);
     QTRY_VERIFY_WITH_TIMEOUT(report().contains(done), 300000);
 
