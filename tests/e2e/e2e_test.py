@@ -26,6 +26,7 @@ import traceback
 
 SKIP = 77
 WAIT = 20.0  # seconds any one expected change may take on a loaded machine
+SPLASH_TIMER = 4.0  # seconds from start to the splash window's one hand-over by its timer
 
 REFERENCE_TABLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "reference_tables.tsv")
 
@@ -170,6 +171,10 @@ class Session:
         if not display.isdigit():
             raise Failure(f"Xvfb did not start (status {self.xvfb.poll()}): {self.log_text('xvfb')}")
         env["DISPLAY"] = ":" + display
+        # A layout with dead keys of its own, set before the program starts:
+        # xdotool would otherwise map each dead key to a spare key code just
+        # for its press and back, a change the program may read too late.
+        subprocess.run(["setxkbmap", "-layout", "us", "-variant", "intl"], check=True, timeout=WAIT)
 
         with self.log("dbus") as log:
             self.dbus = subprocess.Popen(
@@ -192,6 +197,7 @@ class Session:
     def start_program(self, path):
         # C.UTF-8: the compose input context composes dead keys into text.
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8")
+        self.program_started = time.monotonic()
         with self.log("program") as log:
             self.program = subprocess.Popen([path], env=env, stdin=subprocess.DEVNULL, stdout=log,
                                             stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
@@ -678,9 +684,12 @@ class TabulonRun:
         report, cells and plot are read through the accessibility tree, and
         Window > Control brings the main window back."""
         s = self.s
+        # The splash's one-shot timer brings the main window to the front
+        # 4 s after start, in front of any window opened before then.
+        time.sleep(max(0.0, s.session.program_started + SPLASH_TIMER + 0.5 - time.monotonic()))
         s.key(ord("r"), CONTROL_MASK)
-        analysis = s.wait_for("the Analysis window to open",
-                              lambda: [w for w in s.windows(self.Role.FRAME) if w.get_name() == "Analysis"])[0]
+        analysis = s.wait_for("the Analysis window to open and be active", lambda: [
+            w for w in s.windows(self.Role.FRAME) if w.get_name() == "Analysis" and s.has(w, self.State.ACTIVE)])[0]
         report = s.find_one(analysis, self.Role.TEXT, "Report")
         text = s.wait_for("Fisher's exact test to fill in the report",
                           lambda: (lambda t: t if "Fisher's exact test" in t and "being computed" not in t else None)(
