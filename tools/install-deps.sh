@@ -15,7 +15,7 @@ if [ "${1:-}" = "--tests" ]; then
         poppler-utils
         clang libclang-rt-14-dev
         xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0
-        openbox xdotool x11-utils xclip
+        openbox xdotool x11-utils x11-xkb-utils xclip
         strace valgrind
         desktop-file-utils appstream dpkg-dev man-db
     )

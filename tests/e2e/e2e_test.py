@@ -65,7 +65,7 @@ def cell_name(row, column):
 
 
 def skip_reason():
-    for tool in ("Xvfb", "dbus-daemon", "dbus-send", "xclip", "xdotool", "xprop", "openbox"):
+    for tool in ("Xvfb", "dbus-daemon", "dbus-send", "xclip", "xdotool", "xprop", "setxkbmap", "openbox"):
         if not shutil.which(tool):
             return f"{tool} is not installed"
     launcher = None
