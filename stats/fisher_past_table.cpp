@@ -106,7 +106,9 @@ void sortByCost(std::vector<PastGroup>& groups, SlotPool& pool)
     const int bits = std::bit_width(n - 1);
     const int spanBits = std::bit_width(static_cast<std::uint64_t>(most->cost - first));
     const int shift = std::max(0, spanBits - bits);
-    const auto bucketOf = [&](const PastGroup& g) { return static_cast<std::size_t>(static_cast<std::uint64_t>(g.cost - first) >> shift); };
+    const auto bucketOf = [&](const PastGroup& g) {
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(g.cost - first) >> shift);
+    };
     std::vector<std::uint32_t> ends = pool.takeCounts(std::size_t{1} << bits);
     for (const PastGroup& g : groups)
         ++ends[bucketOf(g)];
