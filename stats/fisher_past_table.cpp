@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 std::vector<std::uint32_t> SlotPool::takeSlots(int bits)
 {
@@ -64,6 +65,80 @@ void SlotPool::give(std::vector<GroupWeights>&& weights)
     giveTo(freeWeights_, std::move(weights));
 }
 
+std::vector<std::uint32_t> SlotPool::takeCounts(std::size_t n)
+{
+    std::vector<std::uint32_t> counts = takeFrom(freeCounts_);
+    counts.assign(n, 0);
+    return counts;
+}
+
+void SlotPool::giveCounts(std::vector<std::uint32_t>&& counts)
+{
+    giveTo(freeCounts_, std::move(counts));
+}
+
+namespace {
+
+// Lists shorter than this are left to std::sort; so are buckets longer than
+// kInsertionLimit.
+constexpr std::size_t kBucketSortFrom = 64;
+constexpr std::ptrdiff_t kInsertionLimit = 16;
+
+bool byCost(const PastGroup& a, const PastGroup& b)
+{
+    return a.cost < b.cost;
+}
+
+// By rising cost: the groups go to as many buckets as there are groups, by
+// where their cost lies between the least and the greatest, and each bucket
+// is sorted alone. The costs of a node spread smoothly, so the buckets hold
+// a group or two and this takes a few passes where a comparison sort takes
+// some ten of them.
+void sortByCost(std::vector<PastGroup>& groups, SlotPool& pool)
+{
+    const std::size_t n = groups.size();
+    if (n < kBucketSortFrom) {
+        std::sort(groups.begin(), groups.end(), byCost);
+        return;
+    }
+    const auto [least, most] = std::minmax_element(groups.begin(), groups.end(), byCost);
+    const std::int64_t first = least->cost;
+    const int bits = std::bit_width(n - 1);
+    const int spanBits = std::bit_width(static_cast<std::uint64_t>(most->cost - first));
+    const int shift = std::max(0, spanBits - bits);
+    const auto bucketOf = [&](const PastGroup& g) {
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(g.cost - first) >> shift);
+    };
+    std::vector<std::uint32_t> ends = pool.takeCounts(std::size_t{1} << bits);
+    for (const PastGroup& g : groups)
+        ++ends[bucketOf(g)];
+    std::uint32_t start = 0;
+    for (std::uint32_t& end : ends)
+        start = std::exchange(end, start) + start;
+    std::vector<PastGroup> sorted = pool.takeGroups();
+    sorted.resize(n);
+    for (const PastGroup& g : groups)
+        sorted[ends[bucketOf(g)]++] = g;
+    // Each bucket now ends where the next begins.
+    auto begin = sorted.begin();
+    for (const std::uint32_t end : ends) {
+        const auto stop = sorted.begin() + end;
+        if (stop - begin > kInsertionLimit) {
+            std::sort(begin, stop, byCost);
+        } else {
+            for (auto i = begin + (begin != stop ? 1 : 0); i < stop; ++i)
+                for (auto j = i; j != begin && j->cost < (j - 1)->cost; --j)
+                    std::iter_swap(j, j - 1);
+        }
+        begin = stop;
+    }
+    pool.giveCounts(std::move(ends));
+    pool.give(std::move(groups));
+    groups = std::move(sorted);
+}
+
+} // namespace
+
 void PastTable::expect(std::size_t groups)
 {
     firstBits_ = 4;
@@ -80,7 +155,7 @@ std::pair<std::int64_t, std::int64_t> PastTable::costRange() const
 
 void PastTable::moveSortedTo(std::vector<PastGroup>& groups, SlotPool& pool)
 {
-    std::sort(groups_.begin(), groups_.end(), [](const PastGroup& a, const PastGroup& b) { return a.cost < b.cost; });
+    sortByCost(groups_, pool);
     pool.give(std::move(groups));
     groups = std::move(groups_);
     pool.give(std::move(slots_));

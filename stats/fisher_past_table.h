@@ -28,11 +28,15 @@ public:
     void give(std::vector<PastGroup>&& groups);
     std::vector<GroupWeights> takeWeights();
     void give(std::vector<GroupWeights>&& weights);
+    // `n` counts, all zero.
+    std::vector<std::uint32_t> takeCounts(std::size_t n);
+    void giveCounts(std::vector<std::uint32_t>&& counts);
 
 private:
     std::vector<std::vector<std::uint32_t>> freeSlots_[32];
     std::vector<std::vector<PastGroup>> freeGroups_;
     std::vector<std::vector<GroupWeights>> freeWeights_;
+    std::vector<std::vector<std::uint32_t>> freeCounts_;
 };
 
 // The partial tables arriving at one node of the network, added up by cost
