@@ -126,7 +126,7 @@ void sortByCost(std::vector<PastGroup>& groups, SlotPool& pool)
         if (stop - begin > kInsertionLimit) {
             std::sort(begin, stop, byCost);
         } else {
-            for (auto i = begin + (begin != stop ? 1 : 0); i < stop; ++i)
+            for (auto i = begin; i != stop; ++i)
                 for (auto j = i; j != begin && j->cost < (j - 1)->cost; --j)
                     std::iter_swap(j, j - 1);
         }

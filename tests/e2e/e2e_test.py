@@ -26,7 +26,7 @@ import traceback
 
 SKIP = 77
 WAIT = 20.0  # seconds any one expected change may take on a loaded machine
-SPLASH_TIMER = 4.0  # seconds from start to the splash window's one hand-over by its timer
+SPLASH_TIMER = 4.0  # seconds from the splash window's creation to its one hand-over by its timer
 
 REFERENCE_TABLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "reference_tables.tsv")
 
@@ -197,7 +197,6 @@ class Session:
     def start_program(self, path):
         # C.UTF-8: the compose input context composes dead keys into text.
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8")
-        self.program_started = time.monotonic()
         with self.log("program") as log:
             self.program = subprocess.Popen([path], env=env, stdin=subprocess.DEVNULL, stdout=log,
                                             stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
@@ -409,6 +408,7 @@ class TabulonRun:
         s = self.s
         # The splash is the first window; the main window comes at hand-over.
         splash = s.wait_for("the splash window", lambda: s.children(s.app))[0]
+        self.splash_seen = time.monotonic()  # no earlier than its timer started
         if splash.get_role() != self.Role.FRAME or splash.get_name() != "Tabulon":
             raise Failure(f"the first window is a {splash.get_role_name()} named {splash.get_name()!r}, "
                           "not a frame named 'Tabulon'")
@@ -685,8 +685,8 @@ class TabulonRun:
         Window > Control brings the main window back."""
         s = self.s
         # The splash's one-shot timer brings the main window to the front
-        # 4 s after start, in front of any window opened before then.
-        time.sleep(max(0.0, s.session.program_started + SPLASH_TIMER + 0.5 - time.monotonic()))
+        # 4 s after the splash was made, in front of any window opened before.
+        time.sleep(max(0.0, self.splash_seen + SPLASH_TIMER + 0.5 - time.monotonic()))
         s.key(ord("r"), CONTROL_MASK)
         analysis = s.wait_for("the Analysis window to open and be active", lambda: [
             w for w in s.windows(self.Role.FRAME) if w.get_name() == "Analysis" and s.has(w, self.State.ACTIVE)])[0]
