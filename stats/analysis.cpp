@@ -25,6 +25,9 @@ void fillCells(Analysis& a)
     const FrequencyTable& t = a.table;
     const double n = static_cast<double>(a.total);
     a.minExpected = HUGE_VAL;
+    // Where every residual is 0 the largest is reached in the first cell.
+    a.maxResidualRow = 1;
+    a.maxResidualColumn = 1;
     for (std::int64_t r = 1; r <= t.nr; ++r) {
         // 1 - row share, from the counts: exact also where the row holds
         // nearly every count.

@@ -1,5 +1,6 @@
 #include "stats/report_text.h"
 
+#include "stats/number_text.h"
 #include "stats/report.h"
 #include "stats/report_numbers.h"
 
@@ -195,12 +196,19 @@ void addTests(std::string& out, const Analysis& a, const FisherOutcome& fisher)
         out.append(*note).append("\n");
 }
 
+// A figure the main window also shows, written as it writes it, so that
+// both read the same where the third decimal is a tie.
+std::string shownFigureText(double value)
+{
+    return formatByPattern(value, "-.000");
+}
+
 void addMeasures(std::string& out, const Analysis& a)
 {
     out.append("\nMeasures\n");
-    addLabelled(out, "Cramer's V", fractionText(a.cramersV, 3));
+    addLabelled(out, "Cramer's V", shownFigureText(a.cramersV));
     out.append("\n");
-    addLabelled(out, "Contingency coefficient", fractionText(a.contingency, 3));
+    addLabelled(out, "Contingency coefficient", shownFigureText(a.contingency));
     out.append("\n");
 }
 
@@ -227,7 +235,7 @@ void addTwoByTwo(std::string& out, const TwoByTwoFigures& t)
 void addKappa(std::string& out, const KappaFigures& k)
 {
     out.append("\nAgreement of rows and columns\n");
-    addLabelled(out, "Cohen's kappa", fractionText(k.kappa, 3));
+    addLabelled(out, "Cohen's kappa", shownFigureText(k.kappa));
     out.append(kColumnGap).append("ASE ").append(fractionText(k.ase, 3)).append(kColumnGap).append("95% CI ").append(fractionText(k.ci.low, 3))
         .append(" to ").append(fractionText(k.ci.high, 3)).append("\n");
     addLabelled(out, "z = kappa / ASE0", fixedText(k.z, 2));

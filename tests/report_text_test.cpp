@@ -1,5 +1,6 @@
 #include "cell_texts.h"
 #include "stats/analysis.h"
+#include "stats/report.h"
 #include "stats/report_numbers.h"
 #include "stats/report_text.h"
 #include "stats/report_tsv.h"
@@ -75,6 +76,8 @@ private slots:
     void notesByTable_data();
     void notesByTable();
     void gridsAreAligned();
+    void figuresAsTheMainWindowShowsThem_data();
+    void figuresAsTheMainWindowShowsThem();
 };
 
 void ReportTextTest::numbers_data()
@@ -273,6 +276,44 @@ void ReportTextTest::gridsAreAligned()
         for (const QString& line : lines)
             QCOMPARE(line.size(), lines.first().size());
     }
+}
+
+void ReportTextTest::figuresAsTheMainWindowShowsThem_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("largestResidual");
+
+    // Cramer's V is .0625 and the contingency coefficient .0624 here; kappa
+    // is -.3125 in the next: ties at the third decimal.
+    QTest::newRow("V on a tie") << "0,1;1,15" << "";
+    QTest::newRow("kappa on a tie") << "0,1;5,1" << "";
+    QTest::newRow("3 x 3") << "12,5,3;4,18,6;2,3,20" << "Largest in size: 5.07 (row 3, column 3)";
+    QTest::newRow("independence: the first cell") << "10,10;10,10" << "Largest in size: 0.00 (row 1, column 1)";
+}
+
+// The figures both windows show read the same in both; the largest residual
+// names a cell of the table.
+void ReportTextTest::figuresAsTheMainWindowShowsThem()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, largestResidual);
+    FrequencyTable table;
+    const BuildResult built = buildTable(cellTexts(grid.toStdString()), table);
+    const ResultLines shown = resultLines(computeStatistics(table, built.total));
+    const QStringList lines = QString::fromStdString(reportText(analyseTable(table), FisherNotComputed{})).split('\n');
+    const auto figure = [](const std::string& line) { return QString::fromStdString(line).section(" = ", 1); };
+    const auto reported = [&](const QString& label) {
+        for (const QString& line : lines)
+            if (line.startsWith(label))
+                return line.mid(label.size()).simplified().section(' ', 0, 0);
+        return QString();
+    };
+    QCOMPARE(reported("Cramer's V"), figure(shown.phi));
+    QCOMPARE(reported("Contingency coefficient"), figure(shown.contingency));
+    if (shown.kappa)
+        QCOMPARE(reported("Cohen's kappa"), figure(*shown.kappa));
+    if (!largestResidual.isEmpty())
+        QVERIFY2(lines.contains(largestResidual), qPrintable(largestResidual));
 }
 
 QTEST_APPLESS_MAIN(ReportTextTest)
