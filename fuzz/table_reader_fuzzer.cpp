@@ -46,7 +46,7 @@ FisherOutcome fisherFrom(std::uint8_t byte)
     }
 }
 
-bool printableUtf8OrAscii(std::string_view text)
+bool hasNoControlBytes(std::string_view text)
 {
     for (const char ch : text) {
         const auto byte = static_cast<unsigned char>(ch);
@@ -72,7 +72,7 @@ void checkError(const TableRead& read, const TableReadOptions& options, std::str
     check(read.rows.empty(), "an error leaves no rows");
     const std::string& error = *read.error;
     check(!error.empty() && error.back() == '.', "an error is a sentence");
-    check(printableUtf8OrAscii(error), "an error is one line without control characters");
+    check(hasNoControlBytes(error), "an error is one line without control characters");
     if (error.starts_with("The "))
         return;
     const bool file = options.kind == TableTextKind::tableFile;

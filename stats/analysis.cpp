@@ -9,15 +9,6 @@
 
 namespace {
 
-std::int64_t grandTotal(const FrequencyTable& table)
-{
-    bool overflow = false;
-    std::int64_t total = 0;
-    for (std::int64_t r = 1; r <= table.nr; ++r)
-        total = saturatingAdd(total, table.row[r], overflow);
-    return total;
-}
-
 // Expected counts are formed as the main window forms them, so that the
 // cells below 5 are the ones its notice counts.
 void fillCells(Analysis& a)
@@ -79,7 +70,8 @@ Analysis analyseTable(const FrequencyTable& table)
     a.undefined = undefinedReason(table);
     if (a.undefined.cause == UndefinedCause::badShape)
         return a;
-    a.total = grandTotal(table);
+    bool overflow = false;  // undefinedReason has seen to it
+    a.total = grandTotal(table, overflow);
     if (a.undefined.cause != UndefinedCause::none)
         return a;
 
@@ -97,10 +89,10 @@ Analysis analyseTable(const FrequencyTable& table)
     const double g2 = likelihoodRatioStatistic(a);
     a.likelihoodRatio = {g2, shown.df, chiSquaredUpperTail(g2, df)};
 
-    const double z = normalQuantile(0.975);
+    const double quantile = normalQuantile(0.975);
     if (table.nr == 2 && table.nc == 2)
-        a.twoByTwo = twoByTwoFigures(table, a, z);
+        a.twoByTwo = twoByTwoFigures(a, quantile);
     if (shown.hasKappa)
-        a.kappa = kappaFigures(table, a.total, shown.kappa, z);
+        a.kappa = kappaFigures(a, shown.kappa, quantile);
     return a;
 }

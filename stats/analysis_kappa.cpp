@@ -21,8 +21,10 @@
 // every count. Likewise the variance when kappa is 0,
 //   [pe + pe^2 - sum_i a_i b_i (a_i + b_i)] / (n w^2),
 // is computed as sum_ij a_i b_j (c_ij - [i != j])^2 / (n w^2).
-KappaFigures kappaFigures(const FrequencyTable& table, std::int64_t total, double kappa, double z)
+KappaFigures kappaFigures(const Analysis& analysis, double kappa, double quantile)
 {
+    const FrequencyTable& table = analysis.table;
+    const std::int64_t total = analysis.total;
     const std::int64_t k = table.nr;
     const double n = static_cast<double>(total);
     const double nSquared = productAsDouble(total, total);
@@ -59,7 +61,7 @@ KappaFigures kappaFigures(const FrequencyTable& table, std::int64_t total, doubl
     KappaFigures f;
     f.kappa = kappa;
     f.ase = std::sqrt(spread / (w * w * w * w * n));
-    f.ci = {kappa - z * f.ase, kappa + z * f.ase};
+    f.ci = {kappa - quantile * f.ase, kappa + quantile * f.ase};
     f.ase0 = std::sqrt(nullSpread / (w * w * n));
     f.z = kappa / f.ase0;
     f.p = normalTwoSidedP(f.z);

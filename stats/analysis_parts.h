@@ -5,8 +5,9 @@
 // The parts of analyseTable for particular shapes of table; each takes a
 // table whose statistics are defined.
 
-// 2 x 2 tables; `z` is the normal quantile of the intervals.
-TwoByTwoFigures twoByTwoFigures(const FrequencyTable& table, const Analysis& analysis, double z);
+// 2 x 2 tables, from the analysis's counts and expected counts; `quantile`
+// is the normal quantile of the intervals.
+TwoByTwoFigures twoByTwoFigures(const Analysis& analysis, double quantile);
 
 // Square tables; `kappa` is the main window's value.
-KappaFigures kappaFigures(const FrequencyTable& table, std::int64_t total, double kappa, double z);
+KappaFigures kappaFigures(const Analysis& analysis, double kappa, double quantile);

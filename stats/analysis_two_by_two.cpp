@@ -7,15 +7,16 @@
 
 namespace {
 
-Interval logScaleInterval(double ratio, double standardError, double z)
+Interval logScaleInterval(double ratio, double standardError, double quantile)
 {
-    return {std::exp(std::log(ratio) - z * standardError), std::exp(std::log(ratio) + z * standardError)};
+    return {std::exp(std::log(ratio) - quantile * standardError), std::exp(std::log(ratio) + quantile * standardError)};
 }
 
 } // namespace
 
-TwoByTwoFigures twoByTwoFigures(const FrequencyTable& table, const Analysis& analysis, double z)
+TwoByTwoFigures twoByTwoFigures(const Analysis& analysis, double quantile)
 {
+    const FrequencyTable& table = analysis.table;
     TwoByTwoFigures f;
 
     // The correction is taken once for the whole table, as R does.
@@ -42,10 +43,10 @@ TwoByTwoFigures twoByTwoFigures(const FrequencyTable& table, const Analysis& ana
     const double d = static_cast<double>(table.data[2][2]) + half;
 
     f.oddsRatio = (a * d) / (b * c);
-    f.oddsRatioCi = logScaleInterval(f.oddsRatio, std::sqrt(1.0 / a + 1.0 / b + 1.0 / c + 1.0 / d), z);
+    f.oddsRatioCi = logScaleInterval(f.oddsRatio, std::sqrt(1.0 / a + 1.0 / b + 1.0 / c + 1.0 / d), quantile);
 
     f.relativeRisk = (a / (a + b)) / (c / (c + d));
     f.relativeRiskCi = logScaleInterval(
-        f.relativeRisk, std::sqrt(1.0 / a - 1.0 / (a + b) + 1.0 / c - 1.0 / (c + d)), z);
+        f.relativeRisk, std::sqrt(1.0 / a - 1.0 / (a + b) + 1.0 / c - 1.0 / (c + d)), quantile);
     return f;
 }

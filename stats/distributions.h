@@ -5,8 +5,8 @@
 // below the smallest double gives 0.
 
 // Upper tail of the chi-squared distribution, Q(df / 2, statistic / 2)
-// (Boost.Math gamma_q, evaluated in long double): relative error within
-// about 1e-15 down to 1e-300 (checked against R's pchisq).
+// (Boost.Math gamma_q, in double precision): relative error within 1e-10
+// down to 1e-300 (checked against R's pchisq).
 double chiSquaredUpperTail(double statistic, double degreesOfFreedom);
 
 // P(|Z| >= |z|) for a standard normal Z.

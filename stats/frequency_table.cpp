@@ -5,6 +5,14 @@
 
 #include <cmath>
 
+std::int64_t grandTotal(const FrequencyTable& table, bool& overflow)
+{
+    std::int64_t total = 0;
+    for (std::int64_t r = 1; r <= table.nr; ++r)
+        total = saturatingAdd(total, table.row[r], overflow);
+    return total;
+}
+
 void FrequencyTable::clear()
 {
     nr = 0;

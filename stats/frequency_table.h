@@ -22,6 +22,10 @@ struct FrequencyTable {
     void clear();
 };
 
+// The sum of the row totals, held at the largest 64-bit value where it
+// would leave that range, which sets `overflow`.
+std::int64_t grandTotal(const FrequencyTable& table, bool& overflow);
+
 // cellText[r][c] is the text of the grid cell in row r, column c, for r and c
 // from 1 to 10; index 0 stays empty.
 using CellTexts = std::array<std::array<std::string, 11>, 11>;

@@ -67,7 +67,6 @@ void addTiles(MosaicPlot& plot, const Analysis& a)
             tile.box = {x, y, width, height};
             tile.residual = a.cells[r][c].pearsonResidual;
             tile.shade = shadeOf(tile.residual);
-            tile.style = shadeStyle(tile.shade);
             plot.tiles.push_back(tile);
             y += height + kGap;
         }
@@ -103,7 +102,7 @@ void addLegend(MosaicPlot& plot)
     for (std::size_t i = kShades.size(); i-- > 0;) {
         const ShadeStyle& style = kShades[i];
         const PlotBox swatch{kLegendX, y - kSwatchHeight / 2.0, kSwatchWidth, kSwatchHeight};
-        plot.legend.push_back({static_cast<ResidualShade>(i), style, swatch,
+        plot.legend.push_back({static_cast<ResidualShade>(i), swatch,
                                {style.range, kLegendX + kSwatchWidth + 7.0, y, TextAnchor::start}});
         y += kLegendPitch;
     }

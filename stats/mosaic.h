@@ -41,7 +41,7 @@ struct MosaicTile {
     PlotBox box;
     double residual = 0.0;  // Pearson
     ResidualShade shade = ResidualShade::near;
-    ShadeStyle style;
+    ShadeStyle style() const { return shadeStyle(shade); }
 };
 
 enum class TextAnchor { start, middle, end };
@@ -58,7 +58,7 @@ struct PlotText {
 
 struct LegendEntry {
     ResidualShade shade = ResidualShade::near;
-    ShadeStyle style;
+    ShadeStyle style() const { return shadeStyle(shade); }
     PlotBox swatch;
     PlotText label;
 };

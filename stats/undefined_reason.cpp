@@ -11,9 +11,7 @@ namespace {
 bool totalsTooLarge(const FrequencyTable& table)
 {
     bool overflow = table.outOfRange;
-    std::int64_t total = 0;
-    for (std::int64_t r = 1; r <= table.nr; ++r)
-        total = saturatingAdd(total, table.row[r], overflow);
+    const std::int64_t total = grandTotal(table, overflow);
     return overflow || std::isnan(productAsDouble(total, total));
 }
 

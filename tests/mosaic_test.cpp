@@ -166,7 +166,7 @@ void MosaicTest::tablesShadedByResidual()
         for (std::int64_t c = 1; c <= a.table.nc; ++c) {
             const MosaicTile& tile = tileAt(plot, r, c);
             QCOMPARE(tile.residual, a.cells[r][c].pearsonResidual);
-            QCOMPARE(tile.style.fill, shadeStyle(tile.shade).fill);
+            QCOMPARE(tile.style().fill, shadeStyle(tile.shade).fill);
             actual << symbol[tile.shade];
         }
     }
@@ -180,7 +180,7 @@ void MosaicTest::legendFromStrongAboveToStrongBelow()
     double lastY = 0.0;
     for (const LegendEntry& entry : plot.legend) {
         labels << QString::fromStdString(entry.label.text);
-        QCOMPARE(entry.style.fill, shadeStyle(entry.shade).fill);
+        QCOMPARE(entry.style().fill, shadeStyle(entry.shade).fill);
         QVERIFY(entry.swatch.y > lastY);
         QVERIFY(entry.swatch.x + entry.swatch.width < entry.label.x);
         QVERIFY(entry.label.x < plot.width);

@@ -36,9 +36,9 @@ Drawing mosaicDrawing(const MosaicPlot& plot)
 {
     Drawing drawing{plot.width, plot.height, {}, {}};
     for (const MosaicTile& tile : plot.tiles)
-        drawing.rects.push_back(drawn(tile.box, tile.style));
+        drawing.rects.push_back(drawn(tile.box, tile.style()));
     for (const LegendEntry& entry : plot.legend) {
-        drawing.rects.push_back(drawn(entry.swatch, entry.style));
+        drawing.rects.push_back(drawn(entry.swatch, entry.style()));
         drawing.texts.push_back(drawn(entry.label));
     }
     for (const PlotText& text : plot.texts)
