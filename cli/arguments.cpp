@@ -69,5 +69,6 @@ std::string_view usageText()
            "\n"
            "Exit status: 0 when the report is printed; 1 when a row or column has no\n"
            "counts, so the statistics are undefined; 2 for input that is not such a\n"
-           "table, a file that cannot be read, or a wrong option.\n";
+           "table, a file that cannot be read, a wrong option, or a report that cannot\n"
+           "be written.\n";
 }

@@ -13,9 +13,14 @@ std::string systemError(const char* what, const std::string& path)
 
 } // namespace
 
+bool isStandardInput(const std::string& path)
+{
+    return path.empty() || path == "-";
+}
+
 InputText readInput(const std::string& path, std::size_t maxBytes)
 {
-    const bool standardInput = path.empty() || path == "-";
+    const bool standardInput = isStandardInput(path);
     std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
     if (!file)
         return {{}, systemError("Cannot open", path)};

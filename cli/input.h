@@ -9,6 +9,9 @@ struct InputText {
     std::optional<std::string> error;  // one sentence
 };
 
+// "" and "-" name standard input.
+bool isStandardInput(const std::string& path);
+
 // The bytes of `path`, or of standard input for "" and "-", up to
 // `maxBytes` + 1: enough to tell that the input goes on past the limit
 // without reading the rest of it.

@@ -1,7 +1,7 @@
 // tabulon-report: the full report of a contingency table read from a file
 // or from standard input. Exit status 0 with the report, 1 when the
-// statistics of the table are undefined, 2 for bad input or arguments; an
-// error is one line on standard error and nothing on standard output.
+// statistics of the table are undefined, 2 for bad input or arguments or a
+// report that cannot be written; an error is one line on standard error.
 
 #include "cli/arguments.h"
 #include "cli/input.h"
@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kExitUndefined = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitCannotWrite = 2;
 
 int fail(int status, const std::string& message)
 {
@@ -34,9 +35,8 @@ int printReport(const Arguments& arguments)
     if (input.error)
         return fail(kExitBadInput, *input.error);
     const TableRead table = readTable(input.text, options);
-    const bool named = !arguments.file.empty() && arguments.file != "-";
     if (table.error)
-        return fail(kExitBadInput, (named ? arguments.file + ": " : std::string()) + *table.error);
+        return fail(kExitBadInput, (isStandardInput(arguments.file) ? std::string() : arguments.file + ": ") + *table.error);
 
     const Analysis analysis = analyseTable(frequencyTableOf(table.rows));
     if (const auto sentence = undefinedSentence(analysis.undefined))
@@ -47,7 +47,7 @@ int printReport(const Arguments& arguments)
     const std::string report = arguments.format == ReportFormat::tsv ? reportTsv(analysis, outcome)
                                                                      : reportText(analysis, outcome);
     if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0)
-        return fail(kExitBadInput, std::string("Cannot write the report: ") + std::strerror(errno) + ".");
+        return fail(kExitCannotWrite, std::string("Cannot write the report: ") + std::strerror(errno) + ".");
     return 0;
 }
 
