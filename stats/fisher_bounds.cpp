@@ -52,22 +52,21 @@ ColumnsLeft columnsLeft(const std::vector<int>& totals, std::size_t from, const 
     return columns;
 }
 
-CompletionBounds completionBounds(const FisherMargins& margins, int rows, const ColumnsLeft& columns, const LogFactorials& lf)
+CompletionBounds completionBounds(const FisherMargins& margins, int rows, const ColumnsLeft& columns, const RowSpread& spread,
+                                  const LogFactorials& lf)
 {
     CompletionBounds bounds;
     double logMargins = 0.0;
-    for (int i = 0; i < rows; ++i)
-        logMargins += lf.logFactorial(margins[i]);
-    bounds.logTotal = lf.logFactorial(columns.total) - logMargins - columns.logFactorialSum;
-
-    const int n = static_cast<int>(columns.ascending.size());
-    FisherMargins ascending{};
-    std::reverse_copy(margins.begin(), margins.begin() + rows, ascending.begin());
     std::int64_t byRowsLeast = 0, byRowsMost = 0, byColumnsLeast = 0, byColumnsMost = 0;
     for (int i = 0; i < rows; ++i) {
-        byRowsLeast += spreadCost(margins[i], columns.ascending.data(), n, lf);
-        byRowsMost += concentrateCost(margins[i], columns.descending.data(), n, lf);
+        logMargins += lf.logFactorial(margins[i]);
+        byRowsLeast += spread.least[static_cast<std::size_t>(margins[i])];
+        byRowsMost += spread.most[static_cast<std::size_t>(margins[i])];
     }
+    bounds.logTotal = spread.logColumnWays - logMargins;
+
+    FisherMargins ascending{};
+    std::reverse_copy(margins.begin(), margins.begin() + rows, ascending.begin());
     for (int c : columns.ascending) {
         byColumnsLeast += spreadCost(c, ascending.data(), rows, lf);
         byColumnsMost += concentrateCost(c, margins.data(), rows, lf);

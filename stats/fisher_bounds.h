@@ -29,8 +29,6 @@ struct CompletionBounds {
     double logTotal = 0.0;   // ln of the sum of 1 / prod x! over all completions
 };
 
-CompletionBounds completionBounds(const FisherMargins& margins, int rows, const ColumnsLeft& columns, const LogFactorials& lf);
-
 // For one row with `t` left to place in the columns after a stage, for t = 0
 // up to the largest row total: the least and the greatest cost of placing it
 // (as evenly as the columns allow, or the largest columns first), and the
@@ -43,3 +41,8 @@ struct RowSpread {
 };
 
 RowSpread rowSpread(const ColumnsLeft& after, int largestRow, const LogFactorials& lf);
+
+// The bounds of a node with `margins`; `spread` is the row spread over the
+// same `columns`.
+CompletionBounds completionBounds(const FisherMargins& margins, int rows, const ColumnsLeft& columns, const RowSpread& spread,
+                                  const LogFactorials& lf);

@@ -1,5 +1,6 @@
 #include "stats/fisher_completions.h"
 
+#include "stats/fisher_columns.h"
 #include "stats/fisher_margins_index.h"
 #include "stats/fisher_past_table.h"
 
@@ -8,13 +9,6 @@
 #include <cmath>
 
 namespace {
-
-// Units of work beyond the step itself for what a step leaves in memory (a
-// node takes about 140 bytes, an edge 24, a kept group about 40 with its
-// share of the table), so that memory stays within some 12 bytes a unit.
-constexpr std::uint64_t kNewNodeUnits = 12;
-constexpr std::uint64_t kEdgeUnits = 2;
-constexpr std::uint64_t kNewGroupUnits = 4;
 
 struct LaterNode {
     std::int64_t pastLeast = INT64_MAX;
@@ -52,9 +46,7 @@ public:
         for (int s = shape_.middle; s < lastTwo_; ++s)
             if (!spreadPasts(s))
                 return std::nullopt;
-        // With more than two columns left at the middle, the join goes along
-        // the middle nodes' columns to the next stage's completions.
-        const int last = shape_.middle < lastTwo_ ? shape_.middle + 1 : shape_.middle;
+        const int last = shape_.lastBuilt();
         for (int s = lastTwo_; s >= last; --s) {
             if (!buildCompletions(s))
                 return std::nullopt;
@@ -83,6 +75,16 @@ public:
 private:
     LaterStage& stageAt(int s) { return stages_[static_cast<std::size_t>(s - shape_.middle)]; }
 
+    // For the column search: columns whose completions all count go into
+    // `countedWeight`, weighed against `reference`.
+    auto countingInto(double& countedWeight, std::int64_t reference)
+    {
+        return [this, &countedWeight, reference](double orders, double logWeight) {
+            countedWeight += orders * std::exp(static_cast<double>(reference) / LogFactorials::kCostScale + logWeight);
+            return budget_.spend(1);
+        };
+    }
+
     // The columns from the nodes of stage s that leave their tables
     // undecided, each to a node of the next stage, which learns the least and
     // greatest cost of the pasts reaching it so; columns whose tables all
@@ -103,16 +105,13 @@ private:
             const std::int64_t reference = threshold - node.pastLeast;
             const std::int64_t lowest = threshold - node.pastMost;
             double& countedWeight = node.completions.countedWeight;
-            const auto counted = [&](double orders, double logWeight) {
-                countedWeight += orders * std::exp(static_cast<double>(reference) / LogFactorials::kCostScale + logWeight);
-                return budget_.spend(1);
-            };
+            const auto counted = countingInto(countedWeight, reference);
             const auto visit = [&](const FisherMargins& x, double orders, std::int64_t cost) {
                 const FisherMargins child = childMargins(m, x, rows);
                 const auto [index, isNew] = next.index.insert(child);
                 std::uint64_t units = kEdgeUnits;
                 if (isNew) {
-                    next.nodes.emplace_back().bounds = completionBounds(child, rows, nextColumns, lf_);
+                    next.nodes.emplace_back().bounds = completionBounds(child, rows, nextColumns, shape_.rowSpreads[static_cast<std::size_t>(s)], lf_);
                     units += kNewNodeUnits;
                 }
                 LaterNode& target = next.nodes[index];
@@ -171,11 +170,7 @@ private:
     void listLastTwoColumns(const FisherMargins& m, int s, NodeCompletions& completions, std::int64_t lowest)
     {
         const std::int64_t reference = completions.reference;
-        const auto counted = [&](double orders, double logWeight) {
-            completions.countedWeight +=
-                orders * std::exp(static_cast<double>(reference) / LogFactorials::kCostScale + logWeight);
-            return budget_.spend(1);
-        };
+        const auto counted = countingInto(completions.countedWeight, reference);
         const auto visit = [&](const FisherMargins& x, double orders, std::int64_t cost) {
             for (int r = 0; r < shape_.rows; ++r)
                 cost += lf_.cost(m[r] - x[r]);

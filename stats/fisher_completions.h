@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/fisher_columns.h"
+#include "stats/fisher_margins.h"
 #include "stats/fisher_cost_lists.h"
 #include "stats/fisher_network_budget.h"
 #include "stats/fisher_network_shape.h"

@@ -14,8 +14,8 @@
 // Exact wherever the enumeration fits within `exactWorkLimit`: a 2 x 2 table
 // straight from the hypergeometric distribution, any other by the network
 // algorithm (Mehta and Patel 1983), its first and last columns met in the
-// middle. Exact p agrees with R's to about 1e-11 relative. Otherwise a Monte Carlo estimate over `monteCarloTables` random
-// tables with the same margins (Patefield, Applied Statistics AS 159, 1981):
+// middle. Exact p agrees with R's to about 1e-11 relative. Otherwise a Monte
+// Carlo estimate over `monteCarloTables` random tables with the same margins (Patefield, Applied Statistics AS 159, 1981):
 // with X of the B tables at most as probable as the observed one, the
 // estimate is (1 + X) / (B + 1), the estimator of R's simulate.p.value, which
 // never gives 0; the 99% interval is Clopper-Pearson's for X / B. The tables
@@ -39,8 +39,8 @@ struct FisherOptions {
     // Units of work the exact enumeration may spend before it gives way to
     // Monte Carlo; a count, not a time, so the choice is the same on every
     // machine. A unit is one step of the search for columns at a node of the
-    // network, one group of partial tables carried to the next column or one
-    // entry of a list joined; what a step leaves in memory costs more units,
+    // network, one group of partial tables carried to the next column or
+    // sixteen entries of a list joined; what a step leaves in memory costs more units,
     // so the default gives way within about one second of one core and
     // 150 MB. 0: Monte Carlo only.
     std::uint64_t exactWorkLimit = 20'000'000;

@@ -15,16 +15,6 @@ std::pair<std::uint32_t, bool> MarginsIndex::insert(const FisherMargins& margins
     return {slots_[slot], true};
 }
 
-std::uint32_t MarginsIndex::find(const FisherMargins& margins) const
-{
-    if (slots_.empty())
-        return kMissing;
-    for (std::size_t slot = slotOf(margins); slots_[slot] != kMissing; slot = (slot + 1) & (slots_.size() - 1))
-        if (same(margins_[slots_[slot]], margins))
-            return slots_[slot];
-    return kMissing;
-}
-
 std::size_t MarginsIndex::slotOf(const FisherMargins& margins) const
 {
     std::uint64_t h = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/fisher_columns.h"
+#include "stats/fisher_margins.h"
 
 #include <cstdint>
 #include <utility>
@@ -10,19 +10,16 @@
 // found by their margins (sorted, largest first) through open addressing.
 class MarginsIndex {
 public:
-    static constexpr std::uint32_t kMissing = UINT32_MAX;
-
     explicit MarginsIndex(int rows) : rows_(rows) {}
 
     // The number of the node with `margins`, and whether it is new.
     std::pair<std::uint32_t, bool> insert(const FisherMargins& margins);
-    // The number of the node with `margins`, or kMissing.
-    std::uint32_t find(const FisherMargins& margins) const;
 
     const FisherMargins& operator[](std::uint32_t node) const { return margins_[node]; }
-    std::size_t size() const { return margins_.size(); }
 
 private:
+    static constexpr std::uint32_t kMissing = UINT32_MAX;
+
     std::size_t slotOf(const FisherMargins& margins) const;
     bool same(const FisherMargins& a, const FisherMargins& b) const;
     void grow();

@@ -12,11 +12,6 @@
 
 namespace {
 
-// Units of work beyond the step itself for what a step leaves in memory (a
-// node takes about 120 bytes, a kept group about 40 with its share of the
-// table), so that memory stays within some 10 bytes a unit.
-constexpr std::uint64_t kNewNodeUnits = 12;
-constexpr std::uint64_t kNewGroupUnits = 4;
 // A join steps through list entries some 16 times faster than a unit of
 // the other work, and keeps nothing.
 constexpr std::size_t kJoinedPerUnit = 16;
@@ -109,13 +104,15 @@ public:
                 return {budget_.status(), 0.0};
             for (std::size_t i = 0; i < middle.size(); ++i) {
                 expanding_.take(current.nodes[middleIndex[i]].arriving, pool_);
-                join(completions->ofNode[i]);
+                // The node's own completions, along no column.
+                joinAlong(ColumnEdge{0, 1.0, 0}, completions->ofNode[i]);
                 for (std::size_t e = completions->edgesFrom[i]; e < completions->edgesFrom[i + 1]; ++e) {
                     const ColumnEdge& edge = completions->edges[e];
                     joinAlong(edge, completions->ofChild[edge.child]);
                 }
                 if (budget_.stopped())
                     return {budget_.status(), 0.0};
+                budget_.setShare(shape_.share(shape_.steps() - 1, static_cast<double>(i + 1) / static_cast<double>(middle.size())));
             }
         }
         budget_.finish();
@@ -124,28 +121,11 @@ public:
     }
 
 private:
-    // Each past meets the completions that count with it: those listed from
-    // the least cost that reaches the threshold with it on, and all those of
-    // the counted weight.
-    void join(const NodeCompletions& node)
-    {
-        const CostList& pasts = expanding_;
-        const CostList& completions = node.listed;
-        const std::int64_t observed = criterion_.observedCost;
-        ratioSum_ += node.countedWeight * pasts.weightFrom(0, observed - node.reference);
-        std::size_t first = completions.size();
-        for (std::size_t e = 0; e < pasts.size(); ++e) {
-            const std::int64_t past = pasts.cost(e);
-            while (first > 0 && completions.cost(first - 1) >= shape_.threshold - past)
-                --first;
-            ratioSum_ += pasts.count(e) * completions.weightFrom(first, observed - past);
-        }
-        budget_.spend(1 + (pasts.size() + completions.size()) / kJoinedPerUnit);
-    }
-
-    // The same along a column to a child: each past, the column's cost
-    // added, meets the child's completions. Where the lists span little, the
-    // weights against their first costs make this multiplications only.
+    // Each past, the column's cost added, meets the child's completions
+    // that count with it: those listed from the least cost that reaches the
+    // threshold with it on, and all those of the counted weight. Where the
+    // lists span little, the weights against their first costs make this
+    // multiplications only.
     void joinAlong(const ColumnEdge& edge, const NodeCompletions& child)
     {
         const CostList& pasts = expanding_;
@@ -203,7 +183,7 @@ private:
             std::uint64_t units = 1;
             if (isNew) {
                 ForwardNode& node = next.nodes.emplace_back();
-                node.bounds = completionBounds(child, rows, nextColumns, lf_);
+                node.bounds = completionBounds(child, rows, nextColumns, shape_.rowSpreads[static_cast<std::size_t>(s)], lf_);
                 node.arriving.expect(expectedGroups_);
                 units += kNewNodeUnits;
             }

@@ -26,8 +26,8 @@ struct NetworkOutcome {
 // whole groups at once: counted with the closed-form sum of all their tables,
 // or dropped; and the columns at a node are searched row by row, so that
 // runs of columns settled alike are never visited one by one. One unit of
-// work is one step of that search, one group carried or one list entry
-// joined; what a step leaves in memory costs more units, so that memory stays
+// work is one step of that search, one group carried or sixteen list
+// entries joined; what a step leaves in memory costs more units, so that memory stays
 // within some 10 bytes a unit. Beyond `workLimit` units the enumeration gives
 // way. The observed table's costs come from `logFactorials`, which must reach
 // the grand total and, in fixed point, the largest possible cell. Agrees with

@@ -4,6 +4,14 @@
 
 #include <cstdint>
 
+// Units of work beyond a step itself for what the step leaves in memory (a
+// node takes some 120 to 140 bytes, an edge 24, a kept group about 40 with
+// its share of its table), so that memory stays within some 10 to 12 bytes a
+// unit.
+constexpr std::uint64_t kNewNodeUnits = 12;
+constexpr std::uint64_t kEdgeUnits = 2;
+constexpr std::uint64_t kNewGroupUnits = 4;
+
 // How the exact enumeration ended.
 enum class NetworkStatus { done, overWorkLimit, cancelled };
 

@@ -20,8 +20,12 @@ struct NetworkShape {
     const LogFactorials* logFactorials = nullptr;
 
     int stages() const { return static_cast<int>(columns.size()); }
+    // The last stage whose completions are built back: with more than two
+    // columns left at the middle, the join goes along the middle nodes'
+    // columns to the next stage's completions.
+    int lastBuilt() const { return middle < stages() - 2 ? middle + 1 : middle; }
     // Steps for progress: the forward stages, those that spread the bounds of
     // the pasts towards the end, those that build completions back, the join.
-    int steps() const { return 2 * stages() - 2 - middle; }
+    int steps() const { return 2 * stages() - 2 - lastBuilt(); }
     double share(int step, double withinStep) const { return (step + withinStep) / steps(); }
 };

@@ -148,8 +148,7 @@ void PastTable::expect(std::size_t groups)
 
 std::pair<std::int64_t, std::int64_t> PastTable::costRange() const
 {
-    const auto [least, most] = std::minmax_element(groups_.begin(), groups_.end(),
-                                                   [](const PastGroup& a, const PastGroup& b) { return a.cost < b.cost; });
+    const auto [least, most] = std::minmax_element(groups_.begin(), groups_.end(), byCost);
     return {least->cost, most->cost};
 }
 
@@ -175,7 +174,7 @@ void PastTable::grow(SlotPool& pool)
     shift_ = 64 - bits;
     const std::size_t mask = slots_.size() - 1;
     for (std::uint32_t g = 0; g < groups_.size(); ++g) {
-        std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(groups_[g].cost) * 0x9E3779B97F4A7C15ull) >> shift_);
+        std::size_t i = slotOf(groups_[g].cost);
         while (slots_[i] != kFree)
             i = (i + 1) & mask;
         slots_[i] = g;

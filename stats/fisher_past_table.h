@@ -51,8 +51,7 @@ public:
         if (2 * (groups_.size() + 1) > slots_.size())
             grow(pool);
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(cost) * 0x9E3779B97F4A7C15ull) >> shift_);;
-             i = (i + 1) & mask) {
+        for (std::size_t i = slotOf(cost);; i = (i + 1) & mask) {
             const std::uint32_t slot = slots_[i];
             if (slot == kFree) {
                 slots_[i] = static_cast<std::uint32_t>(groups_.size());
@@ -80,10 +79,15 @@ public:
 private:
     static constexpr std::uint32_t kFree = UINT32_MAX;
 
+    // The hash's top bits pick the slot.
+    std::size_t slotOf(std::int64_t cost) const
+    {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(cost) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
     void grow(SlotPool& pool);
 
     std::vector<PastGroup> groups_;
     std::vector<std::uint32_t> slots_;
-    int shift_ = 64;  // 64 - log2 of the slots: the hash's top bits pick the slot
+    int shift_ = 64;  // 64 - log2 of the slots
     int firstBits_ = 4;
 };

@@ -18,16 +18,6 @@ int FisherTable::largestCell() const
     return largest;
 }
 
-int FisherTable::largestMargin() const
-{
-    int largest = 0;
-    for (int r : rowTotals)
-        largest = std::max(largest, r);
-    for (int c : colTotals)
-        largest = std::max(largest, c);
-    return largest;
-}
-
 FisherTable FisherTable::transposed() const
 {
     FisherTable t;

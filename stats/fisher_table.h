@@ -19,7 +19,6 @@ struct FisherTable {
     int cell(int r, int c) const { return cells[static_cast<std::size_t>(r * cols + c)]; }
     // The largest count a cell can hold under these totals.
     int largestCell() const;
-    int largestMargin() const;
     FisherTable transposed() const;
 };
 
