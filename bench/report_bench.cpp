@@ -1,3 +1,4 @@
+#include "square_table.h"
 #include "stats/analysis.h"
 #include "stats/report_text.h"
 #include "stats/report_tsv.h"
@@ -6,20 +7,10 @@
 
 namespace {
 
-// The tables of calculation_bench (counts 20 to 32, little association);
-// bench/report_timing.R builds the same ones for R.
 FrequencyTable squareTable(std::int64_t size)
 {
     FrequencyTable table;
-    table.nr = size;
-    table.nc = size;
-    for (std::int64_t r = 1; r <= size; ++r) {
-        for (std::int64_t c = 1; c <= size; ++c) {
-            table.data[r][c] = 20 + (r * 37 + c * 11) % 13;
-            table.row[r] += table.data[r][c];
-            table.col[c] += table.data[r][c];
-        }
-    }
+    buildTable(squareTableCells(static_cast<int>(size)), table);
     return table;
 }
 
