@@ -252,11 +252,6 @@ void Application::SetClipboard(const ClipboardContent& content)
     QApplication::clipboard()->setMimeData(data);  // the clipboard owns it
 }
 
-std::string Application::ClipboardText() const
-{
-    return QApplication::clipboard()->text().toStdString();
-}
-
 void Application::Beep()
 {
     if (beepSeam_)

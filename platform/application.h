@@ -84,9 +84,8 @@ public:
     void SetMessageSeam(std::function<void(const std::string&)> seam) { messageSeam_ = std::move(seam); }
     void SetBeepSeam(std::function<void()> seam) { beepSeam_ = std::move(seam); }
 
-    // The system clipboard: replaced as a whole, read as plain text.
+    // The system clipboard, replaced as a whole.
     void SetClipboard(const ClipboardContent& content);
-    std::string ClipboardText() const;
 
     // The printer dialog: a surface to print on, or nothing when cancelled.
     // Its seam answers with the name of a PDF file to print into, or nothing.

@@ -12,8 +12,6 @@ class QtChoice : public QtControl<Choice, QComboBox> {
 public:
     using QtControl::QtControl;
     int Selected() const override { return widget_->currentIndex(); }
-    void SetSelected(int index) override { widget_->setCurrentIndex(index); }
-    std::string SelectedText() const override { return widget_->currentText().toStdString(); }
     void OnChange(std::function<void(int)> handler) override
     {
         QObject::connect(widget_, &QComboBox::currentIndexChanged, widget_, std::move(handler));

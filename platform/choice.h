@@ -3,14 +3,11 @@
 #include "platform/controls.h"
 
 #include <functional>
-#include <string>
 
 // A drop-down list of fixed items, one of them selected.
 class Choice : public VisibleControl {
 public:
     virtual int Selected() const = 0;  // from 0
-    virtual void SetSelected(int index) = 0;
-    virtual std::string SelectedText() const = 0;
     // Runs when the user selects another item.
     virtual void OnChange(std::function<void(int index)> handler) = 0;
 };

@@ -30,7 +30,7 @@ public:
 LayoutBox::LayoutBox(Window& window, Direction direction) : window_(window)
 {
     QWidget* content = window.view().content;
-    target_ = std::make_shared<Target>(Target{new QBoxLayout(toDirection(direction), content), content, content});
+    target_ = std::make_shared<Target>(Target{new QBoxLayout(toDirection(direction), content), content});
 }
 
 LayoutBox::LayoutBox(Window& window, std::shared_ptr<Target> target) : window_(window), target_(std::move(target)) {}
@@ -44,7 +44,7 @@ LayoutBox LayoutBox::AddBox(Direction direction, int stretch)
 {
     auto* box = new QBoxLayout(toDirection(direction));
     target_->layout->addLayout(box, stretch);
-    return {window_, std::make_shared<Target>(Target{box, target_->owner, target_->content})};
+    return {window_, std::make_shared<Target>(Target{box, target_->content})};
 }
 
 LayoutBox LayoutBox::AddPanel(const char* name, Direction direction, int stretch)
@@ -54,7 +54,7 @@ LayoutBox LayoutBox::AddPanel(const char* name, Direction direction, int stretch
     auto* box = new QBoxLayout(toDirection(direction), panel);
     box->setContentsMargins(0, 0, 0, 0);
     keep(std::make_unique<QtPanel>(name, panel, target_->content));
-    return {window_, std::make_shared<Target>(Target{box, panel, target_->content})};
+    return {window_, std::make_shared<Target>(Target{box, target_->content})};
 }
 
 Label& LayoutBox::AddNote(const NoteSpec& spec, int stretch)

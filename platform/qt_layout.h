@@ -9,9 +9,8 @@
 
 struct LayoutBox::Target {
     QBoxLayout* layout;  // owned by the widget it lays out, or by its outer box
-    QWidget* owner;      // that widget: the parent of the controls in the box
     QWidget* content;    // the window's content area, which frames are relative to
 
-    // Puts a new widget, parentless or a child of `owner`, at the end of the box.
+    // Puts a new, parentless widget at the end of the box, which gives it its parent.
     void add(QWidget* widget, int stretch) { layout->addWidget(widget, stretch); }
 };

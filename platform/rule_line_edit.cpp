@@ -31,11 +31,11 @@ private:
 };
 
 RuleLineEdit::RuleLineEdit(QWidget* parent, int maxLength, Rule rule)
-    : QLineEdit(parent), maxLength_(maxLength), rule_(std::move(rule)), validator_(new Validator(*this))
+    : QLineEdit(parent), maxLength_(maxLength), rule_(std::move(rule))
 {
     // The length is the validator's too: Qt's own limit would cut a longer
-    // text short and let the rest in.
-    setValidator(validator_);
+    // text short and let the rest in. The edit owns the validator.
+    setValidator(new Validator(*this));
     connect(this, &QLineEdit::inputRejected, this, [this] { rejected(); });
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { changed(text); });
 }

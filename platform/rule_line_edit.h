@@ -43,7 +43,6 @@ private:
 
     int maxLength_;
     Rule rule_;
-    Validator* validator_;  // owned by this edit
     std::function<void(const QString&)> pasteHandler_;
     QString accepted_;          // the last text the edit held
     bool typing_ = false;       // a single typed character is being inserted

@@ -29,7 +29,6 @@ private:
 class QtTextView : public QtControl<TextView, TextViewWidget> {
 public:
     using QtControl::QtControl;
-    std::string Text() const override { return widget_->toPlainText().toStdString(); }
     void SetText(const std::string& text) override
     {
         const QString now = widget_->toPlainText();

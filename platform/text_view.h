@@ -8,7 +8,6 @@
 // copy, also from the keyboard.
 class TextView : public VisibleControl {
 public:
-    virtual std::string Text() const = 0;
     // Only the part that differs is replaced, so that a text that changes
     // while it is read keeps its scroll position and the user's selection.
     virtual void SetText(const std::string& text) = 0;

@@ -104,12 +104,11 @@ void AnalysisWnd::AddMenuHandlers()
     AddMenuHandler("EditCopy", [this] { return EditCopy_Action(); });
 }
 
-// This window shows the application's bar, so these are that bar's items.
+// This window shows the application's bar, so these are that bar's items;
+// the others it handles are enabled for it. Copy and Print need a table to
+// work on.
 void AnalysisWnd::EnableMenuItems()
 {
-    for (const char* name : {"ControlMenuItem", "AnalysisMenuItem", "AboutMenuItem"})
-        Application::Instance().DefaultMenuItem(name).SetEnabled(true);
-    // Copy and Print need a table to work on.
     for (const char* name : {"FilePrint", "EditCopy"})
         Application::Instance().DefaultMenuItem(name).SetEnabled(analysis_.has_value());
 }
