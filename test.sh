@@ -7,7 +7,7 @@ tools/install-deps.sh --tests
 cmake --workflow --preset test
 cmake --preset bench >/dev/null
 cmake --build --preset bench
-# A 60-second fuzz run of the engine, where clang is there to build it.
+# The engine's fuzz runs (60 and 30 seconds), where clang is there to build them.
 if command -v clang++ >/dev/null; then
     cmake --workflow --preset fuzz
 fi

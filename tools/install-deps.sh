@@ -8,6 +8,7 @@ packages=(
     g++ cmake make
     qt6-base-dev libgl-dev libboost-math-dev
     fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
+    dpkg-dev  # for the package's library dependencies (cpack -G DEB)
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
@@ -17,7 +18,7 @@ if [ "${1:-}" = "--tests" ]; then
         xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0
         openbox xdotool x11-utils x11-xkb-utils xclip
         strace valgrind
-        desktop-file-utils appstream dpkg-dev man-db
+        desktop-file-utils appstream man-db
     )
 fi
 
