@@ -1,6 +1,6 @@
 #include "square_table.h"
-#include "stats/calculation.h"
-#include "stats/prob_module.h"
+#include "stats/calculation/calculation.h"
+#include "stats/calculation/prob_module.h"
 
 #include <benchmark/benchmark.h>
 

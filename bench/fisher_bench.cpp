@@ -1,5 +1,5 @@
-#include "stats/fisher_exact.h"
-#include "stats/fisher_table.h"
+#include "stats/fisher/fisher_exact.h"
+#include "tests/table_of_counts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ std::vector<NamedTable> benchTables()
         std::istringstream list(counts);
         for (std::string value; std::getline(list, value, ',');)
             values.push_back(std::stoi(value));
-        tables.push_back({name, frequencyTableOf(std::stoi(rows), values)});
+        tables.push_back({name, tableOfCounts(std::stoi(rows), values)});
     }
     return tables;
 }
@@ -58,7 +58,7 @@ const std::vector<int> k150Counts = {10, 8, 5, 4, 3, 8, 9, 6, 4, 3, 5, 6, 8, 6, 
 // One million random tables of the 5 x 5 above; range(0) threads, 0 for one per hardware thread.
 void monteCarlo5x5(benchmark::State& state)
 {
-    const FrequencyTable table = frequencyTableOf(5, k150Counts);
+    const FrequencyTable table = tableOfCounts(5, k150Counts);
     FisherOptions options;
     options.exactWorkLimit = 0;
     options.threads = static_cast<unsigned>(state.range(0));
@@ -74,7 +74,7 @@ void monteCarloFullGrid(benchmark::State& state)
     std::vector<int> counts(100);
     for (std::size_t i = 0; i < counts.size(); ++i)
         counts[i] = static_cast<int>(9999 - (i * 7919) % 5000);
-    const FrequencyTable table = frequencyTableOf(10, counts);
+    const FrequencyTable table = tableOfCounts(10, counts);
     FisherOptions options;
     options.exactWorkLimit = 0;
     options.monteCarloTables = 20'000;
@@ -91,7 +91,7 @@ void cancelLatency(benchmark::State& state)
     std::vector<int> counts(36);
     for (std::size_t i = 0; i < counts.size(); ++i)
         counts[i] = static_cast<int>(5 + (i * 7) % 11);
-    const FrequencyTable table = frequencyTableOf(6, counts);
+    const FrequencyTable table = tableOfCounts(6, counts);
     for (auto _ : state) {
         std::atomic<bool> cancelled{false};
         FisherOptions options;

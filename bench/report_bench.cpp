@@ -1,7 +1,7 @@
 #include "square_table.h"
-#include "stats/analysis.h"
-#include "stats/report_text.h"
-#include "stats/report_tsv.h"
+#include "stats/analysis/analysis.h"
+#include "stats/analysis/report_text.h"
+#include "stats/analysis/report_tsv.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/frequency_table.h"
+#include "stats/calculation/frequency_table.h"
 
 #include <string>
 

@@ -5,11 +5,11 @@
 
 #include "cli/arguments.h"
 #include "cli/input.h"
-#include "stats/analysis.h"
-#include "stats/fisher_exact.h"
-#include "stats/report_text.h"
-#include "stats/report_tsv.h"
-#include "stats/table_reader.h"
+#include "stats/analysis/analysis.h"
+#include "stats/fisher/fisher_exact.h"
+#include "stats/analysis/report_text.h"
+#include "stats/analysis/report_tsv.h"
+#include "stats/reader/table_reader.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -38,7 +38,7 @@ int printReport(const Arguments& arguments)
     if (table.error)
         return fail(kExitBadInput, (isStandardInput(arguments.file) ? std::string() : arguments.file + ": ") + *table.error);
 
-    const Analysis analysis = analyseTable(frequencyTableOf(table.rows));
+    const Analysis analysis = analyseTable(frequencyTableOfRows(table.rows));
     if (const auto sentence = undefinedSentence(analysis.undefined))
         return fail(kExitUndefined, *sentence);
 

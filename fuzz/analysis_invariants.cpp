@@ -1,8 +1,8 @@
 #include "fuzz/analysis_invariants.h"
 
 #include "fuzz/fuzz_check.h"
-#include "stats/report_text.h"
-#include "stats/report_tsv.h"
+#include "stats/analysis/report_text.h"
+#include "stats/analysis/report_tsv.h"
 
 #include <charconv>
 #include <cmath>

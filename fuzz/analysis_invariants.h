@@ -1,7 +1,7 @@
 #pragma once
 
-#include "stats/analysis.h"
-#include "stats/fisher_outcome.h"
+#include "stats/analysis/analysis.h"
+#include "stats/analysis/fisher_outcome.h"
 
 // The invariants of the full analysis of a table, whatever its counts, and
 // of the two report texts written from it with the given Fisher outcome.

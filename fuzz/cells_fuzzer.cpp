@@ -10,10 +10,10 @@
 
 #include "fuzz/analysis_invariants.h"
 #include "fuzz/fuzz_check.h"
-#include "stats/number_text.h"
-#include "stats/frequency_table.h"
-#include "stats/report.h"
-#include "stats/statistics.h"
+#include "stats/calculation/conversions.h"
+#include "stats/calculation/frequency_table.h"
+#include "stats/calculation/result_lines.h"
+#include "stats/calculation/statistics.h"
 
 #include <cmath>
 #include <cstdint>

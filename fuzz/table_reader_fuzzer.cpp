@@ -10,7 +10,7 @@
 
 #include "fuzz/analysis_invariants.h"
 #include "fuzz/fuzz_check.h"
-#include "stats/table_reader.h"
+#include "stats/reader/table_reader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options.kind != TableTextKind::tableFile)
         return 0;
 
-    const FrequencyTable table = frequencyTableOf(read.rows);
+    const FrequencyTable table = frequencyTableOfRows(read.rows);
     const Analysis analysis = analyseTable(table);
     checkAnalysis(table, analysis);
     checkReports(analysis, fisherFrom(data[2]));

@@ -20,17 +20,17 @@ public:
 
 } // namespace
 
-Choice& LayoutBox::AddChoice(const ChoiceSpec& spec)
+Choice& LayoutBox::AddChoice(const ChoiceLayout& layout)
 {
-    const QString label = QString::fromUtf8(spec.label);
+    const QString label = QString::fromUtf8(layout.label);
     auto* caption = new QLabel(label);
     auto* list = new QComboBox;
-    for (const std::string& item : spec.items)
+    for (const std::string& item : layout.items)
         list->addItem(QString::fromStdString(item));
     caption->setBuddy(list);  // Alt and the underlined letter reach the list, too
     // The label's words without the colon and the shortcut's ampersand.
     list->setAccessibleName(QString(label).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed());
     target_->add(caption, 0);
     target_->add(list, 0);
-    return keep(std::make_unique<QtChoice>(spec.name, list, target_->content));
+    return keep(std::make_unique<QtChoice>(layout.name, list, target_->content));
 }

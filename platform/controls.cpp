@@ -75,9 +75,9 @@ QString spokenText(const QString& shown)
 
 class QtLabel : public QtControl<Label, QLabel> {
 public:
-    QtLabel(const LabelSpec& spec, QLabel* label, QWidget* content)
-        : QtControl(spec.name, label, content), designWidth_(spec.frame.width),
-          widenUpTo_(spec.widenUpTo)
+    QtLabel(const LabelLayout& layout, QLabel* label, QWidget* content)
+        : QtControl(layout.name, label, content), designWidth_(layout.frame.width),
+          widenUpTo_(layout.widenUpTo)
     {
     }
 
@@ -167,8 +167,8 @@ public:
 // Positions count a line break as one character.
 class QtTextArea : public QtTextControl<TextArea, QTextEdit> {
 public:
-    QtTextArea(const TextAreaSpec& spec, QTextEdit* area, QWidget* content)
-        : QtTextControl(spec.name, area, content), styled_(spec.styled)
+    QtTextArea(const TextAreaLayout& layout, QTextEdit* area, QWidget* content)
+        : QtTextControl(layout.name, area, content), styled_(layout.styled)
     {
     }
 
@@ -221,11 +221,11 @@ private:
 
 class QtTimer : public Timer {
 public:
-    QtTimer(const TimerSpec& spec, QObject* owner) : name_(spec.name), timer_(new QTimer(owner))
+    QtTimer(const TimerSettings& layout, QObject* owner) : name_(layout.name), timer_(new QTimer(owner))
     {
-        timer_->setSingleShot(spec.singleShot);
+        timer_->setSingleShot(layout.singleShot);
         timer_->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 percent early
-        timer_->start(spec.periodMs);
+        timer_->start(layout.periodMs);
     }
     const std::string& Name() const override { return name_; }
     void OnAction(std::function<void()> handler) override
@@ -302,22 +302,22 @@ public:
 
 class RoundRectangleWidget : public QWidget {
 public:
-    RoundRectangleWidget(const RoundRectangleSpec& spec, QWidget* parent) : QWidget(parent), spec_(spec) {}
+    RoundRectangleWidget(const RoundRectangleLayout& layout, QWidget* parent) : QWidget(parent), layout_(layout) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(toQColor(spec_.border), spec_.borderWidth));
-        painter.setBrush(toQColor(spec_.fill));
-        const qreal inset = spec_.borderWidth / 2.0;
+        painter.setPen(QPen(toQColor(layout_.border), layout_.borderWidth));
+        painter.setBrush(toQColor(layout_.fill));
+        const qreal inset = layout_.borderWidth / 2.0;
         painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
-                                spec_.corner.width / 2.0, spec_.corner.height / 2.0);
+                                layout_.corner.width / 2.0, layout_.corner.height / 2.0);
     }
 
 private:
-    RoundRectangleSpec spec_;
+    RoundRectangleLayout layout_;
 };
 
 class QtRoundRectangle : public QtControl<RoundRectangle, RoundRectangleWidget> {
@@ -335,90 +335,90 @@ T& Window::keep(std::unique_ptr<T> control)
     return kept;
 }
 
-Label& Window::AddLabel(const LabelSpec& spec)
+Label& Window::AddLabel(const LabelLayout& layout)
 {
     auto* label = new QLabel(view_->content);
-    placeAt(*label, spec.frame, *view_->content, *view_->content);
-    label->setFont(toQFont(spec.font));
-    label->setAlignment((spec.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-    label->setWordWrap(spec.multiline);
+    placeAt(*label, layout.frame, *view_->content, *view_->content);
+    label->setFont(toQFont(layout.font));
+    label->setAlignment((layout.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    label->setWordWrap(layout.multiline);
     // Selectable by the mouse only: it takes the focus from a click, not from Tab.
-    label->setTextInteractionFlags(spec.selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    label->setTextInteractionFlags(layout.selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
     label->setAutoFillBackground(true);
-    setColours(*label, spec.textColor, 0xFFFFFF);
-    label->setVisible(spec.visible);
-    if (spec.anchored)
+    setColours(*label, layout.textColor, 0xFFFFFF);
+    label->setVisible(layout.visible);
+    if (layout.anchored)
         view_->content->anchor(label);
-    Label& made = keep(std::make_unique<QtLabel>(spec, label, view_->content));
-    made.SetText(spec.text);  // the caption as any later text: shown, named, fitted
+    Label& made = keep(std::make_unique<QtLabel>(layout, label, view_->content));
+    made.SetText(layout.text);  // the caption as any later text: shown, named, fitted
     return made;
 }
 
-PushButton& Window::AddPushButton(const PushButtonSpec& spec)
+PushButton& Window::AddPushButton(const PushButtonLayout& layout)
 {
-    auto* button = new QPushButton(QString::fromUtf8(spec.caption), view_->content);
-    placeAt(*button, spec.frame, *view_->content, *view_->content);
-    button->setFont(toQFont(spec.font));
+    auto* button = new QPushButton(QString::fromUtf8(layout.caption), view_->content);
+    placeAt(*button, layout.frame, *view_->content, *view_->content);
+    button->setFont(toQFont(layout.font));
     // Neither default nor cancel button: Enter and Escape press nothing.
     button->setAutoDefault(false);
     button->setDefault(false);
     button->show();
-    return keep(std::make_unique<QtPushButton>(spec.name, button, view_->content));
+    return keep(std::make_unique<QtPushButton>(layout.name, button, view_->content));
 }
 
-Canvas& Window::AddCanvas(const CanvasSpec& spec)
+Canvas& Window::AddCanvas(const CanvasLayout& layout)
 {
     auto* canvas = new CanvasWidget(view_->content);
-    placeAt(*canvas, spec.frame, *view_->content, *view_->content);
+    placeAt(*canvas, layout.frame, *view_->content, *view_->content);
     canvas->setFocusPolicy(Qt::NoFocus);
-    canvas->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+    canvas->setAccessibleName(QString::fromUtf8(layout.accessibleName));
     canvas->show();
-    if (spec.anchored)
+    if (layout.anchored)
         view_->content->anchor(canvas);
-    return keep(std::make_unique<QtCanvas>(spec.name, canvas, view_->content));
+    return keep(std::make_unique<QtCanvas>(layout.name, canvas, view_->content));
 }
 
-RoundRectangle& Window::AddRoundRectangle(const RoundRectangleSpec& spec)
+RoundRectangle& Window::AddRoundRectangle(const RoundRectangleLayout& layout)
 {
-    auto* shape = new RoundRectangleWidget(spec, view_->content);
-    placeAt(*shape, spec.frame, *view_->content, *view_->content);
+    auto* shape = new RoundRectangleWidget(layout, view_->content);
+    placeAt(*shape, layout.frame, *view_->content, *view_->content);
     shape->setFocusPolicy(Qt::NoFocus);
     shape->show();
-    return keep(std::make_unique<QtRoundRectangle>(spec.name, shape, view_->content));
+    return keep(std::make_unique<QtRoundRectangle>(layout.name, shape, view_->content));
 }
 
-TextField& Window::AddField(const FieldSpec& spec)
+TextField& Window::AddField(const FieldLayout& layout)
 {
     QWidget* parent = view_->content;
-    if (!spec.parent.empty())
-        parent = view_->content->findChild<QWidget*>(QString::fromStdString(spec.parent));
-    auto* field = new RuleLineEdit(parent, spec.maxLength, spec.accepts);
-    placeAt(*field, spec.frame, *parent, *view_->content);
-    field->setFont(toQFont(spec.font));
-    field->setAlignment(spec.centred ? Qt::AlignCenter : Qt::AlignLeft);
+    if (!layout.parent.empty())
+        parent = view_->content->findChild<QWidget*>(QString::fromStdString(layout.parent));
+    auto* field = new RuleLineEdit(parent, layout.maxLength, layout.accepts);
+    placeAt(*field, layout.frame, *parent, *view_->content);
+    field->setFont(toQFont(layout.font));
+    field->setAlignment(layout.centred ? Qt::AlignCenter : Qt::AlignLeft);
     field->setFrame(true);
-    field->setAccessibleName(QString::fromStdString(spec.accessibleName));
+    field->setAccessibleName(QString::fromStdString(layout.accessibleName));
     QObject::connect(field, &QLineEdit::returnPressed, field, [this] {
         if (defaultButton_)
             defaultButton_->Press();
     });
     setColours(*field, 0x000000, 0xFFFFFF);
     field->show();
-    return keep(std::make_unique<QtField>(spec.name, field, view_->content));
+    return keep(std::make_unique<QtField>(layout.name, field, view_->content));
 }
 
-TextArea& Window::AddTextArea(const TextAreaSpec& spec)
+TextArea& Window::AddTextArea(const TextAreaLayout& layout)
 {
     auto* area = new QTextEdit(view_->content);
-    placeAt(*area, spec.frame, *view_->content, *view_->content);
-    area->setFont(toQFont(spec.font));
-    area->setReadOnly(spec.readOnly);
+    placeAt(*area, layout.frame, *view_->content, *view_->content);
+    area->setFont(toQFont(layout.font));
+    area->setReadOnly(layout.readOnly);
     area->setAcceptRichText(false);
     area->setTabChangesFocus(true);
     area->setLineWrapMode(QTextEdit::WidgetWidth);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    if (!spec.border)
+    if (!layout.border)
         area->setFrameShape(QFrame::NoFrame);
     setColours(*area, 0x000000, 0xFFFFFF);
     // The selection shows only while the text area has the focus.
@@ -426,17 +426,17 @@ TextArea& Window::AddTextArea(const TextAreaSpec& spec)
     palette.setColor(QPalette::Inactive, QPalette::Highlight, toQColor(0xFFFFFF));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, toQColor(0x000000));
     area->setPalette(palette);
-    if (!spec.takesFocus)
+    if (!layout.takesFocus)
         area->setFocusPolicy(Qt::NoFocus);
     area->show();
-    if (spec.anchored)
+    if (layout.anchored)
         view_->content->anchor(area);
-    return keep(std::make_unique<QtTextArea>(spec, area, view_->content));
+    return keep(std::make_unique<QtTextArea>(layout, area, view_->content));
 }
 
-Timer& Window::AddTimer(const TimerSpec& spec)
+Timer& Window::AddTimer(const TimerSettings& layout)
 {
-    return keep(std::make_unique<QtTimer>(spec, view_->content));
+    return keep(std::make_unique<QtTimer>(layout, view_->content));
 }
 
 QTextDocument* textDocument(const TextArea& area)

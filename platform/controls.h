@@ -92,7 +92,7 @@ public:
 // Property records. Frames are in window coordinates, also for controls that
 // lie inside a parent control.
 
-struct LabelSpec {
+struct LabelLayout {
     const char* name;
     Rect frame;
     const char* text;
@@ -106,21 +106,21 @@ struct LabelSpec {
     bool selectable = false;  // its text can be selected with the mouse and copied
 };
 
-struct PushButtonSpec {
+struct PushButtonLayout {
     const char* name;
     Rect frame;
     const char* caption;
     Font font;
 };
 
-struct CanvasSpec {
+struct CanvasLayout {
     const char* name;
     Rect frame;
     const char* accessibleName;
     bool anchored = false;
 };
 
-struct RoundRectangleSpec {
+struct RoundRectangleLayout {
     const char* name;
     Rect frame;
     Rgb fill;
@@ -130,7 +130,7 @@ struct RoundRectangleSpec {
 };
 
 // A one-line text field.
-struct FieldSpec {
+struct FieldLayout {
     std::string name;
     std::string parent;  // a control of the window, or empty
     std::string accessibleName;
@@ -146,7 +146,7 @@ struct FieldSpec {
 };
 
 // A multi-line text area with a vertical scroll bar.
-struct TextAreaSpec {
+struct TextAreaLayout {
     const char* name;
     Rect frame;
     Font font;
@@ -157,7 +157,7 @@ struct TextAreaSpec {
     bool takesFocus = true;  // false: out of the Tab order, and clicks do not focus it
 };
 
-struct TimerSpec {
+struct TimerSettings {
     const char* name;
     int periodMs;
     bool singleShot;  // fires once, a period after the window was created

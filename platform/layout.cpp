@@ -57,16 +57,16 @@ LayoutBox LayoutBox::AddPanel(const char* name, Direction direction, int stretch
     return {window_, std::make_shared<Target>(Target{box, target_->content})};
 }
 
-Label& LayoutBox::AddNote(const NoteSpec& spec, int stretch)
+Label& LayoutBox::AddNote(const NoteLayout& layout, int stretch)
 {
-    auto* label = new QLabel(QString::fromUtf8(spec.text));
+    auto* label = new QLabel(QString::fromUtf8(layout.text));
     target_->add(label, stretch);
-    label->setFont(toQFont(spec.font));
-    label->setWordWrap(spec.wraps);
+    label->setFont(toQFont(layout.font));
+    label->setWordWrap(layout.wraps);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, toQColor(spec.textColor));
+    palette.setColor(QPalette::WindowText, toQColor(layout.textColor));
     label->setPalette(palette);
-    return keep(std::make_unique<QtNote>(spec.name, label, target_->content));
+    return keep(std::make_unique<QtNote>(layout.name, label, target_->content));
 }
 
 void LayoutBox::AddStretch(int stretch)

@@ -19,7 +19,7 @@ class TableView;
 class TextView;
 
 // A line of text; it wraps at the box's width when `wraps` is set.
-struct NoteSpec {
+struct NoteLayout {
     const char* name;
     const char* text;
     Font font{};
@@ -29,26 +29,26 @@ struct NoteSpec {
 
 // A drop-down list with its label in front, which also names it for screen
 // readers.
-struct ChoiceSpec {
+struct ChoiceLayout {
     const char* name;
     const char* label;
     std::vector<std::string> items;
 };
 
-struct TableViewSpec {
+struct TableViewLayout {
     const char* name;
     const char* accessibleName;
 };
 
 // Read-only text that can be selected and copied; lines are not wrapped.
-struct TextViewSpec {
+struct TextViewLayout {
     const char* name;
     const char* accessibleName;
     Font font;
     Size preferred;
 };
 
-struct PlotViewSpec {
+struct PlotViewLayout {
     const char* name;
     const char* accessibleName;
     Size preferred;
@@ -68,11 +68,11 @@ public:
     LayoutBox AddBox(Direction direction, int stretch = 0);
     // A box in a panel of that name.
     LayoutBox AddPanel(const char* name, Direction direction, int stretch = 0);
-    Label& AddNote(const NoteSpec& spec, int stretch = 0);
-    Choice& AddChoice(const ChoiceSpec& spec);
-    TableView& AddTableView(const TableViewSpec& spec, int stretch = 0);
-    TextView& AddTextView(const TextViewSpec& spec, int stretch = 0);
-    PlotView& AddPlotView(const PlotViewSpec& spec, int stretch = 0);
+    Label& AddNote(const NoteLayout& layout, int stretch = 0);
+    Choice& AddChoice(const ChoiceLayout& layout);
+    TableView& AddTableView(const TableViewLayout& layout, int stretch = 0);
+    TextView& AddTextView(const TextViewLayout& layout, int stretch = 0);
+    PlotView& AddPlotView(const PlotViewLayout& layout, int stretch = 0);
     void AddStretch(int stretch = 1);
 
 private:

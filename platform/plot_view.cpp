@@ -45,12 +45,12 @@ void paintText(QPainter& painter, const DrawnText& text, QPointF at, double scal
 // A plot that screen readers announce as a picture, with its description.
 class PlotWidget : public QWidget {
 public:
-    PlotWidget(const PlotViewSpec& spec, QWidget* parent) : QWidget(parent), preferred_(spec.preferred.width, spec.preferred.height)
+    PlotWidget(const PlotViewLayout& layout, QWidget* parent) : QWidget(parent), preferred_(layout.preferred.width, layout.preferred.height)
     {
         QAccessible::installFactory(accessibleFactory);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        setAccessibleName(QString::fromUtf8(spec.accessibleName));
+        setAccessibleName(QString::fromUtf8(layout.accessibleName));
     }
     ~PlotWidget() override { QAccessible::removeFactory(accessibleFactory); }
 
@@ -138,9 +138,9 @@ std::string DrawingPng(const Drawing& drawing, int pixelWidth)
     return bytes.toStdString();
 }
 
-PlotView& LayoutBox::AddPlotView(const PlotViewSpec& spec, int stretch)
+PlotView& LayoutBox::AddPlotView(const PlotViewLayout& layout, int stretch)
 {
-    auto* widget = new PlotWidget(spec, nullptr);
+    auto* widget = new PlotWidget(layout, nullptr);
     target_->add(widget, stretch);
-    return keep(std::make_unique<QtPlotView>(spec.name, widget, target_->content));
+    return keep(std::make_unique<QtPlotView>(layout.name, widget, target_->content));
 }

@@ -110,10 +110,10 @@ private:
 
 } // namespace
 
-TableView& LayoutBox::AddTableView(const TableViewSpec& spec, int stretch)
+TableView& LayoutBox::AddTableView(const TableViewLayout& layout, int stretch)
 {
     auto* widget = new TableWidget;
-    widget->setAccessibleName(QString::fromUtf8(spec.accessibleName));
+    widget->setAccessibleName(QString::fromUtf8(layout.accessibleName));
     target_->add(widget, stretch);
-    return keep(std::make_unique<QtTableView>(spec.name, widget, target_->content));
+    return keep(std::make_unique<QtTableView>(layout.name, widget, target_->content));
 }

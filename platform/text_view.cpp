@@ -10,15 +10,15 @@ namespace {
 
 class TextViewWidget : public QPlainTextEdit {
 public:
-    TextViewWidget(const TextViewSpec& spec) : preferred_(spec.preferred.width, spec.preferred.height)
+    TextViewWidget(const TextViewLayout& layout) : preferred_(layout.preferred.width, layout.preferred.height)
     {
         setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setUndoRedoEnabled(false);
         setLineWrapMode(QPlainTextEdit::NoWrap);
         setTabChangesFocus(true);
-        setFont(toQFont(spec.font));
-        setAccessibleName(QString::fromUtf8(spec.accessibleName));
+        setFont(toQFont(layout.font));
+        setAccessibleName(QString::fromUtf8(layout.accessibleName));
     }
     QSize sizeHint() const override { return preferred_; }
 
@@ -51,9 +51,9 @@ public:
 
 } // namespace
 
-TextView& LayoutBox::AddTextView(const TextViewSpec& spec, int stretch)
+TextView& LayoutBox::AddTextView(const TextViewLayout& layout, int stretch)
 {
-    auto* widget = new TextViewWidget(spec);
+    auto* widget = new TextViewWidget(layout);
     target_->add(widget, stretch);
-    return keep(std::make_unique<QtTextView>(spec.name, widget, target_->content));
+    return keep(std::make_unique<QtTextView>(layout.name, widget, target_->content));
 }

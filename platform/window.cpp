@@ -63,35 +63,35 @@ Window::Window(std::string registryKey) : key_(std::move(registryKey)), view_(st
 
 Window::~Window() = default;
 
-void Window::ApplyProperties(const WindowSpec& spec)
+void Window::ApplyProperties(const WindowLayout& layout)
 {
-    Qt::WindowFlags flags = spec.kind == WindowKind::Dialog ? Qt::Dialog : Qt::Window;
+    Qt::WindowFlags flags = layout.kind == WindowKind::Dialog ? Qt::Dialog : Qt::Window;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    if (spec.minimiseButton)
+    if (layout.minimiseButton)
         flags |= Qt::WindowMinimizeButtonHint;
-    if (spec.maximiseButton)
+    if (layout.maximiseButton)
         flags |= Qt::WindowMaximizeButtonHint;
     view_->setWindowFlags(flags);
-    view_->setWindowTitle(QString::fromStdString(spec.title));
+    view_->setWindowTitle(QString::fromStdString(layout.title));
     // A window without a title still needs a name a screen reader can say.
-    view_->setAccessibleName(spec.title.empty() ? QCoreApplication::applicationName() : QString());
+    view_->setAccessibleName(layout.title.empty() ? QCoreApplication::applicationName() : QString());
 
     ContentWidget& content = *view_->content;
-    content.designSize = QSize(spec.content.width, spec.content.height);
-    if (spec.resizable) {
-        content.setMinimumSize(spec.minimum.width, spec.minimum.height);
-        content.setMaximumSize(spec.maximum.width, spec.maximum.height);
+    content.designSize = QSize(layout.content.width, layout.content.height);
+    if (layout.resizable) {
+        content.setMinimumSize(layout.minimum.width, layout.minimum.height);
+        content.setMaximumSize(layout.maximum.width, layout.maximum.height);
     } else {
         content.setFixedSize(content.designSize);
         view_->layout()->setSizeConstraint(QLayout::SetFixedSize);
     }
-    if (spec.background) {
+    if (layout.background) {
         content.setAutoFillBackground(true);
         QPalette palette = content.palette();
-        palette.setColor(QPalette::Window, toQColor(*spec.background));
+        palette.setColor(QPalette::Window, toQColor(*layout.background));
         content.setPalette(palette);
     }
-    visibleWhenCreated_ = spec.visible;
+    visibleWhenCreated_ = layout.visible;
 }
 
 void Window::SetMenuBar(std::unique_ptr<MenuBar> bar)

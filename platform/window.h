@@ -14,7 +14,7 @@
 
 enum class WindowKind { Document, Dialog };
 
-struct WindowSpec {
+struct WindowLayout {
     Size content{};           // the area below the menu bar
     bool resizable = true;
     Size minimum{64, 64};
@@ -67,18 +67,18 @@ public:
 protected:
     explicit Window(std::string registryKey);
 
-    void ApplyProperties(const WindowSpec& spec);
+    void ApplyProperties(const WindowLayout& layout);
     void SetMenuBar(std::unique_ptr<MenuBar> bar);
     MenuBar* OwnMenuBar() const { return menuBar_.get(); }
     void AddMenuHandler(std::string itemName, std::function<bool()> handler);
 
-    Label& AddLabel(const LabelSpec& spec);
-    PushButton& AddPushButton(const PushButtonSpec& spec);
-    Canvas& AddCanvas(const CanvasSpec& spec);
-    RoundRectangle& AddRoundRectangle(const RoundRectangleSpec& spec);
-    TextField& AddField(const FieldSpec& spec);
-    TextArea& AddTextArea(const TextAreaSpec& spec);
-    Timer& AddTimer(const TimerSpec& spec);
+    Label& AddLabel(const LabelLayout& layout);
+    PushButton& AddPushButton(const PushButtonLayout& layout);
+    Canvas& AddCanvas(const CanvasLayout& layout);
+    RoundRectangle& AddRoundRectangle(const RoundRectangleLayout& layout);
+    TextField& AddField(const FieldLayout& layout);
+    TextArea& AddTextArea(const TextAreaLayout& layout);
+    Timer& AddTimer(const TimerSettings& layout);
     // Keyboard focus moves through these controls in this order, then wraps.
     void SetTabOrder(const std::vector<std::string>& names);
     // Return or Enter in a one-line field of this window presses the button.

@@ -1,8 +1,8 @@
 #include "cell_texts.h"
-#include "stats/analysis.h"
-#include "stats/distributions.h"
-#include "stats/report_text.h"
-#include "stats/report_tsv.h"
+#include "stats/analysis/analysis.h"
+#include "stats/numeric/distributions.h"
+#include "stats/analysis/report_text.h"
+#include "stats/analysis/report_tsv.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "app/tabulon_app.h"
 #include "reference_tables.h"
-#include "stats/globals.h"
+#include "stats/calculation/globals.h"
 #include "window_fixture.h"
 #include "windows/control_wnd.h"
 

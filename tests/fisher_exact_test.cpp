@@ -1,5 +1,5 @@
-#include "stats/fisher_exact.h"
-#include "stats/fisher_table.h"
+#include "stats/fisher/fisher_exact.h"
+#include "tests/table_of_counts.h"
 
 #include <QtTest>
 
@@ -158,7 +158,7 @@ void FisherExactTest::agreesWithR()
     QFETCH(int, rows);
     QFETCH(std::vector<int>, counts);
     QFETCH(double, p);
-    const auto result = fisherExactTest(frequencyTableOf(rows, counts));
+    const auto result = fisherExactTest(tableOfCounts(rows, counts));
     QVERIFY(result.has_value());
     QCOMPARE(result->method, FisherMethod::exact);
     if (std::fabs(result->p - p) > 1e-9 * p)
@@ -191,7 +191,7 @@ void FisherExactTest::agreesWithRSimulation()
     QFETCH(std::vector<int>, counts);
     QFETCH(double, p);
     QFETCH(double, tables);
-    const auto result = fisherExactTest(frequencyTableOf(rows, counts), exact ? FisherOptions{} : monteCarloOnly(1'000'000));
+    const auto result = fisherExactTest(tableOfCounts(rows, counts), exact ? FisherOptions{} : monteCarloOnly(1'000'000));
     QVERIFY(result.has_value());
     QCOMPARE(result->method, exact ? FisherMethod::exact : FisherMethod::monteCarlo);
     const double standardError = std::sqrt(p * (1.0 - p) / tables) * (exact ? 1.0 : std::sqrt(2.0));
@@ -239,7 +239,7 @@ void FisherExactTest::agreesWithEnumeration()
 {
     QFETCH(int, rows);
     QFETCH(std::vector<int>, counts);
-    const auto result = fisherExactTest(frequencyTableOf(rows, counts));
+    const auto result = fisherExactTest(tableOfCounts(rows, counts));
     QVERIFY(result.has_value());
     const double expected = enumeratedP(rows, counts);
     if (std::fabs(result->p - expected) > 1e-9 * expected)
@@ -281,12 +281,12 @@ void FisherExactTest::tablesTheGridCannotHoldGiveNothing()
 // or column left there is only the observed table.
 void FisherExactTest::emptyRowsAndColumnsTakeNoPart()
 {
-    const auto full = fisherExactTest(frequencyTableOf(2, {3, 1, 1, 3}));
-    const auto padded = fisherExactTest(frequencyTableOf(3, {3, 0, 1, 0, 0, 0, 1, 0, 3}));
+    const auto full = fisherExactTest(tableOfCounts(2, {3, 1, 1, 3}));
+    const auto padded = fisherExactTest(tableOfCounts(3, {3, 0, 1, 0, 0, 0, 1, 0, 3}));
     QVERIFY(full && padded);
     QCOMPARE(padded->p, full->p);
 
-    const auto single = fisherExactTest(frequencyTableOf(2, {4, 7, 0, 0}));
+    const auto single = fisherExactTest(tableOfCounts(2, {4, 7, 0, 0}));
     QVERIFY(single.has_value());
     QCOMPARE(single->p, 1.0);
     QCOMPARE(single->method, FisherMethod::exact);
@@ -294,7 +294,7 @@ void FisherExactTest::emptyRowsAndColumnsTakeNoPart()
 
 void FisherExactTest::monteCarloDependsOnSeedOnly()
 {
-    const FrequencyTable table = frequencyTableOf(5, k150Counts);
+    const FrequencyTable table = tableOfCounts(5, k150Counts);
     FisherOptions options = monteCarloOnly(40'000);
     std::vector<double> ps;
     for (unsigned threads : {1u, 2u, 3u}) {
@@ -335,7 +335,7 @@ void FisherExactTest::monteCarloIntervalHoldsExactP()
     QFETCH(int, rows);
     QFETCH(std::vector<int>, counts);
     QFETCH(double, p);
-    const auto result = fisherExactTest(frequencyTableOf(rows, counts), monteCarloOnly(20'000));
+    const auto result = fisherExactTest(tableOfCounts(rows, counts), monteCarloOnly(20'000));
     QVERIFY(result.has_value());
     QCOMPARE(result->method, FisherMethod::monteCarlo);
     if (!(result->pLow <= p && p <= result->pHigh))
@@ -349,18 +349,18 @@ void FisherExactTest::workLimitHandsOverToMonteCarlo()
     FisherOptions options;
     options.exactWorkLimit = 500'000;
     options.monteCarloTables = 2'000;
-    const auto small = fisherExactTest(frequencyTableOf(4, {5, 6, 4, 2, 3, 2, 2, 4, 2, 3, 6, 5, 4, 5, 3, 3}), options);
+    const auto small = fisherExactTest(tableOfCounts(4, {5, 6, 4, 2, 3, 2, 2, 4, 2, 3, 6, 5, 4, 5, 3, 3}), options);
     QVERIFY(small.has_value());
     QCOMPARE(small->method, FisherMethod::exact);
 
-    const auto larger = fisherExactTest(frequencyTableOf(5, k150Counts), options);
+    const auto larger = fisherExactTest(tableOfCounts(5, k150Counts), options);
     QVERIFY(larger.has_value());
     QCOMPARE(larger->method, FisherMethod::monteCarlo);
 
     std::vector<int> full(100);
     for (std::size_t i = 0; i < full.size(); ++i)
         full[i] = static_cast<int>(9999 - (i * 7919) % 5000);
-    const auto largest = fisherExactTest(frequencyTableOf(10, full), options);
+    const auto largest = fisherExactTest(tableOfCounts(10, full), options);
     QVERIFY(largest.has_value());
     QCOMPARE(largest->method, FisherMethod::monteCarlo);
     QVERIFY(largest->pLow <= largest->p && largest->p <= largest->pHigh);
@@ -396,7 +396,7 @@ void FisherExactTest::cancelledTestGivesNothing()
     std::vector<int> counts(36);
     for (std::size_t i = 0; i < counts.size(); ++i)
         counts[i] = static_cast<int>(5 + (i * 7) % 11);
-    QVERIFY(!fisherExactTest(frequencyTableOf(6, counts), options).has_value());
+    QVERIFY(!fisherExactTest(tableOfCounts(6, counts), options).has_value());
 }
 
 void FisherExactTest::progressRisesToOne_data()
@@ -414,7 +414,7 @@ void FisherExactTest::progressRisesToOne()
     std::vector<double> shares;
     FisherOptions options = exact ? FisherOptions{} : monteCarloOnly(100'000);
     options.progress = [&](double share) { shares.push_back(share); };
-    const auto result = fisherExactTest(frequencyTableOf(5, {4, 2, 3, 1, 2, 2, 5, 1, 3, 4, 3, 1, 4, 2, 3, 1, 3, 2, 5, 1, 5, 2, 3, 1, 4}), options);
+    const auto result = fisherExactTest(tableOfCounts(5, {4, 2, 3, 1, 2, 2, 5, 1, 3, 4, 3, 1, 4, 2, 3, 1, 3, 2, 5, 1, 5, 2, 3, 1, 4}), options);
     QVERIFY(result.has_value());
     QCOMPARE(result->method, exact ? FisherMethod::exact : FisherMethod::monteCarlo);
     QVERIFY(!shares.empty());

@@ -1,5 +1,5 @@
 #include "cell_texts.h"
-#include "stats/frequency_table.h"
+#include "stats/calculation/frequency_table.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "cell_texts.h"
-#include "stats/mosaic.h"
+#include "stats/plot/mosaic.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "stats/prob_module.h"
+#include "stats/calculation/prob_module.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 #include "cell_texts.h"
-#include "stats/analysis.h"
-#include "stats/report.h"
-#include "stats/report_numbers.h"
-#include "stats/report_text.h"
-#include "stats/report_tsv.h"
+#include "stats/analysis/analysis.h"
+#include "stats/calculation/result_lines.h"
+#include "stats/analysis/report_format.h"
+#include "stats/analysis/report_text.h"
+#include "stats/analysis/report_tsv.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "cell_texts.h"
 #include "reference_tables.h"
-#include "stats/statistics.h"
+#include "stats/calculation/statistics.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "stats/table_reader.h"
+#include "stats/reader/table_reader.h"
 
 #include <QtTest>
 
@@ -145,7 +145,7 @@ void TableReaderTest::byteLimit()
 void TableReaderTest::frequencyTable()
 {
     const TableRead read = readTable("1 2 3\n4 5 6\n", tableFileOptions());
-    const FrequencyTable table = frequencyTableOf(read.rows);
+    const FrequencyTable table = frequencyTableOfRows(read.rows);
     QCOMPARE(table.nr, 2);
     QCOMPARE(table.nc, 3);
     QCOMPARE(table.data[2][3], 6);

@@ -7,7 +7,7 @@
 
 namespace {
 
-const WindowSpec kWindow{
+const WindowLayout kWindow{
     .content = {506, 200},
     .resizable = true,
     .title = "",
@@ -15,10 +15,10 @@ const WindowSpec kWindow{
     .background = 0xFFFFFF,
 };
 
-constexpr LabelSpec kCopyright{"StaticText5", {20, 121, 472, 21}, product::kCopyright,
+constexpr LabelLayout kCopyright{"StaticText5", {20, 121, 472, 21}, product::kCopyright,
                                {FontFamily::Times, 12, true}, 0x803F02, true, true, true, 0, true};
-constexpr CanvasSpec kTitle{"Canvas1", {20, 39, 472, 55}, "Tabulon title", true};
-constexpr TimerSpec kSplashTimer{"Timer1", 4000, true};
+constexpr CanvasLayout kTitle{"Canvas1", {20, 39, 472, 55}, "Tabulon title", true};
+constexpr TimerSettings kSplashTimer{"Timer1", 4000, true};
 
 // Hides the splash and brings the main window to the front, creating it the
 // first time.

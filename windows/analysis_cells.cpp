@@ -1,6 +1,6 @@
 #include "windows/analysis_cells.h"
 
-#include "stats/report_numbers.h"
+#include "stats/analysis/report_format.h"
 
 #include <cmath>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/table_view.h"
-#include "stats/analysis.h"
+#include "stats/analysis/analysis.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #include "platform/plot_view.h"
 #include "platform/table_view.h"
 #include "platform/text_view.h"
-#include "stats/globals.h"
+#include "stats/calculation/globals.h"
 #include "windows/about_wnd.h"
 #include "windows/analysis_cells.h"
 #include "windows/control_wnd.h"
@@ -17,7 +17,7 @@ using enum LayoutBox::Direction;
 
 // Its default size shows a 10 x 10 table whole, and fits a screen of 1920 x
 // 1080, of which the toolkit gives a new window two thirds at most.
-const WindowSpec kWindow{
+const WindowLayout kWindow{
     .content = {1040, 690},
     .resizable = true,
     .minimum = {560, 420},
@@ -27,20 +27,20 @@ const WindowSpec kWindow{
 
 constexpr Font kInterface{FontFamily::System, 13, false};
 
-const NoteSpec kHint{"hint",
+const NoteLayout kHint{"hint",
                      "No table yet: type the counts in the main window and press Calculate, and its analysis "
                      "appears here.",
                      kInterface};
-const NoteSpec kTableHeading{"tableHeading", "", {FontFamily::System, 13, true}};
-const NoteSpec kLegend{"legend",
+const NoteLayout kTableHeading{"tableHeading", "", {FontFamily::System, 13, true}};
+const NoteLayout kLegend{"legend",
                        "\u25B2 blue: more cases than expected, \u25BC red: fewer (adjusted residual beyond "
                        "\u00B11.96, p < .05).",
                        kInterface, 0x000000, true};
-const TableViewSpec kCells{"cells", "Cell table"};
-const PlotViewSpec kPlot{"plot", "Mosaic plot", {400, 300}};
-const TextViewSpec kReport{"report", "Report", {FontFamily::Courier, 13, false}, {600, 300}};
+const TableViewLayout kCells{"cells", "Cell table"};
+const PlotViewLayout kPlot{"plot", "Mosaic plot", {400, 300}};
+const TextViewLayout kReport{"report", "Report", {FontFamily::Courier, 13, false}, {600, 300}};
 
-ChoiceSpec cellViewSpec()
+ChoiceLayout cellViewLayout()
 {
     return {"cellView", "Show in &cells:", {kCellViewNames.begin(), kCellViewNames.end()}};
 }
@@ -81,7 +81,7 @@ void AnalysisWnd::CreateControls()
     LayoutBox top = results.AddBox(Across);
     tableHeading_ = &top.AddNote(kTableHeading);
     top.AddStretch();
-    cellView_ = &top.AddChoice(cellViewSpec());
+    cellView_ = &top.AddChoice(cellViewLayout());
     cellView_->OnChange([this](int) { CellView_Change(); });
 
     LayoutBox table = results.AddBox(Across);

@@ -2,8 +2,8 @@
 
 #include "platform/background_task.h"
 #include "platform/window.h"
-#include "stats/analysis.h"
-#include "stats/fisher_outcome.h"
+#include "stats/analysis/analysis.h"
+#include "stats/analysis/fisher_outcome.h"
 
 #include <optional>
 #include <string>

@@ -6,8 +6,8 @@
 #include "platform/page_printer.h"
 #include "platform/plot_view.h"
 #include "platform/table_view.h"
-#include "stats/mosaic.h"
-#include "stats/report_text.h"
+#include "stats/plot/mosaic.h"
+#include "stats/analysis/report_text.h"
 #include "windows/analysis_plot.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/plot_view.h"
 #include "platform/table_view.h"
 #include "platform/text_view.h"
-#include "stats/mosaic.h"
-#include "stats/report_text.h"
+#include "stats/plot/mosaic.h"
+#include "stats/analysis/report_text.h"
 #include "windows/analysis_cells.h"
 #include "windows/analysis_plot.h"
 

@@ -15,7 +15,7 @@ constexpr Font kCourier12{FontFamily::Courier, 12, false};
 
 constexpr int kWindowWidth = 500;
 
-const WindowSpec kWindow{
+const WindowLayout kWindow{
     .content = {kWindowWidth, 475},
     .resizable = false,
     .minimum = {64, 64},
@@ -27,26 +27,26 @@ const WindowSpec kWindow{
     .background = 0xFFFFFF,
 };
 
-constexpr CanvasSpec kChiTitle{"ChiTitle", {18, 6, 462, 48}, "Tabulon title"};
-constexpr CanvasSpec kQuestionMark{"Canvas1", {242, 436, 27, 32}, "Description"};
+constexpr CanvasLayout kChiTitle{"ChiTitle", {18, 6, 462, 48}, "Tabulon title"};
+constexpr CanvasLayout kQuestionMark{"Canvas1", {242, 436, 27, 32}, "Description"};
 
 constexpr std::array kButtons{
-    PushButtonSpec{"CalcBtn", {21, 435, 80, 30}, "Calculate", kSystem12},
-    PushButtonSpec{"ClearBtn", {404, 435, 80, 30}, "Clear", kSystem12},
+    PushButtonLayout{"CalcBtn", {21, 435, 80, 30}, "Calculate", kSystem12},
+    PushButtonLayout{"ClearBtn", {404, 435, 80, 30}, "Clear", kSystem12},
 };
 
 // Result lines start hidden, can be selected with the mouse, and may widen to
 // the window's edge so that no result is cut off.
-constexpr LabelSpec resultLine(const char* name, Rect frame, const char* text)
+constexpr LabelLayout resultLine(const char* name, Rect frame, const char* text)
 {
     return {.name = name, .frame = frame, .text = text, .font = kCourier12, .visible = false,
             .widenUpTo = kWindowWidth, .selectable = true};
 }
 
 constexpr std::array kLabels{
-    LabelSpec{"copyright", {174, 49, 294, 16}, product::kCopyright, kCourier10, 0x803F02, false},
-    LabelSpec{"var1Text", {152, 92, 225, 17}, "V    a    r    i    a    b    l    e         #1", kSystem12Bold},
-    LabelSpec{"var2Text", {22, 149, 17, 179}, "V\r\na\r\nr\r\ni\r\na\r\nb\r\nl\r\ne\r\n\r\n#\r\n2", kSystem12Bold,
+    LabelLayout{"copyright", {174, 49, 294, 16}, product::kCopyright, kCourier10, 0x803F02, false},
+    LabelLayout{"var1Text", {152, 92, 225, 17}, "V    a    r    i    a    b    l    e         #1", kSystem12Bold},
+    LabelLayout{"var2Text", {22, 149, 17, 179}, "V\r\na\r\nr\r\ni\r\na\r\nb\r\nl\r\ne\r\n\r\n#\r\n2", kSystem12Bold,
               0x000000, true, true, true},
     resultLine("ctext", {50, 371, 300, 18}, "Chi-square = "),
     resultLine("cctext", {50, 387, 250, 18}, "Contingency coefficient = "),
@@ -54,13 +54,13 @@ constexpr std::array kLabels{
     resultLine("ptext", {50, 403, 250, 18}, "Phi coefficient = "),
 };
 
-constexpr RoundRectangleSpec kPanel{"RoundRectangle1", {48, 111, 424, 256}, 0xFFCC66, 0x8C0000, 2, {16, 16}};
+constexpr RoundRectangleLayout kPanel{"RoundRectangle1", {48, 111, 424, 256}, 0xFFCC66, 0x8C0000, 2, {16, 16}};
 
 // The column pitch alternates 40 and 41, the row pitch is 23 then 24.
 constexpr std::array kCellLeft{61, 101, 142, 182, 223, 263, 304, 344, 385, 426};
 constexpr std::array kCellTop{122, 145, 169, 193, 217, 241, 265, 289, 313, 337};
 
-FieldSpec cellSpec(int row, int column)
+FieldLayout cellLayout(int row, int column)
 {
     return {
         .name = cellName(row, column),
@@ -107,15 +107,15 @@ void ControlWnd::CreateControls()
     title.OnMouseExit([this] { ChiTitle_MouseExit(); });
     title.OnMouseEnter([this] { ChiTitle_MouseEnter(); });
 
-    for (const auto& spec : kButtons)
-        AddPushButton(spec);
+    for (const auto& layout : kButtons)
+        AddPushButton(layout);
     PushButton& calculate = Find<PushButton>("CalcBtn");
     calculate.OnAction([this] { CalcBtn_Action(); });
     SetDefaultButton(calculate);  // Return in a cell calculates
     Find<PushButton>("ClearBtn").OnAction([this] { ClearBtn_Action(); });
 
-    for (const auto& spec : kLabels)
-        AddLabel(spec);
+    for (const auto& layout : kLabels)
+        AddLabel(layout);
     copyrightLine_ = &Find<Label>("copyright");
     chiSquareLine_ = &Find<Label>("ctext");
     contingencyLine_ = &Find<Label>("cctext");
@@ -126,7 +126,7 @@ void ControlWnd::CreateControls()
     std::vector<std::string> focusOrder;
     for (int row = 1; row <= 10; ++row) {
         for (int column = 1; column <= 10; ++column) {
-            TextField& cell = AddField(cellSpec(row, column));
+            TextField& cell = AddField(cellLayout(row, column));
             cell.OnKeyDown([this, row, column](TextArea&, const std::string& key) {
                 return Cell_KeyDown(row, column, key);
             });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/window.h"
-#include "stats/frequency_table.h"
+#include "stats/calculation/frequency_table.h"
 
 #include <array>
 #include <cstdint>

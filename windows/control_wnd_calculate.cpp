@@ -3,8 +3,8 @@
 #include "windows/control_wnd.h"
 
 #include "platform/application.h"
-#include "stats/calculation.h"
-#include "stats/globals.h"
+#include "stats/calculation/calculation.h"
+#include "stats/calculation/globals.h"
 #include "windows/analysis_wnd.h"
 
 namespace {

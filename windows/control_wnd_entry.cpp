@@ -4,7 +4,7 @@
 #include "windows/control_wnd.h"
 
 #include "platform/application.h"
-#include "stats/globals.h"
+#include "stats/calculation/globals.h"
 #include "windows/analysis_wnd.h"
 
 #include <algorithm>

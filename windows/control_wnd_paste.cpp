@@ -3,7 +3,7 @@
 #include "windows/control_wnd.h"
 
 #include "platform/application.h"
-#include "stats/table_reader.h"
+#include "stats/reader/table_reader.h"
 
 #include <optional>
 #include <string>

@@ -8,7 +8,7 @@
 
 namespace {
 
-const WindowSpec kWindow{
+const WindowLayout kWindow{
     .content = {427, 491},
     .resizable = true,
     .title = "Description",
@@ -17,9 +17,9 @@ const WindowSpec kWindow{
 
 // The framed area behind shows its bottom edge as a line under the text; it
 // is hidden otherwise, so the keyboard never goes there.
-constexpr TextAreaSpec kFrame{"DescribeFld", {1, -1, 427, 478}, {FontFamily::Courier, 10, false}, true, false, true, true,
+constexpr TextAreaLayout kFrame{"DescribeFld", {1, -1, 427, 478}, {FontFamily::Courier, 10, false}, true, false, true, true,
                               false};
-constexpr TextAreaSpec kText{"DescribeFld2", {-1, -1, 429, 476}, {FontFamily::Times, 11, false}, false, true, false, true};
+constexpr TextAreaLayout kText{"DescribeFld2", {-1, -1, 429, 476}, {FontFamily::Times, 11, false}, false, true, false, true};
 
 // Every page holds one 492 x 600 block at (36, 36), whatever the paper.
 constexpr int kPageWidth = 540;

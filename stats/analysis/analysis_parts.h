@@ -1,0 +1,13 @@
+#pragma once
+
+#include "stats/analysis/analysis.h"
+
+// The parts of analyseTable for particular shapes of table; each takes a
+// table whose statistics are defined.
+
+// 2 x 2 tables, from the analysis's counts and expected counts; `quantile`
+// is the normal quantile of the intervals.
+TwoByTwoFigures twoByTwoFigures(const Analysis& analysis, double quantile);
+
+// Square tables; `kappa` is the main window's value.
+KappaFigures kappaFigures(const Analysis& analysis, double kappa, double quantile);

@@ -1,0 +1,141 @@
+#include "stats/analysis/report_format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr double kSmallestShownP = 1e-300;
+constexpr double kSmallestPlainP = 1e-4;
+constexpr std::string_view kUndefined = "undefined";
+// A double in fixed notation has at most 309 digits before the point.
+constexpr std::size_t kNumberRoom = 400;
+
+// Fixed decimals by integer rounding, which is fast; false where the value
+// is too large for it or value x 10^decimals comes out as a tie. Below 2^52
+// every half is a double and rounding keeps order, so a product that is no
+// tie lies on the same side of one as the exact product: the text is the one
+// std::to_chars gives, the correctly rounded decimal of the double.
+bool appendQuickFixed(std::string& out, double value, int decimals)
+{
+    constexpr double kPowers[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+    constexpr double kLargest = 4503599627370496.0;  // 2^52
+    if (decimals < 0 || decimals > 4)
+        return false;
+    const double scaled = std::fabs(value) * kPowers[decimals];
+    if (!(scaled < kLargest))
+        return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (fraction == 0.5)
+        return false;
+    const auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+
+    // The digits, then zeros before them up to one integer digit, the point
+    // moved in, and the sign.
+    char text[32];
+    char* start = text + 8;
+    char* end = std::to_chars(start, text + sizeof text - 1, units).ptr;
+    while (end - start <= decimals)
+        *--start = '0';
+    if (decimals > 0) {
+        std::copy_backward(end - decimals, end, end + 1);
+        end[-decimals] = '.';
+        ++end;
+    }
+    if (value < 0.0 && units != 0)
+        *--start = '-';
+    out.append(start, end);
+    return true;
+}
+
+void append(std::string& out, double value, std::chars_format format, int precision)
+{
+    if (!std::isfinite(value)) {
+        out.append(kUndefined);
+        return;
+    }
+    if (format == std::chars_format::fixed && appendQuickFixed(out, value, precision))
+        return;
+    char text[kNumberRoom];
+    char* end = std::to_chars(text, text + sizeof text, value, format, precision).ptr;
+    const bool minusZero = text[0] == '-'
+        && std::find_if(text, end, [](char ch) { return ch >= '1' && ch <= '9'; }) == end;
+    out.append(minusZero ? text + 1 : text, end);
+}
+
+std::string formatted(double value, std::chars_format format, int precision)
+{
+    std::string text;
+    append(text, value, format, precision);
+    return text;
+}
+
+} // namespace
+
+void appendFixed(std::string& out, double value, int decimals)
+{
+    append(out, value, std::chars_format::fixed, decimals);
+}
+
+std::string fixedText(double value, int decimals)
+{
+    return formatted(value, std::chars_format::fixed, decimals);
+}
+
+std::string fractionText(double value, int decimals)
+{
+    std::string text = fixedText(value, decimals);
+    const std::size_t zero = text.front() == '-' ? 1 : 0;
+    if (text.compare(zero, 2, "0.") == 0)
+        text.erase(zero, 1);
+    return text;
+}
+
+std::string ratioText(double value)
+{
+    constexpr int kDigits = 4;
+    const double size = std::fabs(value);
+    if (size >= 1e-4 && size < 1e6) {
+        const int decimals = kDigits - 1 - static_cast<int>(std::floor(std::log10(size)));
+        return fixedText(value, std::max(decimals, 0));
+    }
+    return formatted(value, std::chars_format::scientific, kDigits - 1);
+}
+
+std::string exactText(double value)
+{
+    return formatted(value, std::chars_format::general, 17);
+}
+
+std::string groupedText(std::uint64_t value)
+{
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string probabilityText(double p)
+{
+    if (p == 0.0)
+        return "0";
+    if (p > 0.0 && p < kSmallestPlainP)
+        return formatted(p, std::chars_format::scientific, 1);
+    return fractionText(p, 4);
+}
+
+std::string pValueText(double p)
+{
+    if (std::isfinite(p) && p < kSmallestShownP)
+        return "< 1e-300";
+    if (std::isfinite(p) && p < kSmallestPlainP)
+        return "< .0001 (" + probabilityText(p) + ")";
+    return fractionText(p, 4);
+}

@@ -1,0 +1,69 @@
+#include "stats/analysis/undefined_reason.h"
+
+#include "stats/numeric/checked_int.h"
+
+#include <cmath>
+
+namespace {
+
+// The products of totals must fit 64 bits, as the main window forms them;
+// those of a grand total whose square fits do.
+bool totalsTooLarge(const FrequencyTable& table)
+{
+    bool overflow = table.outOfRange;
+    const std::int64_t total = grandTotal(table, overflow);
+    return overflow || std::isnan(productAsDouble(total, total));
+}
+
+} // namespace
+
+UndefinedReason undefinedReason(const FrequencyTable& table)
+{
+    if (table.nr < 2 || table.nr > 10 || table.nc < 2 || table.nc > 10)
+        return {UndefinedCause::badShape, 0, 0};
+    if (totalsTooLarge(table))
+        return {UndefinedCause::countsOutOfRange, 0, 0};
+    // Totals can be 0 with counts in them when some are negative, so those
+    // come first.
+    bool anyCount = false;
+    for (std::int64_t r = 1; r <= table.nr; ++r) {
+        for (std::int64_t c = 1; c <= table.nc; ++c) {
+            if (table.data[r][c] < 0)
+                return {UndefinedCause::negativeCount, r, c};
+            anyCount = anyCount || table.data[r][c] > 0;
+        }
+    }
+    if (!anyCount)
+        return {UndefinedCause::noCounts, 0, 0};
+    for (std::int64_t r = 1; r <= table.nr; ++r)
+        if (table.row[r] == 0)
+            return {UndefinedCause::emptyRow, r, 0};
+    for (std::int64_t c = 1; c <= table.nc; ++c)
+        if (table.col[c] == 0)
+            return {UndefinedCause::emptyColumn, 0, c};
+    return {};
+}
+
+std::optional<std::string> undefinedSentence(const UndefinedReason& reason)
+{
+    switch (reason.cause) {
+    case UndefinedCause::none:
+        break;
+    case UndefinedCause::badShape:
+        return "The table must have 2 to 10 rows and 2 to 10 columns.";
+    case UndefinedCause::countsOutOfRange:
+        return "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
+    case UndefinedCause::negativeCount:
+        return "Row " + std::to_string(reason.row) + ", column " + std::to_string(reason.column)
+            + " holds a negative count, so chi-square is undefined. Use counts of 0 to 9999.";
+    case UndefinedCause::noCounts:
+        return "The table has no counts, so chi-square is undefined. Fill in the table.";
+    case UndefinedCause::emptyRow:
+        return "Row " + std::to_string(reason.row)
+            + " has no counts, so chi-square is undefined. Fill in or remove that row.";
+    case UndefinedCause::emptyColumn:
+        return "Column " + std::to_string(reason.column)
+            + " has no counts, so chi-square is undefined. Fill in or remove that column.";
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,73 @@
+#include "stats/calculation/frequency_table.h"
+
+#include "stats/calculation/conversions.h"
+#include "stats/numeric/checked_int.h"
+
+#include <cmath>
+
+std::int64_t grandTotal(const FrequencyTable& table, bool& overflow)
+{
+    std::int64_t total = 0;
+    for (std::int64_t r = 1; r <= table.nr; ++r)
+        total = saturatingAdd(total, table.row[r], overflow);
+    return total;
+}
+
+void FrequencyTable::clear()
+{
+    nr = 0;
+    nc = 0;
+    row.fill(0);
+    col.fill(0);
+    for (auto& counts : data)
+        counts.fill(0);
+    outOfRange = false;
+    ready = false;
+}
+
+BuildResult buildTable(const CellTexts& cellText, FrequencyTable& table)
+{
+    table.clear();
+
+    // Any character counts as content, a blank included.
+    for (std::int64_t r = 1; r <= kGridRows; ++r)
+        if (!cellText[r][1].empty())
+            table.nr = r;
+    for (std::int64_t c = 1; c <= kGridColumns; ++c)
+        if (!cellText[1][c].empty())
+            table.nc = c;
+    if (table.nr < 2 || table.nc < 2)
+        return {TableOutcome::tableTooSmall, 0, 0};
+
+    std::int64_t filled = 0;
+    std::int64_t missingRow = 0;
+    for (std::int64_t r = 1; r <= table.nr; ++r) {
+        for (std::int64_t c = 1; c <= table.nc; ++c) {
+            if (!cellText[r][c].empty())
+                ++filled;
+            else
+                missingRow = r;
+        }
+    }
+    if (filled != table.nr * table.nc)
+        return {TableOutcome::tableMissingData, 0, missingRow};
+
+    bool overflow = false;
+    std::int64_t total = 0;
+    for (std::int64_t r = 1; r <= table.nr; ++r) {
+        for (std::int64_t c = 1; c <= table.nc; ++c) {
+            table.data[r][c] = truncateToInt64(parseLeadingNumber(cellText[r][c]), overflow);
+            total = saturatingAdd(total, table.data[r][c], overflow);
+        }
+    }
+    for (std::int64_t r = 1; r <= table.nr; ++r)
+        for (std::int64_t c = 1; c <= table.nc; ++c)
+            table.row[r] = saturatingAdd(table.row[r], table.data[r][c], overflow);
+    for (std::int64_t c = 1; c <= table.nc; ++c)
+        for (std::int64_t r = 1; r <= table.nr; ++r)
+            table.col[c] = saturatingAdd(table.col[c], table.data[r][c], overflow);
+    table.outOfRange = overflow;
+    table.ready = true;
+
+    return {TableOutcome::tableReady, total, 0};
+}

@@ -1,0 +1,5 @@
+#include "stats/calculation/globals.h"
+
+namespace globals {
+FrequencyTable table;
+}

@@ -1,0 +1,83 @@
+#include "stats/calculation/statistics.h"
+
+#include "stats/numeric/checked_int.h"
+#include "stats/calculation/prob_module.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Grid = std::array<std::array<double, 11>, 11>;
+
+constexpr double kSmallExpected = 5.0;
+constexpr double kWarningPercent = 80.0;
+
+SmallLevel smallLevelOf(const FrequencyTable& table, std::int64_t smallCount, double smallPercent)
+{
+    if (smallCount == 0)
+        return SmallLevel::smallNone;
+    if (table.nr == 2 && table.nc == 2)
+        return SmallLevel::smallWarning;
+    return smallPercent > kWarningPercent ? SmallLevel::smallWarning : SmallLevel::smallCaution;
+}
+
+double kappaOf(const FrequencyTable& table, double totalValue, std::int64_t total)
+{
+    bool overflow = false;
+    std::int64_t diagonal = 0;
+    for (std::int64_t i = 1; i <= table.nc; ++i)
+        diagonal = saturatingAdd(diagonal, table.data[i][i], overflow);
+    const double po = overflow ? std::numeric_limits<double>::quiet_NaN()
+                               : static_cast<double>(diagonal) / totalValue;
+    const double totalSquared = productAsDouble(total, total);
+    double pe = 0.0;
+    for (std::int64_t i = 1; i <= table.nc; ++i)
+        pe = productAsDouble(table.row[i], table.col[i]) / totalSquared + pe;
+    return (po - pe) / (1.0 - pe);
+}
+
+} // namespace
+
+TestResult computeStatistics(const FrequencyTable& table, std::int64_t total)
+{
+    TestResult result;
+    // Counts beyond the 64-bit range make every statistic undefined.
+    const double totalValue = table.outOfRange ? std::numeric_limits<double>::quiet_NaN()
+                                               : static_cast<double>(total);
+
+    // Rows outer, columns inner throughout: the floating-point sums depend on it.
+    Grid expected{};
+    for (std::int64_t r = 1; r <= table.nr; ++r)
+        for (std::int64_t c = 1; c <= table.nc; ++c)
+            expected[r][c] = productAsDouble(table.row[r], table.col[c]) / totalValue;
+
+    for (std::int64_t r = 1; r <= table.nr; ++r)
+        for (std::int64_t c = 1; c <= table.nc; ++c)
+            if (expected[r][c] < kSmallExpected)
+                ++result.smallCount;
+    result.smallPercent = (static_cast<double>(result.smallCount)
+                           / static_cast<double>(table.nr * table.nc)) * 100.0;
+    result.smallLevel = smallLevelOf(table, result.smallCount, result.smallPercent);
+
+    Grid contribution{};
+    for (std::int64_t r = 1; r <= table.nr; ++r) {
+        for (std::int64_t c = 1; c <= table.nc; ++c) {
+            const double d = static_cast<double>(table.data[r][c]) - expected[r][c];
+            contribution[r][c] = std::pow(std::fabs(d), 2.0);
+            contribution[r][c] = contribution[r][c] / expected[r][c];
+            result.chi2 = contribution[r][c] + result.chi2;
+        }
+    }
+
+    result.contingency = std::sqrt(result.chi2 / (totalValue + result.chi2));
+    result.df = (table.nr - 1) * (table.nc - 1);
+    const std::int64_t m = table.nr < table.nc ? table.nr : table.nc;
+    result.phi = std::sqrt(result.chi2 / productAsDouble(m - 1, total));
+    result.pValue = ProbModule::x2prob(result.chi2, static_cast<double>(result.df));
+
+    result.hasKappa = table.nr == table.nc;
+    if (result.hasKappa)
+        result.kappa = kappaOf(table, totalValue, total);
+    return result;
+}

@@ -1,0 +1,51 @@
+#include "stats/fisher/detail/fisher_cost_lists.h"
+
+void CostList::take(PastTable& table, SlotPool& pool)
+{
+    release(pool);
+    table.moveSortedTo(groups_, pool);
+    weights_ = pool.takeWeights();
+    const std::size_t n = groups_.size();
+    weights_.resize(n);
+    // The steps between neighbours first, kept in countFromFirst until it is built.
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        weights_[i].countFromFirst =
+            std::exp(static_cast<double>(groups_[i].cost - groups_[i + 1].cost) / LogFactorials::kCostScale);
+    double tail = 0.0;
+    for (std::size_t i = n; i-- > 0;) {
+        if (i + 1 < n)
+            tail *= weights_[i].countFromFirst;
+        tail += groups_[i].count;
+        weights_[i].tail = tail;
+    }
+    double fromFirst = 1.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double step = weights_[i].countFromFirst;
+        weights_[i].countFromFirst = groups_[i].count * fromFirst;
+        weights_[i].tailFromFirst = weights_[i].tail * fromFirst;
+        fromFirst *= step;
+    }
+}
+
+void CostList::release(SlotPool& pool)
+{
+    pool.give(std::move(groups_));
+    pool.give(std::move(weights_));
+    groups_ = {};
+    weights_ = {};
+}
+
+// Branch-free binary search.
+std::size_t CostList::firstAtLeast(std::int64_t cost) const
+{
+    if (groups_.empty())
+        return 0;
+    const PastGroup* base = groups_.data();
+    std::size_t n = groups_.size();
+    while (n > 1) {
+        const std::size_t half = n / 2;
+        base = base[half].cost < cost ? base + half : base;
+        n -= half;
+    }
+    return static_cast<std::size_t>(base - groups_.data()) + (base->cost < cost ? 1 : 0);
+}

@@ -1,0 +1,64 @@
+#include "stats/fisher/detail/fisher_margins_index.h"
+
+#include <bit>
+
+std::pair<std::uint32_t, bool> MarginsIndex::insert(const FisherMargins& margins)
+{
+    if (2 * (margins_.size() + 1) > slots_.size())
+        grow();
+    std::size_t slot = slotOf(margins);
+    for (; slots_[slot] != kMissing; slot = (slot + 1) & (slots_.size() - 1))
+        if (same(margins_[slots_[slot]], margins))
+            return {slots_[slot], false};
+    slots_[slot] = static_cast<std::uint32_t>(margins_.size());
+    margins_.push_back(margins);
+    return {slots_[slot], true};
+}
+
+std::size_t MarginsIndex::slotOf(const FisherMargins& margins) const
+{
+    std::uint64_t h = 0;
+    for (int i = 0; i < rows_; ++i)
+        h = (h + static_cast<std::uint64_t>(margins[i])) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>((h ^ (h >> 29)) >> shift_);
+}
+
+bool MarginsIndex::same(const FisherMargins& a, const FisherMargins& b) const
+{
+    for (int i = 0; i < rows_; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+void MarginsIndex::grow()
+{
+    slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, kMissing);
+    shift_ = 64 - std::countr_zero(slots_.size());
+    for (std::size_t node = 0; node < margins_.size(); ++node) {
+        std::size_t slot = slotOf(margins_[node]);
+        while (slots_[slot] != kMissing)
+            slot = (slot + 1) & (slots_.size() - 1);
+        slots_[slot] = static_cast<std::uint32_t>(node);
+    }
+}
+
+void sortDescending(FisherMargins& margins, int n)
+{
+    for (int i = 1; i < n; ++i) {
+        const int v = margins[i];
+        int j = i;
+        for (; j > 0 && margins[j - 1] < v; --j)
+            margins[j] = margins[j - 1];
+        margins[j] = v;
+    }
+}
+
+FisherMargins childMargins(const FisherMargins& margins, const FisherMargins& x, int rows)
+{
+    FisherMargins child;
+    for (int i = 0; i < rows; ++i)
+        child[i] = margins[i] - x[i];
+    sortDescending(child, rows);
+    return child;
+}

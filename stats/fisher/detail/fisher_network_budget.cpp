@@ -1,0 +1,22 @@
+#include "stats/fisher/detail/fisher_network_budget.h"
+
+namespace {
+
+// Units between two looks at the cancel flag: well under a millisecond.
+constexpr std::uint64_t kCheckInterval = 4096;
+
+} // namespace
+
+bool NetworkBudget::check()
+{
+    nextCheck_ = work_ + kCheckInterval;
+    if (status_ != NetworkStatus::done)
+        return false;
+    if (progress_.cancelled())
+        status_ = NetworkStatus::cancelled;
+    else if (work_ > workLimit_)
+        status_ = NetworkStatus::overWorkLimit;
+    else
+        progress_.report(share_);
+    return status_ == NetworkStatus::done;
+}

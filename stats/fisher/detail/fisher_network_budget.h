@@ -1,0 +1,48 @@
+#pragma once
+
+#include "stats/fisher/detail/fisher_progress.h"
+
+#include <cstdint>
+
+// Units of work beyond a step itself for what the step leaves in memory (a
+// node takes some 120 to 140 bytes, an edge 24, a kept group about 40 with
+// its share of its table), so that memory stays within some 10 to 12 bytes a
+// unit.
+constexpr std::uint64_t kNewNodeUnits = 12;
+constexpr std::uint64_t kEdgeUnits = 2;
+constexpr std::uint64_t kNewGroupUnits = 4;
+
+// How the exact enumeration ended.
+enum class NetworkStatus { done, overWorkLimit, cancelled };
+
+// The units of work an exact enumeration spends, against its limit; now and
+// then a look at the cancel flag and a progress report.
+class NetworkBudget {
+public:
+    NetworkBudget(std::uint64_t workLimit, FisherProgress& progress) : workLimit_(workLimit), progress_(progress) {}
+
+    // Counts `units`; false once the enumeration is to stop.
+    bool spend(std::uint64_t units)
+    {
+        work_ += units;
+        if (work_ < nextCheck_)
+            return status_ == NetworkStatus::done;
+        return check();
+    }
+
+    bool stopped() const { return status_ != NetworkStatus::done; }
+    NetworkStatus status() const { return status_; }
+    // The share of the enumeration done, for the next report.
+    void setShare(double share) { share_ = share; }
+    void finish() { progress_.report(1.0); }
+
+private:
+    bool check();
+
+    std::uint64_t workLimit_;
+    FisherProgress& progress_;
+    std::uint64_t work_ = 0;
+    std::uint64_t nextCheck_ = 0;
+    double share_ = 0.0;
+    NetworkStatus status_ = NetworkStatus::done;
+};

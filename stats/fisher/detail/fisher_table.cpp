@@ -1,0 +1,73 @@
+#include "stats/fisher/detail/fisher_table.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int64_t kLargestDimension = 10;
+constexpr std::int64_t kLargestCount = 9999;
+
+} // namespace
+
+int FisherTable::largestCell() const
+{
+    int largest = 0;
+    for (int r : rowTotals)
+        for (int c : colTotals)
+            largest = std::max(largest, std::min(r, c));
+    return largest;
+}
+
+FisherTable FisherTable::transposed() const
+{
+    FisherTable t;
+    t.rows = cols;
+    t.cols = rows;
+    t.rowTotals = colTotals;
+    t.colTotals = rowTotals;
+    t.total = total;
+    t.cells.resize(cells.size());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            t.cells[static_cast<std::size_t>(c * rows + r)] = cell(r, c);
+    return t;
+}
+
+std::optional<FisherTable> fisherTableOf(const FrequencyTable& table)
+{
+    const std::int64_t nr = table.nr;
+    const std::int64_t nc = table.nc;
+    if (table.outOfRange || nr < 1 || nr > kLargestDimension || nc < 1 || nc > kLargestDimension)
+        return std::nullopt;
+
+    std::vector<int> rowTotal(static_cast<std::size_t>(nr) + 1, 0);
+    std::vector<int> colTotal(static_cast<std::size_t>(nc) + 1, 0);
+    for (std::int64_t r = 1; r <= nr; ++r) {
+        for (std::int64_t c = 1; c <= nc; ++c) {
+            const std::int64_t count = table.data[r][c];
+            if (count < 0 || count > kLargestCount)
+                return std::nullopt;
+            rowTotal[r] += static_cast<int>(count);
+            colTotal[c] += static_cast<int>(count);
+        }
+    }
+
+    FisherTable t;
+    for (std::int64_t r = 1; r <= nr; ++r)
+        if (rowTotal[r] > 0)
+            t.rowTotals.push_back(rowTotal[r]);
+    for (std::int64_t c = 1; c <= nc; ++c)
+        if (colTotal[c] > 0)
+            t.colTotals.push_back(colTotal[c]);
+    t.rows = static_cast<int>(t.rowTotals.size());
+    t.cols = static_cast<int>(t.colTotals.size());
+    for (std::int64_t r = 1; r <= nr; ++r) {
+        if (rowTotal[r] == 0)
+            continue;
+        for (std::int64_t c = 1; c <= nc; ++c)
+            if (colTotal[c] > 0)
+                t.cells.push_back(static_cast<int>(table.data[r][c]));
+        t.total += rowTotal[r];
+    }
+    return t;
+}

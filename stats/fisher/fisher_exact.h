@@ -1,0 +1,59 @@
+#pragma once
+
+#include "stats/calculation/frequency_table.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// Fisher's exact test of independence for an r x c table, two-sided: the sum
+// of the probabilities, under fixed margins, of every table whose probability
+// is at most the observed table's times (1 + 1e-7), as R's fisher.test has it.
+//
+// Exact wherever the enumeration fits within `exactWorkLimit`: a 2 x 2 table
+// straight from the hypergeometric distribution, any other by the network
+// algorithm (Mehta and Patel 1983), its first and last columns met in the
+// middle. Exact p agrees with R's to about 1e-11 relative. Otherwise a Monte
+// Carlo estimate over `monteCarloTables` random tables with the same margins (Patefield, Applied Statistics AS 159, 1981):
+// with X of the B tables at most as probable as the observed one, the
+// estimate is (1 + X) / (B + 1), the estimator of R's simulate.p.value, which
+// never gives 0; the 99% interval is Clopper-Pearson's for X / B. The tables
+// come in fixed blocks, each with a random stream of its own derived from the
+// seed and the block's index, so for a given seed the estimate does not
+// depend on the number of threads.
+
+enum class FisherMethod { exact, monteCarlo };
+
+struct FisherResult {
+    double p = 0.0;
+    FisherMethod method = FisherMethod::exact;
+    double pLow = 0.0;            // 99% interval, Monte Carlo only
+    double pHigh = 0.0;
+    std::uint64_t tables = 0;     // random tables drawn, Monte Carlo only
+};
+
+struct FisherOptions {
+    std::uint64_t seed = 20261213;
+    std::uint64_t monteCarloTables = 1'000'000;
+    // Units of work the exact enumeration may spend before it gives way to
+    // Monte Carlo; a count, not a time, so the choice is the same on every
+    // machine. A unit is one step of the search for columns at a node of the
+    // network, one group of partial tables carried to the next column or
+    // sixteen entries of a list joined; what a step leaves in memory costs more units,
+    // so the default gives way within about one second of one core and
+    // 150 MB. 0: Monte Carlo only.
+    std::uint64_t exactWorkLimit = 20'000'000;
+    unsigned threads = 0;  // Monte Carlo threads; 0: one per hardware thread
+    // Called now and then with the share of the work done, from 0 to 1, never
+    // falling, ending with 1; from any of the working threads, one at a time.
+    std::function<void(double)> progress;
+    // When set and raised, the test stops within milliseconds and gives nothing.
+    const std::atomic<bool>* cancelled = nullptr;
+};
+
+// The test for the block 1..nr x 1..nc of a ready table; rows and columns
+// with a total of 0 take no part, and a single row or column gives p = 1.
+// Nothing when cancelled, or when the block is not one the grid can hold (a
+// dimension outside 1..10, a count outside 0..9999, a table out of range).
+std::optional<FisherResult> fisherExactTest(const FrequencyTable& table, const FisherOptions& options = {});

@@ -1,5 +1,0 @@
-#include "stats/globals.h"
-
-namespace globals {
-FrequencyTable table;
-}

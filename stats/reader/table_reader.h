@@ -1,0 +1,62 @@
+#pragma once
+
+#include "stats/calculation/frequency_table.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The one reader of table text: a file or standard input for tabulon-report,
+// a spreadsheet block pasted into the grid.
+//
+// A line is a row, ended by LF or CR LF. Cells are separated by a tab, a
+// comma, a semicolon or a run of blanks; blanks around a tab, comma or
+// semicolon belong to it, blanks at either end of a line are ignored, and
+// one separator may end a line. A count is 1 to 4 ASCII digits, leading
+// zeros allowed ("0007" is 7). A UTF-8 byte order mark at the start is
+// skipped.
+//
+// The two kinds of text differ:
+//   tableFile    blank lines and lines starting with '#' are skipped; every
+//                cell must hold a count; all rows have the length of the
+//                first; errors name the line of the text and the cell in it.
+//   pastedBlock  an empty field (between two tab, comma or semicolon
+//                separators, or an empty line) is an empty cell; rows may
+//                differ in length; errors name the row and column of the
+//                block.
+enum class TableTextKind { tableFile, pastedBlock };
+
+struct TableReadOptions {
+    TableTextKind kind = TableTextKind::tableFile;
+    std::size_t minRows = 2;
+    std::size_t minColumns = 2;
+    std::size_t maxRows = 10;
+    std::size_t maxColumns = 10;
+    // Text beyond this many bytes is an error: far more than a table needs,
+    // room left for comment lines.
+    std::size_t maxBytes = std::size_t{1} << 20;
+};
+
+// The grid's limits, 2 x 2 to 10 x 10.
+TableReadOptions tableFileOptions();
+// Whatever fits from the start cell to the grid's edge.
+TableReadOptions pastedBlockOptions(std::size_t rowsRoom, std::size_t columnsRoom);
+
+using CellCount = std::optional<std::int32_t>;  // nothing: an empty cell
+using CountRows = std::vector<std::vector<CellCount>>;
+
+struct TableRead {
+    CountRows rows;  // empty when there is an error
+    // The first problem, as one sentence naming its place, e.g.
+    // Line 2, cell 3: "-4" is not a count of 0 to 9999.
+    std::optional<std::string> error;
+};
+
+TableRead readTable(std::string_view text, const TableReadOptions& options);
+
+// The counts of rows read from a table file (at most 10 x 10, every cell
+// filled) with their totals; an empty cell counts 0.
+FrequencyTable frequencyTableOfRows(const CountRows& rows);
