@@ -38,6 +38,7 @@ Calculation calculate(const CellTexts& cellText, FrequencyTable& table)
     }
     calculation.rows = table.nr;
     calculation.columns = table.nc;
+    calculation.table = table;
     calculation.statistics = computeStatistics(table, build.total);
     // Expected frequencies say nothing useful once a total is 0; the reason
     // the results are undefined does.

@@ -16,6 +16,7 @@ struct Calculation {
     std::string message;                // why the build failed; empty when ready
     std::int64_t rows = 0;              // the table's extent, when ready
     std::int64_t columns = 0;
+    FrequencyTable table;               // the counts and totals, when ready
     // When ready: why the statistics are undefined (a row or column without
     // counts, ...), or else the Warning or Caution about small expected
     // frequencies, or nothing.
