@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include "stats/calculation/frequency_table.h"
+
 namespace {
 
 std::optional<ReportFormat> formatNamed(std::string_view name)
@@ -53,15 +55,16 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments)
     return parsed;
 }
 
-std::string_view usageText()
+std::string usageText()
 {
-    return "Usage: tabulon-report [--format text|tsv] [FILE|-]\n"
+    return std::string("Usage: tabulon-report [--format text|tsv] [FILE|-]\n"
            "Print the chi-square report of a contingency table of counts.\n"
            "\n"
            "The table is read from FILE, or from standard input when FILE is - or not\n"
            "given: a line per row, cells separated by tabs, commas, semicolons or blanks;\n"
-           "blank lines and lines starting with # are skipped. A table has 2 x 2 to\n"
-           "10 x 10 cells, each a count of 0 to 9999.\n"
+           "blank lines and lines starting with # are skipped. A table has 2 x 2 to\n")
+        + std::to_string(kGridRows) + " x " + std::to_string(kGridColumns) + " cells, each a count of 0 to "
+        + std::to_string(kLargestCount) + ".\n"
            "\n"
            "  --format text  the readable report (the default)\n"
            "  --format tsv   one name<TAB>value line per figure\n"

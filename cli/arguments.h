@@ -23,4 +23,4 @@ struct ParsedArguments {
 ParsedArguments parseArguments(std::span<const std::string_view> arguments);
 
 // The text --help prints.
-std::string_view usageText();
+std::string usageText();

@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     if (parsed.error)
         return fail(kExitBadInput, *parsed.error + " Try tabulon-report --help.");
     if (parsed.arguments.help) {
-        const std::string_view usage = usageText();
+        const std::string usage = usageText();
         std::fwrite(usage.data(), 1, usage.size(), stdout);
         return 0;
     }

@@ -6,7 +6,9 @@
 
 namespace {
 
-// The products of totals must fit 64 bits, as the main window forms them;
+const std::string kCountsToUse = " Use counts of 0 to " + std::to_string(kLargestCount) + ".";
+
+// The products of totals must fit 64 bits, as the statistics form them;
 // those of a grand total whose square fits do.
 bool totalsTooLarge(const FrequencyTable& table)
 {
@@ -19,7 +21,7 @@ bool totalsTooLarge(const FrequencyTable& table)
 
 UndefinedReason undefinedReason(const FrequencyTable& table)
 {
-    if (table.nr < 2 || table.nr > 10 || table.nc < 2 || table.nc > 10)
+    if (table.nr < 2 || table.nr > kGridRows || table.nc < 2 || table.nc > kGridColumns)
         return {UndefinedCause::badShape, 0, 0};
     if (totalsTooLarge(table))
         return {UndefinedCause::countsOutOfRange, 0, 0};
@@ -50,12 +52,13 @@ std::optional<std::string> undefinedSentence(const UndefinedReason& reason)
     case UndefinedCause::none:
         break;
     case UndefinedCause::badShape:
-        return "The table must have 2 to 10 rows and 2 to 10 columns.";
+        return "The table must have 2 to " + std::to_string(kGridRows) + " rows and 2 to "
+            + std::to_string(kGridColumns) + " columns.";
     case UndefinedCause::countsOutOfRange:
-        return "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
+        return "The counts are too large, so chi-square is undefined." + kCountsToUse;
     case UndefinedCause::negativeCount:
         return "Row " + std::to_string(reason.row) + ", column " + std::to_string(reason.column)
-            + " holds a negative count, so chi-square is undefined. Use counts of 0 to 9999.";
+            + " holds a negative count, so chi-square is undefined." + kCountsToUse;
     case UndefinedCause::noCounts:
         return "The table has no counts, so chi-square is undefined. Fill in the table.";
     case UndefinedCause::emptyRow:

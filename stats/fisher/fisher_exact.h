@@ -55,5 +55,6 @@ struct FisherOptions {
 // The test for the block 1..nr x 1..nc of a ready table; rows and columns
 // with a total of 0 take no part, and a single row or column gives p = 1.
 // Nothing when cancelled, or when the block is not one the grid can hold (a
-// dimension outside 1..10, a count outside 0..9999, a table out of range).
+// dimension beyond the grid, a count outside 0..kLargestCount, a table out
+// of range).
 std::optional<FisherResult> fisherExactTest(const FrequencyTable& table, const FisherOptions& options = {});

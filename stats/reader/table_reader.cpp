@@ -5,7 +5,7 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kMaxCountDigits = 4;
+const std::string kCountRange = "a count of 0 to " + std::to_string(kLargestCount);
 // How much of a bad value an error message quotes.
 constexpr std::size_t kQuotedLength = 24;
 
@@ -63,7 +63,7 @@ std::vector<std::string_view> splitFields(std::string_view line, std::size_t lim
 
 std::optional<std::int32_t> countOf(std::string_view field)
 {
-    if (field.empty() || field.size() > kMaxCountDigits)
+    if (field.empty() || field.size() > static_cast<std::size_t>(kCountDigits))
         return std::nullopt;
     std::int32_t value = 0;
     for (const char ch : field) {
@@ -226,10 +226,10 @@ std::optional<std::string> Reader::readLine(std::string_view line, std::size_t l
             continue;
         }
         if (field.empty())
-            return cellPlace(lineNumber, c) + " is empty: every cell needs a count of 0 to 9999.";
+            return cellPlace(lineNumber, c) + " is empty: every cell needs " + kCountRange + ".";
         const auto count = countOf(field);
         if (!count)
-            return cellPlace(lineNumber, c) + ": " + quoted(field) + " is not a count of 0 to 9999.";
+            return cellPlace(lineNumber, c) + ": " + quoted(field) + " is not " + kCountRange + ".";
         row.emplace_back(count);
     }
     if (firstRowSetsLength && row.size() < length)
@@ -282,10 +282,10 @@ TableRead readTable(std::string_view text, const TableReadOptions& options)
 FrequencyTable frequencyTableOfRows(const CountRows& rows)
 {
     FrequencyTable table;
-    table.nr = static_cast<std::int64_t>(std::min<std::size_t>(rows.size(), 10));
+    table.nr = static_cast<std::int64_t>(std::min<std::size_t>(rows.size(), kGridRows));
     for (std::int64_t r = 1; r <= table.nr; ++r) {
         const auto& row = rows[static_cast<std::size_t>(r - 1)];
-        const auto columns = static_cast<std::int64_t>(std::min<std::size_t>(row.size(), 10));
+        const auto columns = static_cast<std::int64_t>(std::min<std::size_t>(row.size(), kGridColumns));
         table.nc = std::max(table.nc, columns);
         for (std::int64_t c = 1; c <= columns; ++c) {
             const std::int64_t count = row[static_cast<std::size_t>(c - 1)].value_or(0);

@@ -15,7 +15,7 @@
 // A line is a row, ended by LF or CR LF. Cells are separated by a tab, a
 // comma, a semicolon or a run of blanks; blanks around a tab, comma or
 // semicolon belong to it, blanks at either end of a line are ignored, and
-// one separator may end a line. A count is 1 to 4 ASCII digits, leading
+// one separator may end a line. A count is 1 to kCountDigits ASCII digits, leading
 // zeros allowed ("0007" is 7). A UTF-8 byte order mark at the start is
 // skipped.
 //
@@ -33,14 +33,14 @@ struct TableReadOptions {
     TableTextKind kind = TableTextKind::tableFile;
     std::size_t minRows = 2;
     std::size_t minColumns = 2;
-    std::size_t maxRows = 10;
-    std::size_t maxColumns = 10;
+    std::size_t maxRows = kGridRows;
+    std::size_t maxColumns = kGridColumns;
     // Text beyond this many bytes is an error: far more than a table needs,
     // room left for comment lines.
     std::size_t maxBytes = std::size_t{1} << 20;
 };
 
-// The grid's limits, 2 x 2 to 10 x 10.
+// The grid's limits, 2 x 2 up to the whole grid.
 TableReadOptions tableFileOptions();
 // Whatever fits from the start cell to the grid's edge.
 TableReadOptions pastedBlockOptions(std::size_t rowsRoom, std::size_t columnsRoom);
@@ -57,6 +57,6 @@ struct TableRead {
 
 TableRead readTable(std::string_view text, const TableReadOptions& options);
 
-// The counts of rows read from a table file (at most 10 x 10, every cell
+// The counts of rows read from a table file (at most the grid, every cell
 // filled) with their totals; an empty cell counts 0.
 FrequencyTable frequencyTableOfRows(const CountRows& rows);

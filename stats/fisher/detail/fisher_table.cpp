@@ -2,13 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr std::int64_t kLargestDimension = 10;
-constexpr std::int64_t kLargestCount = 9999;
-
-} // namespace
-
 int FisherTable::largestCell() const
 {
     int largest = 0;
@@ -37,7 +30,7 @@ std::optional<FisherTable> fisherTableOf(const FrequencyTable& table)
 {
     const std::int64_t nr = table.nr;
     const std::int64_t nc = table.nc;
-    if (table.outOfRange || nr < 1 || nr > kLargestDimension || nc < 1 || nc > kLargestDimension)
+    if (table.outOfRange || nr < 1 || nr > kGridRows || nc < 1 || nc > kGridColumns)
         return std::nullopt;
 
     std::vector<int> rowTotal(static_cast<std::size_t>(nr) + 1, 0);

@@ -24,5 +24,5 @@ struct FisherTable {
 
 // The block 1..nr x 1..nc of `table`, totals recomputed from its counts;
 // nothing when the block is not one the grid can hold (a dimension outside
-// 1..10, a count outside 0..9999, a table marked out of range).
+// the grid, a count outside 0..kLargestCount, a table marked out of range).
 std::optional<FisherTable> fisherTableOf(const FrequencyTable& table);
