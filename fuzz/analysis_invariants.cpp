@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -81,19 +82,19 @@ void checkCells(const FrequencyTable& t, const Analysis& a)
         check(near(expectedInRow, static_cast<double>(t.row[r])), "expected counts sum to the row total");
         check(near(rowPercents, 100.0), "row percentages sum to 100");
     }
-    check(near(contributions, a.pearson.statistic), "contributions sum to chi-square");
+    check(near(contributions, a.shown.chi2), "contributions sum to chi-square");
     check(largest == a.maxAbsAdjustedResidual, "the largest adjusted residual is the largest");
     check(std::fabs(a.cells[a.maxResidualRow][a.maxResidualColumn].adjustedResidual) == largest,
           "the largest adjusted residual is where it is said to be");
-    check(below5 == a.cellsBelow5, "cells below 5 are those with an expected count below 5");
+    check(below5 == a.shown.smallCount, "cells below 5 are those with an expected count below 5");
 }
 
 void checkTwoByTwo(const FrequencyTable& t, const Analysis& a)
 {
     const TwoByTwoFigures& f = *a.twoByTwo;
-    check(f.yates.statistic >= 0.0 && f.yates.statistic <= a.pearson.statistic * (1.0 + 1e-12) + 1e-12,
+    check(f.yates.statistic >= 0.0 && f.yates.statistic <= a.shown.chi2 * (1.0 + 1e-12) + 1e-12,
           "Yates' chi-square lies within [0, Pearson's]");
-    check(isProbability(f.yates.p) && f.yates.p >= a.pearson.p * (1.0 - 1e-9), "Yates' p is at least Pearson's");
+    check(isProbability(f.yates.p) && f.yates.p >= a.pearsonP * (1.0 - 1e-9), "Yates' p is at least Pearson's");
     const bool zero = t.data[1][1] == 0 || t.data[1][2] == 0 || t.data[2][1] == 0 || t.data[2][2] == 0;
     check(f.halfAdded == zero, "0.5 is added exactly when a cell is 0");
     for (const auto& [ratio, ci] : {std::pair{f.oddsRatio, f.oddsRatioCi}, std::pair{f.relativeRisk, f.relativeRiskCi}}) {
@@ -106,9 +107,10 @@ void checkTwoByTwo(const FrequencyTable& t, const Analysis& a)
 void checkKappa(const Analysis& a)
 {
     const KappaFigures& k = *a.kappa;
-    check(std::isfinite(k.kappa) && k.kappa <= 1.0 + 1e-12, "kappa is at most 1");
+    const double kappa = a.shown.kappa;
+    check(std::isfinite(kappa) && kappa <= 1.0 + 1e-12, "kappa is at most 1");
     check(std::isfinite(k.ase) && k.ase >= 0.0, "kappa's ASE is finite and >= 0");
-    check(k.ci.low <= k.kappa && k.kappa <= k.ci.high, "kappa lies within its interval");
+    check(k.ci.low <= kappa && kappa <= k.ci.high, "kappa lies within its interval");
     check(std::isfinite(k.ase0) && k.ase0 > 0.0, "kappa's ASE0 is finite and positive");
     check(std::isfinite(k.z) && isProbability(k.p), "kappa's z is finite, its p a probability");
 }
@@ -139,13 +141,14 @@ void checkAnalysis(const FrequencyTable& t, const Analysis& a)
     if (!defined)
         return;
 
-    check(a.pearson.df == (t.nr - 1) * (t.nc - 1) && a.likelihoodRatio.df == a.pearson.df, "df is (rows - 1) x (columns - 1)");
-    for (const ChiSquaredTest* test : {&a.pearson, &a.likelihoodRatio}) {
-        check(std::isfinite(test->statistic) && test->statistic >= 0.0, "a test statistic is finite and >= 0");
-        check(isProbability(test->p), "a test's p is a probability");
+    check(a.shown.df == (t.nr - 1) * (t.nc - 1) && a.likelihoodRatio.df == a.shown.df, "df is (rows - 1) x (columns - 1)");
+    for (const auto& [statistic, p] : {std::pair(a.shown.chi2, a.pearsonP),
+                                       std::pair(a.likelihoodRatio.statistic, a.likelihoodRatio.p)}) {
+        check(std::isfinite(statistic) && statistic >= 0.0, "a test statistic is finite and >= 0");
+        check(isProbability(p), "a test's p is a probability");
     }
-    check(a.cramersV >= 0.0 && a.cramersV <= 1.0 + 1e-9, "Cramer's V lies within [0, 1]");
-    check(a.contingency >= 0.0 && a.contingency < 1.0, "the contingency coefficient lies within [0, 1)");
+    check(a.shown.phi >= 0.0 && a.shown.phi <= 1.0 + 1e-9, "Cramer's V lies within [0, 1]");
+    check(a.shown.contingency >= 0.0 && a.shown.contingency < 1.0, "the contingency coefficient lies within [0, 1)");
     checkCells(t, a);
 
     check(a.twoByTwo.has_value() == (t.nr == 2 && t.nc == 2), "2 x 2 figures exactly for 2 x 2 tables");

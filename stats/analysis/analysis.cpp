@@ -9,9 +9,9 @@
 
 namespace {
 
-// Expected counts are formed as the main window forms them, so that the
-// cells below 5 are the ones its notice counts.
-void fillCells(Analysis& a)
+// The residuals and shares of each cell, from the expected counts and
+// contributions that chi-square was summed from.
+void fillCells(Analysis& a, const ChiSquareCells& chiSquare)
 {
     const FrequencyTable& t = a.table;
     const double n = static_cast<double>(a.total);
@@ -27,9 +27,9 @@ void fillCells(Analysis& a)
             const double colRest = static_cast<double>(a.total - t.col[c]) / n;
             const double observed = static_cast<double>(t.data[r][c]);
             CellFigures& cell = a.cells[r][c];
-            cell.expected = productAsDouble(t.row[r], t.col[c]) / n;
+            cell.expected = chiSquare.expected[r][c];
+            cell.contribution = chiSquare.contribution[r][c];
             const double d = observed - cell.expected;
-            cell.contribution = d * d / cell.expected;
             cell.pearsonResidual = d / std::sqrt(cell.expected);
             cell.adjustedResidual = d / std::sqrt(cell.expected * rowRest * colRest);
             cell.rowPercent = 100.0 * observed / static_cast<double>(t.row[r]);
@@ -75,24 +75,21 @@ Analysis analyseTable(const FrequencyTable& table)
     if (a.undefined.cause != UndefinedCause::none)
         return a;
 
-    // The main window's figures, so that the report repeats them exactly.
-    const TestResult shown = computeStatistics(table, a.total);
-    a.cellsBelow5 = shown.smallCount;
-    a.smallPercent = shown.smallPercent;
-    a.smallLevel = shown.smallLevel;
-    a.contingency = shown.contingency;
-    a.cramersV = shown.phi;
+    // The result lines' statistics, so that the report repeats them exactly,
+    // and the cells they were summed from, which the report shows.
+    ChiSquareCells chiSquare;
+    a.shown = computeStatistics(table, a.total, chiSquare);
+    fillCells(a, chiSquare);
 
-    fillCells(a);
-    const double df = static_cast<double>(shown.df);
-    a.pearson = {shown.chi2, shown.df, chiSquaredUpperTail(shown.chi2, df)};
+    const double df = static_cast<double>(a.shown.df);
+    a.pearsonP = chiSquaredUpperTail(a.shown.chi2, df);
     const double g2 = likelihoodRatioStatistic(a);
-    a.likelihoodRatio = {g2, shown.df, chiSquaredUpperTail(g2, df)};
+    a.likelihoodRatio = {g2, a.shown.df, chiSquaredUpperTail(g2, df)};
 
     const double quantile = normalQuantile(0.975);
     if (table.nr == 2 && table.nc == 2)
         a.twoByTwo = twoByTwoFigures(a, quantile);
-    if (shown.hasKappa)
-        a.kappa = kappaFigures(a, shown.kappa, quantile);
+    if (a.shown.hasKappa)
+        a.kappa = kappaFigures(a, quantile);
     return a;
 }

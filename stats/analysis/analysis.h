@@ -1,8 +1,8 @@
 #pragma once
 
+#include "stats/analysis/undefined_reason.h"
 #include "stats/calculation/frequency_table.h"
 #include "stats/calculation/statistics.h"
-#include "stats/analysis/undefined_reason.h"
 
 #include <array>
 #include <cstdint>
@@ -47,7 +47,6 @@ struct TwoByTwoFigures {
 };
 
 struct KappaFigures {
-    double kappa = 0.0;  // the main window's value
     double ase = 0.0;    // large-sample standard error (Fleiss, Cohen & Everitt 1969)
     Interval ci;         // kappa +- 1.96 ASE, 95%
     double ase0 = 0.0;   // the standard error when kappa is 0
@@ -60,20 +59,22 @@ struct Analysis {
     std::int64_t total = 0;
     UndefinedReason undefined;  // when set, nothing below is computed
 
+    // The statistics of the four result lines, computed once for them and
+    // read from here: chi-square, df, the contingency coefficient, Cramer's
+    // V (phi), kappa and the cells below 5. Their p is the capped series
+    // the result lines print; the report's p-values are `pearsonP` and
+    // the others below, from the accurate tail.
+    TestResult shown;
+
     // Indexed [row][column] from 1, as the table.
-    std::array<std::array<CellFigures, 11>, 11> cells{};
+    std::array<std::array<CellFigures, kGridColumns + 1>, kGridRows + 1> cells{};
     double minExpected = 0.0;
-    std::int64_t cellsBelow5 = 0;  // cells with an expected count below 5
-    double smallPercent = 0.0;     // those as a share of all cells, in percent
-    SmallLevel smallLevel = SmallLevel::smallNone;  // the main window's notice
     double maxAbsAdjustedResidual = 0.0;
     std::int64_t maxResidualRow = 0;  // the first cell where it is reached
     std::int64_t maxResidualColumn = 0;
 
-    ChiSquaredTest pearson;
+    double pearsonP = 0.0;           // the accurate upper tail of shown.chi2 on shown.df
     ChiSquaredTest likelihoodRatio;  // G-squared
-    double cramersV = 0.0;
-    double contingency = 0.0;  // equal to the main window's
 
     std::optional<TwoByTwoFigures> twoByTwo;  // 2 x 2 tables only
     std::optional<KappaFigures> kappa;        // square tables only

@@ -21,17 +21,18 @@
 // every count. Likewise the variance when kappa is 0,
 //   [pe + pe^2 - sum_i a_i b_i (a_i + b_i)] / (n w^2),
 // is computed as sum_ij a_i b_j (c_ij - [i != j])^2 / (n w^2).
-KappaFigures kappaFigures(const Analysis& analysis, double kappa, double quantile)
+KappaFigures kappaFigures(const Analysis& analysis, double quantile)
 {
+    const double kappa = analysis.shown.kappa;
     const FrequencyTable& table = analysis.table;
     const std::int64_t total = analysis.total;
     const std::int64_t k = table.nr;
     const double n = static_cast<double>(total);
     const double nSquared = productAsDouble(total, total);
-    std::array<double, 11> a{};
-    std::array<double, 11> b{};
-    std::array<double, 11> aRest{};  // 1 - a, from the counts
-    std::array<double, 11> bRest{};
+    std::array<double, kGridRows + 1> a{};
+    std::array<double, kGridRows + 1> b{};
+    std::array<double, kGridRows + 1> aRest{};  // 1 - a, from the counts
+    std::array<double, kGridRows + 1> bRest{};
     std::int64_t diagonal = 0;
     double pe = 0.0;
     double w = 0.0;
@@ -41,7 +42,7 @@ KappaFigures kappaFigures(const Analysis& analysis, double kappa, double quantil
         aRest[i] = static_cast<double>(total - table.row[i]) / n;
         bRest[i] = static_cast<double>(total - table.col[i]) / n;
         diagonal += table.data[i][i];
-        pe += productAsDouble(table.row[i], table.col[i]) / nSquared;
+        pe += analysis.cells[i][i].expected / n;
         w += productAsDouble(table.row[i], total - table.col[i]) / nSquared;
     }
     const double u = static_cast<double>(total - diagonal) / n;
@@ -59,7 +60,6 @@ KappaFigures kappaFigures(const Analysis& analysis, double kappa, double quantil
     }
 
     KappaFigures f;
-    f.kappa = kappa;
     f.ase = std::sqrt(spread / (w * w * w * w * n));
     f.ci = {kappa - quantile * f.ase, kappa + quantile * f.ase};
     f.ase0 = std::sqrt(nullSpread / (w * w * n));

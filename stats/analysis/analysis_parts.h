@@ -9,5 +9,5 @@
 // is the normal quantile of the intervals.
 TwoByTwoFigures twoByTwoFigures(const Analysis& analysis, double quantile);
 
-// Square tables; `kappa` is the main window's value.
-KappaFigures kappaFigures(const Analysis& analysis, double kappa, double quantile);
+// Square tables, around the kappa of the result lines.
+KappaFigures kappaFigures(const Analysis& analysis, double quantile);

@@ -139,3 +139,9 @@ std::string pValueText(double p)
         return "< .0001 (" + probabilityText(p) + ")";
     return fractionText(p, 4);
 }
+
+std::string pClause(double p)
+{
+    const std::string text = pValueText(p);
+    return text.front() == '<' ? "p " + text : "p = " + text;
+}

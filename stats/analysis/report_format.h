@@ -33,3 +33,6 @@ std::string probabilityText(double p);
 // A p-value: ".0123"; below .0001 "< .0001 (3.2e-12)"; below 1e-300, where
 // the tail may have underflowed, "< 1e-300".
 std::string pValueText(double p);
+
+// A p-value as a clause: "p = .0123", "p < .0001 (3.2e-12)".
+std::string pClause(double p);

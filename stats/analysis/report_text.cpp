@@ -1,8 +1,8 @@
 #include "stats/analysis/report_text.h"
 
-#include "stats/calculation/conversions.h"
-#include "stats/calculation/result_lines.h"
+#include "stats/analysis/figures.h"
 #include "stats/analysis/report_format.h"
+#include "stats/calculation/result_lines.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +16,7 @@ constexpr std::size_t kLabelWidth = 28;
 constexpr std::size_t kValueWidth = 10;
 constexpr std::size_t kGridGap = 2;
 constexpr std::string_view kColumnGap = "   ";
-constexpr std::size_t kDfWidth = 7;  // "df = 81"
-// Where the p-values of the tests start.
+// Where the p-values of the tests start: after a statistic and its df.
 constexpr std::size_t kPColumn = kLabelWidth + kValueWidth + 2 * kColumnGap.size() + kDfWidth;
 
 void pad(std::string& out, std::size_t width, std::size_t used)
@@ -37,12 +36,6 @@ void addLabelled(std::string& out, std::string_view label, std::string_view valu
     out.append(label);
     pad(out, kLabelWidth, label.size());
     rightAligned(out, value, kValueWidth);
-}
-
-std::string pClause(double p)
-{
-    const std::string text = pValueText(p);
-    return text.front() == '<' ? "p " + text : "p = " + text;
 }
 
 // Texts under "Col 1".. headings beside "Row 1".. labels, right-aligned in
@@ -71,14 +64,14 @@ private:
     std::int64_t columns_;
     bool totals_;
     std::string texts_;
-    std::array<std::uint32_t, 121> ends_{};
+    std::array<std::uint32_t, (kGridRows + 1) * (kGridColumns + 1)> ends_{};
     std::size_t cells_ = 0;
 };
 
 void Grid::appendTo(std::string& out, std::string_view title) const
 {
-    constexpr std::string_view kWidest = "Col 10";
-    std::size_t width = kWidest.size();
+    const std::string widest = "Col " + std::to_string(kGridColumns);
+    std::size_t width = widest.size();
     for (std::size_t k = 0; k < cells_; ++k)
         width = std::max(width, cell(k).size());
     width += kGridGap;
@@ -87,14 +80,14 @@ void Grid::appendTo(std::string& out, std::string_view title) const
     };
 
     out.append(title).append("\n");
-    pad(out, kWidest.size(), 0);
+    pad(out, widest.size(), 0);
     for (std::int64_t c = 1; c <= columns_; ++c)
         rightAligned(out, label("Col ", c, columns_), width);
     out.append("\n");
     for (std::int64_t r = 1; r <= rows_; ++r) {
         const std::string rowLabel = label("Row ", r, rows_);
         out.append(rowLabel);
-        pad(out, kWidest.size(), rowLabel.size());
+        pad(out, widest.size(), rowLabel.size());
         for (std::int64_t c = 1; c <= columns_; ++c)
             rightAligned(out, cell(static_cast<std::size_t>((r - 1) * columns_ + (c - 1))), width);
         out.append("\n");
@@ -117,31 +110,26 @@ void addObserved(std::string& out, const Analysis& a)
     grid.appendTo(out, "Observed counts");
 }
 
-void addCellGrid(std::string& out, std::string_view title, const Analysis& a, double CellFigures::*figure, int decimals)
+void addCellGrid(std::string& out, const Figure& figure, const Analysis& a)
 {
     Grid grid(a.table.nr, a.table.nc, false);
     for (std::int64_t r = 1; r <= a.table.nr; ++r) {
         for (std::int64_t c = 1; c <= a.table.nc; ++c) {
-            appendFixed(grid.texts(), a.cells[r][c].*figure, decimals);
+            appendFixed(grid.texts(), figure.cellValue(a.cells[r][c]), figure.decimals);
             grid.endCell();
         }
     }
     out.append("\n");
-    grid.appendTo(out, title);
+    grid.appendTo(out, figure.label);
+    if (figure.summary)
+        out.append(figure.summary(a)).append("\n");
 }
 
 void addCellSections(std::string& out, const Analysis& a)
 {
-    addCellGrid(out, "Expected counts", a, &CellFigures::expected, 2);
-    out.append("Smallest expected count: ").append(fixedText(a.minExpected, 2))
-        .append("; cells below 5: ").append(std::to_string(a.cellsBelow5)).append(" of ")
-        .append(std::to_string(a.table.nr * a.table.nc)).append("\n");
-
-    addCellGrid(out, "Contributions to chi-square", a, &CellFigures::contribution, 3);
-    addCellGrid(out, "Adjusted standardized residuals", a, &CellFigures::adjustedResidual, 2);
-    out.append("Largest in size: ").append(fixedText(a.maxAbsAdjustedResidual, 2))
-        .append(" (row ").append(std::to_string(a.maxResidualRow))
-        .append(", column ").append(std::to_string(a.maxResidualColumn)).append(")\n");
+    for (const Figure& figure : figures())
+        if (figure.section == ReportSection::cells && !figure.label.empty())
+            addCellGrid(out, figure, a);
 }
 
 std::string fisherText(const FisherOutcome& fisher)
@@ -165,81 +153,87 @@ std::optional<std::string> fisherNote(const FisherOutcome& fisher)
         + probabilityText(result->pLow) + " to " + probabilityText(result->pHigh);
 }
 
-void addTests(std::string& out, const Analysis& a, const FisherOutcome& fisher)
+void addSmallFrequencyNotice(std::string& out, const Analysis& a)
 {
-    out.append("\nTests\n");
-    TestResult shown;
-    shown.smallPercent = a.smallPercent;
-    shown.smallLevel = a.smallLevel;
-    if (const auto notice = smallFrequencyNotice(shown))
+    if (const auto notice = smallFrequencyNotice(a.shown))
         out.append(*notice).append("\nFisher's exact test does not depend on expected frequencies.\n");
+}
 
-    struct TestLine {
-        const char* label;
-        const ChiSquaredTest* test;
-    };
-    std::vector<TestLine> lines = {{"Pearson chi-square", &a.pearson}, {"Likelihood-ratio G-squared", &a.likelihoodRatio}};
-    if (a.twoByTwo)
-        lines.push_back({"Yates-corrected chi-square", &a.twoByTwo->yates});
-    for (const TestLine& line : lines) {
-        addLabelled(out, line.label, fixedText(line.test->statistic, 3));
-        const std::string df = "df = " + std::to_string(line.test->df);
-        out.append(kColumnGap).append(df);
-        pad(out, kDfWidth, df.size());
-        out.append(kColumnGap).append(pClause(line.test->p)).append("\n");
-    }
-    const std::string_view fisherLabel = "Fisher's exact test";
-    out.append(fisherLabel);
-    pad(out, kPColumn, fisherLabel.size());
+void addFisherLine(std::string& out, const FisherOutcome& fisher)
+{
+    const std::string_view label = "Fisher's exact test";
+    out.append(label);
+    pad(out, kPColumn, label.size());
     out.append(fisherText(fisher)).append("\n");
     if (const auto note = fisherNote(fisher))
         out.append(*note).append("\n");
 }
 
-// A figure the main window also shows, written as it writes it, so that
-// both read the same where the third decimal is a tie.
-std::string shownFigureText(double value)
+void addTwoByTwoNotes(std::string& out, const Analysis& a)
 {
-    return formatByPattern(value, "-.000");
-}
-
-void addMeasures(std::string& out, const Analysis& a)
-{
-    out.append("\nMeasures\n");
-    addLabelled(out, "Cramer's V", shownFigureText(a.cramersV));
-    out.append("\n");
-    addLabelled(out, "Contingency coefficient", shownFigureText(a.contingency));
-    out.append("\n");
-}
-
-void addTwoByTwo(std::string& out, const TwoByTwoFigures& t)
-{
-    out.append("\n2 x 2 table\n");
-    const struct {
-        const char* label;
-        double ratio;
-        Interval ci;
-        const char* method;
-    } ratios[] = {{"Odds ratio", t.oddsRatio, t.oddsRatioCi, "Woolf"},
-                  {"Relative risk", t.relativeRisk, t.relativeRiskCi, "Katz"}};
-    for (const auto& r : ratios) {
-        addLabelled(out, r.label, ratioText(r.ratio));
-        out.append(kColumnGap).append("95% CI ").append(ratioText(r.ci.low)).append(" to ").append(ratioText(r.ci.high))
-            .append(" (").append(r.method).append(")\n");
-    }
     out.append("The relative risk is the share of column 1 in row 1 over that in row 2.\n");
-    if (t.halfAdded)
+    if (a.twoByTwo->halfAdded)
         out.append("A cell is 0, so both ratios add 0.5 to every count (Haldane-Anscombe).\n");
 }
 
-void addKappa(std::string& out, const KappaFigures& k)
+// The sections of labelled lines, in the report's order, with what each
+// says before and after its figures.
+struct Section {
+    ReportSection section;
+    std::string_view title;
+    void (*before)(std::string&, const Analysis&);
+    void (*after)(std::string&, const Analysis&, const FisherOutcome&);
+};
+
+const Section kSections[] = {
+    {ReportSection::tests, "Tests", addSmallFrequencyNotice,
+     [](std::string& out, const Analysis&, const FisherOutcome& fisher) { addFisherLine(out, fisher); }},
+    {ReportSection::measures, "Measures", nullptr, nullptr},
+    {ReportSection::twoByTwo, "2 x 2 table", nullptr,
+     [](std::string& out, const Analysis& a, const FisherOutcome&) { addTwoByTwoNotes(out, a); }},
+    {ReportSection::agreement, "Agreement of rows and columns", nullptr, nullptr},
+};
+
+// A figure's words and value: a new line starts with its label in the
+// label column and the value right-aligned in the next; the rest follow.
+void addFigure(std::string& out, const Figure& figure, const std::string& value)
 {
-    out.append("\nAgreement of rows and columns\n");
-    addLabelled(out, "Cohen's kappa", shownFigureText(k.kappa));
-    out.append(kColumnGap).append("ASE ").append(fractionText(k.ase, 3)).append(kColumnGap).append("95% CI ").append(fractionText(k.ci.low, 3))
-        .append(" to ").append(fractionText(k.ci.high, 3)).append("\n");
-    addLabelled(out, "z = kappa / ASE0", fixedText(k.z, 2));
-    out.append(kColumnGap).append("two-sided ").append(pClause(k.p)).append("\n");
+    switch (figure.join) {
+    case FigureJoin::newLine:
+        addLabelled(out, figure.label, value);
+        return;
+    case FigureJoin::column:
+        out.append(kColumnGap);
+        break;
+    case FigureJoin::inLine:
+        break;
+    }
+    out.append(figure.label).append(value).append(figure.after);
+    pad(out, figure.width, figure.label.size() + value.size() + figure.after.size());
+}
+
+void addSection(std::string& out, const Section& section, const Analysis& a, const FisherOutcome& fisher)
+{
+    const FisherResult* result = std::get_if<FisherResult>(&fisher);
+    bool any = false;
+    for (const Figure& figure : figures()) {
+        if (figure.section != section.section || !figureApplies(figure, a, result))
+            continue;
+        if (!any) {
+            out.append("\n").append(section.title).append("\n");
+            if (section.before)
+                section.before(out, a);
+            any = true;
+        } else if (figure.join == FigureJoin::newLine) {
+            out.append("\n");
+        }
+        addFigure(out, figure, figureText(figure, figure.value({a, result})));
+    }
+    if (!any)
+        return;
+    out.append("\n");
+    if (section.after)
+        section.after(out, a, fisher);
 }
 
 } // namespace
@@ -256,11 +250,7 @@ std::string reportText(const Analysis& a, const FisherOutcome& fisher)
         return out;
     }
     addCellSections(out, a);
-    addTests(out, a, fisher);
-    addMeasures(out, a);
-    if (a.twoByTwo)
-        addTwoByTwo(out, *a.twoByTwo);
-    if (a.kappa)
-        addKappa(out, *a.kappa);
+    for (const Section& section : kSections)
+        addSection(out, section, a, fisher);
     return out;
 }

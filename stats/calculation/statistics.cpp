@@ -8,8 +8,6 @@
 
 namespace {
 
-using Grid = std::array<std::array<double, 11>, 11>;
-
 constexpr double kSmallExpected = 5.0;
 constexpr double kWarningPercent = 80.0;
 
@@ -41,13 +39,19 @@ double kappaOf(const FrequencyTable& table, double totalValue, std::int64_t tota
 
 TestResult computeStatistics(const FrequencyTable& table, std::int64_t total)
 {
+    ChiSquareCells cells;
+    return computeStatistics(table, total, cells);
+}
+
+TestResult computeStatistics(const FrequencyTable& table, std::int64_t total, ChiSquareCells& cells)
+{
     TestResult result;
     // Counts beyond the 64-bit range make every statistic undefined.
     const double totalValue = table.outOfRange ? std::numeric_limits<double>::quiet_NaN()
                                                : static_cast<double>(total);
 
     // Rows outer, columns inner throughout: the floating-point sums depend on it.
-    Grid expected{};
+    CellGrid& expected = cells.expected;
     for (std::int64_t r = 1; r <= table.nr; ++r)
         for (std::int64_t c = 1; c <= table.nc; ++c)
             expected[r][c] = productAsDouble(table.row[r], table.col[c]) / totalValue;
@@ -60,7 +64,7 @@ TestResult computeStatistics(const FrequencyTable& table, std::int64_t total)
                            / static_cast<double>(table.nr * table.nc)) * 100.0;
     result.smallLevel = smallLevelOf(table, result.smallCount, result.smallPercent);
 
-    Grid contribution{};
+    CellGrid& contribution = cells.contribution;
     for (std::int64_t r = 1; r <= table.nr; ++r) {
         for (std::int64_t c = 1; c <= table.nc; ++c) {
             const double d = static_cast<double>(table.data[r][c]) - expected[r][c];

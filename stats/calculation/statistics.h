@@ -2,6 +2,7 @@
 
 #include "stats/calculation/frequency_table.h"
 
+#include <array>
 #include <cstdint>
 
 // Which notice the report gives about expected frequencies below 5.
@@ -25,3 +26,16 @@ struct TestResult {
 // not-a-number, as do all of them for a table whose counts left the 64-bit
 // range.
 TestResult computeStatistics(const FrequencyTable& table, std::int64_t total);
+
+// Indexed [row][column] from 1, as the table.
+using CellGrid = std::array<std::array<double, kGridColumns + 1>, kGridRows + 1>;
+
+// The cells' figures that chi-square is summed from.
+struct ChiSquareCells {
+    CellGrid expected{};      // row total x column total / grand total
+    CellGrid contribution{};  // (O - E)^2 / E
+};
+
+// The same statistics, keeping the cells' figures in `cells` for whoever
+// analyses the table further.
+TestResult computeStatistics(const FrequencyTable& table, std::int64_t total, ChiSquareCells& cells);

@@ -1,0 +1,170 @@
+#include "stats/analysis/figures.h"
+
+#include "stats/analysis/report_format.h"
+#include "stats/calculation/conversions.h"
+
+#include <array>
+
+namespace {
+
+using enum FigureScope;
+using enum FigureJoin;
+using enum FigureForm;
+
+const Analysis& table(const FigureSource& s) { return s.analysis; }
+const FisherResult& fisherOf(const FigureSource& s) { return *s.fisher; }
+const TwoByTwoFigures& twoByTwoOf(const FigureSource& s) { return *s.analysis.twoByTwo; }
+const KappaFigures& kappaOf(const FigureSource& s) { return *s.analysis.kappa; }
+double whole(std::int64_t value) { return static_cast<double>(value); }
+
+std::string smallestExpectedSentence(const Analysis& a)
+{
+    return "Smallest expected count: " + fixedText(a.minExpected, 2) + "; cells below 5: "
+        + std::to_string(a.shown.smallCount) + " of " + std::to_string(a.table.nr * a.table.nc);
+}
+
+std::string largestResidualSentence(const Analysis& a)
+{
+    return "Largest in size: " + fixedText(a.maxAbsAdjustedResidual, 2) + " (row " + std::to_string(a.maxResidualRow)
+        + ", column " + std::to_string(a.maxResidualColumn) + ")";
+}
+
+// Grouped by scope, each group in the order its figures are read.
+const Figure kFigures[] = {
+    {.name = "pearson_chi2", .scope = anyTable, .section = ReportSection::tests, .label = "Pearson chi-square",
+     .value = [](const FigureSource& s) -> FigureValue { return table(s).shown.chi2; }},
+    {.name = "pearson_df", .scope = anyTable, .section = ReportSection::tests, .label = "df = ", .join = column,
+     .decimals = 0, .width = kDfWidth,
+     .value = [](const FigureSource& s) -> FigureValue { return whole(table(s).shown.df); }},
+    {.name = "pearson_p", .scope = anyTable, .section = ReportSection::tests, .join = column, .form = pValue,
+     .value = [](const FigureSource& s) -> FigureValue { return table(s).pearsonP; }},
+    {.name = "lr_g2", .scope = anyTable, .section = ReportSection::tests, .label = "Likelihood-ratio G-squared",
+     .value = [](const FigureSource& s) -> FigureValue { return table(s).likelihoodRatio.statistic; }},
+    {.scope = anyTable, .section = ReportSection::tests, .label = "df = ", .join = column, .decimals = 0,
+     .width = kDfWidth,
+     .value = [](const FigureSource& s) -> FigureValue { return whole(table(s).likelihoodRatio.df); }},
+    {.name = "lr_p", .scope = anyTable, .section = ReportSection::tests, .join = column, .form = pValue,
+     .value = [](const FigureSource& s) -> FigureValue { return table(s).likelihoodRatio.p; }},
+    {.name = "cramers_v", .scope = anyTable, .section = ReportSection::measures, .label = "Cramer's V",
+     .form = shown, .value = [](const FigureSource& s) -> FigureValue { return table(s).shown.phi; }},
+    {.name = "contingency_c", .scope = anyTable, .section = ReportSection::measures,
+     .label = "Contingency coefficient", .form = shown,
+     .value = [](const FigureSource& s) -> FigureValue { return table(s).shown.contingency; }},
+    {.name = "min_expected", .scope = anyTable, .section = ReportSection::worded,
+     .value = [](const FigureSource& s) -> FigureValue { return table(s).minExpected; }},
+    {.name = "cells_below_5", .scope = anyTable, .section = ReportSection::worded,
+     .value = [](const FigureSource& s) -> FigureValue { return whole(table(s).shown.smallCount); }},
+    {.name = "max_abs_adj_residual", .scope = anyTable, .section = ReportSection::worded,
+     .value = [](const FigureSource& s) -> FigureValue { return table(s).maxAbsAdjustedResidual; }},
+
+    {.name = "expected", .scope = eachCell, .section = ReportSection::cells, .label = "Expected counts",
+     .decimals = 2, .cellValue = [](const CellFigures& c) { return c.expected; },
+     .viewLabel = "Expected counts", .summary = smallestExpectedSentence},
+    {.scope = eachCell, .section = ReportSection::cells, .decimals = 1,
+     .cellValue = [](const CellFigures& c) { return c.rowPercent; }, .viewLabel = "Row %"},
+    {.scope = eachCell, .section = ReportSection::cells, .decimals = 1,
+     .cellValue = [](const CellFigures& c) { return c.columnPercent; }, .viewLabel = "Column %"},
+    {.scope = eachCell, .section = ReportSection::cells, .decimals = 1,
+     .cellValue = [](const CellFigures& c) { return c.totalPercent; }, .viewLabel = "Total %"},
+    {.scope = eachCell, .section = ReportSection::cells, .label = "Contributions to chi-square",
+     .cellValue = [](const CellFigures& c) { return c.contribution; }, .viewLabel = "Contribution to chi-square"},
+    {.name = "adj_residual", .scope = eachCell, .section = ReportSection::cells,
+     .label = "Adjusted standardized residuals", .decimals = 2,
+     .cellValue = [](const CellFigures& c) { return c.adjustedResidual; }, .viewLabel = "Adjusted residual",
+     .summary = largestResidualSentence},
+
+    // The readable report states the test on a line of its own, which also
+    // tells of a test still being computed.
+    {.name = "fisher_p", .scope = fisher, .value = [](const FigureSource& s) -> FigureValue { return fisherOf(s).p; }},
+    {.name = "fisher_method", .scope = fisher, .form = text,
+     .value = [](const FigureSource& s) -> FigureValue {
+         return std::string_view(fisherOf(s).method == FisherMethod::monteCarlo ? "monte-carlo" : "exact");
+     }},
+    {.name = "fisher_p_low", .scope = monteCarlo,
+     .value = [](const FigureSource& s) -> FigureValue { return fisherOf(s).pLow; }},
+    {.name = "fisher_p_high", .scope = monteCarlo,
+     .value = [](const FigureSource& s) -> FigureValue { return fisherOf(s).pHigh; }},
+
+    {.name = "yates_chi2", .scope = twoByTwo, .section = ReportSection::tests, .label = "Yates-corrected chi-square",
+     .value = [](const FigureSource& s) -> FigureValue { return twoByTwoOf(s).yates.statistic; }},
+    {.scope = twoByTwo, .section = ReportSection::tests, .label = "df = ", .join = column, .decimals = 0,
+     .width = kDfWidth, .value = [](const FigureSource& s) -> FigureValue { return whole(twoByTwoOf(s).yates.df); }},
+    {.name = "yates_p", .scope = twoByTwo, .section = ReportSection::tests, .join = column, .form = pValue,
+     .value = [](const FigureSource& s) -> FigureValue { return twoByTwoOf(s).yates.p; }},
+    {.name = "odds_ratio", .scope = twoByTwo, .section = ReportSection::twoByTwo, .label = "Odds ratio",
+     .form = ratio, .value = [](const FigureSource& s) -> FigureValue { return twoByTwoOf(s).oddsRatio; }},
+    {.name = "or_ci_low", .scope = twoByTwo, .section = ReportSection::twoByTwo, .label = "95% CI ", .join = column,
+     .form = ratio, .value = [](const FigureSource& s) -> FigureValue { return twoByTwoOf(s).oddsRatioCi.low; }},
+    {.name = "or_ci_high", .scope = twoByTwo, .section = ReportSection::twoByTwo, .label = " to ", .join = inLine,
+     .form = ratio, .after = " (Woolf)",
+     .value = [](const FigureSource& s) -> FigureValue { return twoByTwoOf(s).oddsRatioCi.high; }},
+    {.name = "relative_risk", .scope = twoByTwo, .section = ReportSection::twoByTwo, .label = "Relative risk",
+     .form = ratio, .value = [](const FigureSource& s) -> FigureValue { return twoByTwoOf(s).relativeRisk; }},
+    {.name = "rr_ci_low", .scope = twoByTwo, .section = ReportSection::twoByTwo, .label = "95% CI ", .join = column,
+     .form = ratio, .value = [](const FigureSource& s) -> FigureValue { return twoByTwoOf(s).relativeRiskCi.low; }},
+    {.name = "rr_ci_high", .scope = twoByTwo, .section = ReportSection::twoByTwo, .label = " to ", .join = inLine,
+     .form = ratio, .after = " (Katz)",
+     .value = [](const FigureSource& s) -> FigureValue { return twoByTwoOf(s).relativeRiskCi.high; }},
+
+    {.name = "kappa", .scope = square, .section = ReportSection::agreement, .label = "Cohen's kappa", .form = shown,
+     .value = [](const FigureSource& s) -> FigureValue { return table(s).shown.kappa; }},
+    {.name = "kappa_ase", .scope = square, .section = ReportSection::agreement, .label = "ASE ", .join = column,
+     .form = fraction, .value = [](const FigureSource& s) -> FigureValue { return kappaOf(s).ase; }},
+    {.name = "kappa_ci_low", .scope = square, .section = ReportSection::agreement, .label = "95% CI ",
+     .join = column, .form = fraction,
+     .value = [](const FigureSource& s) -> FigureValue { return kappaOf(s).ci.low; }},
+    {.name = "kappa_ci_high", .scope = square, .section = ReportSection::agreement, .label = " to ", .join = inLine,
+     .form = fraction, .value = [](const FigureSource& s) -> FigureValue { return kappaOf(s).ci.high; }},
+    {.name = "kappa_z", .scope = square, .section = ReportSection::agreement, .label = "z = kappa / ASE0",
+     .decimals = 2, .value = [](const FigureSource& s) -> FigureValue { return kappaOf(s).z; }},
+    {.name = "kappa_p", .scope = square, .section = ReportSection::agreement, .label = "two-sided ", .join = column,
+     .form = pValue, .value = [](const FigureSource& s) -> FigureValue { return kappaOf(s).p; }},
+};
+
+} // namespace
+
+std::span<const Figure> figures()
+{
+    return kFigures;
+}
+
+bool figureApplies(const Figure& figure, const Analysis& analysis, const FisherResult* fisher)
+{
+    if (analysis.undefined.cause != UndefinedCause::none)
+        return false;
+    switch (figure.scope) {
+    case anyTable:
+    case eachCell:
+        return true;
+    case FigureScope::fisher:
+        return fisher != nullptr;
+    case monteCarlo:
+        return fisher != nullptr && fisher->method == FisherMethod::monteCarlo;
+    case twoByTwo:
+        return analysis.twoByTwo.has_value();
+    case square:
+        return analysis.kappa.has_value();
+    }
+    return false;
+}
+
+std::string figureText(const Figure& figure, const FigureValue& value)
+{
+    switch (figure.form) {
+    case fixed:
+        return fixedText(value.number, figure.decimals);
+    case shown:
+        // As the result lines write it, so that both read the same where the
+        // third decimal is a tie.
+        return formatByPattern(value.number, "-.000");
+    case fraction:
+        return fractionText(value.number, figure.decimals);
+    case ratio:
+        return ratioText(value.number);
+    case pValue:
+        return pClause(value.number);
+    case text:
+        return std::string(value.text);
+    }
+    return {};
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "stats/analysis/analysis.h"
+#include "stats/analysis/fisher_outcome.h"
+
+#include <cmath>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The table of figures: every figure of the full report declared once, with
+// its name for programs, its place and words in the readable report, the
+// tables it applies to, how it is printed and where it is read from. The
+// readable report, the name-value report, the Analysis window's cell views
+// and the manual's list of names are all written from it.
+
+// The tables a figure applies to. Each applies only to a table whose
+// statistics are defined.
+enum class FigureScope {
+    anyTable,
+    eachCell,    // one value a cell: named NAME_R_C, shown as a grid
+    fisher,      // once Fisher's exact test has a result
+    monteCarlo,  // once it has one estimated by simulation
+    twoByTwo,
+    square,
+};
+
+// Where a figure stands in the readable report: nowhere, in a sentence
+// under the cell grids, in a grid of its own (cell figures), or on a
+// labelled line of a section.
+enum class ReportSection { none, worded, cells, tests, measures, twoByTwo, agreement };
+
+// How a value is written in the readable report.
+enum class FigureForm {
+    fixed,     // `decimals` decimals: "12.35"
+    shown,     // as the result lines write it: "-.473"
+    fraction,  // without the zero before the point: ".473", `decimals` decimals
+    ratio,     // four significant digits: "6.000", "0.0002501"
+    pValue,    // as a clause: "p = .0123", "p < .0001 (3.2e-12)"
+    text,      // a word, not a number
+};
+
+// "df = 81": the widest degrees of freedom, so that the p-values after them
+// stand in one column.
+inline constexpr std::size_t kDfWidth = 7;
+
+// How a figure joins the readable line before it: a new line under its
+// label, a column three blanks on, or straight after the figure before it.
+enum class FigureJoin { newLine, column, inLine };
+
+// A figure's value: a number, or a word where it says how it was found.
+struct FigureValue {
+    FigureValue(double value) : number(value) {}
+    FigureValue(std::string_view word) : text(word) {}
+    double number = std::nan("");
+    std::string_view text;
+};
+
+// What the figures are read from.
+struct FigureSource {
+    const Analysis& analysis;
+    const FisherResult* fisher;  // nothing while the test has no result
+};
+
+struct Figure {
+    std::string_view name = {};  // for programs; empty: only in the readable report
+    FigureScope scope = FigureScope::anyTable;
+    ReportSection section = ReportSection::none;
+    // Readable report: a new line's label, or the words before the value on
+    // a continued line ("df = ", "95% CI "), and after it (" (Woolf)"). A
+    // cell figure's label titles its grid; empty: not in the grids.
+    std::string_view label = {};
+    FigureJoin join = FigureJoin::newLine;
+    FigureForm form = FigureForm::fixed;
+    int decimals = 3;
+    std::string_view after = {};
+    std::size_t width = 0;  // least width of the words and value, padded on the right
+    FigureValue (*value)(const FigureSource&) = nullptr;  // every scope but eachCell
+    // A cell figure: its value, the Analysis window's name for its view
+    // (empty: not offered there), and the sentence under its grid, if any.
+    double (*cellValue)(const CellFigures&) = nullptr;
+    std::string_view viewLabel = {};
+    std::string (*summary)(const Analysis&) = nullptr;
+};
+
+// In the order of the name-value report.
+std::span<const Figure> figures();
+
+// Whether a figure applies to an analysed table with that state of Fisher's
+// test.
+bool figureApplies(const Figure& figure, const Analysis& analysis, const FisherResult* fisher);
+
+// The readable text of a value in a figure's form; not-a-number is
+// "undefined".
+std::string figureText(const Figure& figure, const FigureValue& value);
