@@ -121,6 +121,13 @@ check_report() {
     MANWIDTH=80 man --warnings -l "$page" >"$work/man.txt" 2>"$work/man.log" || fail "man -l $page: $(cat "$work/man.log")"
     [ ! -s "$work/man.log" ] || fail "the man page warns: $(cat "$work/man.log")"
     grep -q "tabulon-report - chi-square report of a contingency table" "$work/man.txt" || fail "the man page has no NAME line"
+    # The page lists every name the report prints, a cell's as NAME_R_C.
+    local name
+    for table in '10 20\n30 40\n' '10 20 5\n30 40 5\n1 2 30\n'; do
+        for name in $(printf "$table" | "$1/bin/tabulon-report" --format tsv | cut -f1 | sed -E 's/_[0-9]+_[0-9]+$/_R_C/' | sort -u); do
+            grep -qwF -- "$name" "$work/man.txt" || fail "the man page does not list $name"
+        done
+    done
     echo "tabulon-report and its man page: fine"
 }
 

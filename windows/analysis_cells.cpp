@@ -1,5 +1,6 @@
 #include "windows/analysis_cells.h"
 
+#include "stats/analysis/figures.h"
 #include "stats/analysis/report_format.h"
 
 #include <cmath>
@@ -18,42 +19,60 @@ double share(std::int64_t part, std::int64_t whole)
     return 100.0 * static_cast<double>(part) / static_cast<double>(whole);
 }
 
-// A cell's figure; r or c beyond the table's extent stands for its total.
-std::string figure(const Analysis& a, CellView view, std::int64_t r, std::int64_t c)
+// The cell figures that have a view, in the selector's order after the counts.
+std::vector<const Figure*> viewFigures()
+{
+    std::vector<const Figure*> shown;
+    for (const Figure& figure : figures())
+        if (figure.scope == FigureScope::eachCell && !figure.viewLabel.empty())
+            shown.push_back(&figure);
+    return shown;
+}
+
+// The figure a total stands for: r or c beyond the table's extent.
+double totalFigure(const Analysis& a, const Figure& figure, std::int64_t count, std::int64_t r, std::int64_t c)
 {
     const FrequencyTable& t = a.table;
     const bool rowTotal = c > t.nc;
     const bool columnTotal = r > t.nr;
-    const std::int64_t count = columnTotal ? (rowTotal ? a.total : t.col[c]) : (rowTotal ? t.row[r] : t.data[r][c]);
-    if (view == CellView::counts || (view == CellView::expected && (rowTotal || columnTotal)))
-        return std::to_string(count);
-    if (a.undefined.cause != UndefinedCause::none)
-        return fixedText(std::nan(""), 0);
-    const CellFigures* cell = rowTotal || columnTotal ? nullptr : &a.cells[r][c];
-    switch (view) {
-    case CellView::counts:
-    case CellView::expected:
-        return fixedText(cell->expected, 2);
-    case CellView::rowPercent:
-        return fixedText(cell ? cell->rowPercent : share(count, columnTotal ? a.total : t.row[r]), 1);
-    case CellView::columnPercent:
-        return fixedText(cell ? cell->columnPercent : share(count, rowTotal ? a.total : t.col[c]), 1);
-    case CellView::totalPercent:
-        return fixedText(cell ? cell->totalPercent : share(count, a.total), 1);
-    case CellView::contribution: {
-        if (cell)
-            return fixedText(cell->contribution, 3);
+    switch (figure.total) {
+    case CellTotal::none:
+    case CellTotal::count:
+        break;
+    case CellTotal::rowShare:
+        return share(count, columnTotal ? a.total : t.row[r]);
+    case CellTotal::columnShare:
+        return share(count, rowTotal ? a.total : t.col[c]);
+    case CellTotal::tableShare:
+        return share(count, a.total);
+    case CellTotal::sum: {
         double sum = 0.0;  // rows outer, columns inner, as chi-square is summed
         for (std::int64_t i = 1; i <= t.nr; ++i)
             for (std::int64_t j = 1; j <= t.nc; ++j)
                 if ((columnTotal || i == r) && (rowTotal || j == c))
-                    sum += a.cells[i][j].contribution;
-        return fixedText(sum, 3);
+                    sum += figure.cellValue(a.cells[i][j]);
+        return sum;
     }
-    case CellView::adjustedResidual:
-        return cell ? fixedText(cell->adjustedResidual, 2) : std::string();
     }
-    return {};
+    return 0.0;
+}
+
+// A cell's text in a view (none: the counts); r or c beyond the table's
+// extent stands for its total.
+std::string cellText(const Analysis& a, const Figure* figure, std::int64_t r, std::int64_t c)
+{
+    const FrequencyTable& t = a.table;
+    const bool total = c > t.nc || r > t.nr;
+    const std::int64_t count = r > t.nr ? (c > t.nc ? a.total : t.col[c]) : (c > t.nc ? t.row[r] : t.data[r][c]);
+    if (!figure || (total && figure->total == CellTotal::count))
+        return std::to_string(count);
+    if (a.undefined.cause != UndefinedCause::none)
+        return fixedText(std::nan(""), 0);
+    if (!total)
+        return fixedText(figure->cellValue(a.cells[r][c]), figure->decimals);
+    if (figure->total == CellTotal::none)
+        return {};
+    return fixedText(totalFigure(a, *figure, count, r, c), figure->decimals);
 }
 
 std::string cellName(const FrequencyTable& t, std::int64_t r, std::int64_t c)
@@ -78,11 +97,21 @@ std::vector<std::string> headings(std::int64_t count)
 
 } // namespace
 
-TableContent cellTable(const Analysis& a, CellView view)
+std::vector<std::string> cellViewNames()
+{
+    std::vector<std::string> names{"Counts"};
+    for (const Figure* figure : viewFigures())
+        names.emplace_back(figure->viewLabel);
+    return names;
+}
+
+TableContent cellTable(const Analysis& a, std::size_t view)
 {
     const FrequencyTable& t = a.table;
+    const std::vector<const Figure*> shown = viewFigures();
+    const Figure* figure = view == 0 || view > shown.size() ? nullptr : shown[view - 1];
     TableContent content;
-    content.caption = kCellViewNames[static_cast<std::size_t>(view)];
+    content.caption = figure ? std::string(figure->viewLabel) : "Counts";
     content.columnHeadings = headings(t.nc);
     content.rowHeadings = headings(t.nr);
     const bool marked = a.undefined.cause == UndefinedCause::none;
@@ -90,7 +119,7 @@ TableContent cellTable(const Analysis& a, CellView view)
         std::vector<TableCell>& row = content.rows.emplace_back();
         for (std::int64_t c = 1; c <= t.nc + 1; ++c) {
             TableCell cell;
-            cell.text = figure(a, view, r, c);
+            cell.text = cellText(a, figure, r, c);
             cell.total = r > t.nr || c > t.nc;
             cell.accessibleName = cellName(t, r, c);
             cell.accessibleDescription = cell.text;

@@ -3,20 +3,19 @@
 #include "platform/table_view.h"
 #include "stats/analysis/analysis.h"
 
-#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
 
-// What the Analysis window's table shows in its cells, as the selector
-// offers it.
-enum class CellView { counts, expected, rowPercent, columnPercent, totalPercent, contribution, adjustedResidual };
-
-inline constexpr std::array<const char*, 7> kCellViewNames{
-    "Counts", "Expected counts", "Row %", "Column %", "Total %", "Contribution to chi-square", "Adjusted residual",
-};
+// What the Analysis window's table can show in its cells, as the selector
+// offers it: the counts, then each cell figure that has a view.
+std::vector<std::string> cellViewNames();
 
 // Cells whose adjusted residual exceeds this in size are marked, by colour
 // and by a sign: the two-sided 5% point of the normal distribution.
 inline constexpr double kNotableResidual = 1.96;
 
-// The table in one view, with its totals where they mean something; cells
-// whose adjusted residual is notable carry a sign and a background.
-TableContent cellTable(const Analysis& analysis, CellView view);
+// The table in one view (an index into cellViewNames), with its totals
+// where they mean something; cells whose adjusted residual is notable carry
+// a sign and a background.
+TableContent cellTable(const Analysis& analysis, std::size_t view);

@@ -42,7 +42,7 @@ const TextViewLayout kReport{"report", "Report", {FontFamily::Courier, 13, false
 
 ChoiceLayout cellViewLayout()
 {
-    return {"cellView", "Show in &cells:", {kCellViewNames.begin(), kCellViewNames.end()}};
+    return {"cellView", "Show in &cells:", cellViewNames()};
 }
 
 } // namespace

@@ -88,7 +88,7 @@ void AnalysisWnd::showReport()
 
 TableContent AnalysisWnd::shownCells() const
 {
-    return cellTable(*analysis_, static_cast<CellView>(cellView_->Selected()));
+    return cellTable(*analysis_, static_cast<std::size_t>(cellView_->Selected()));
 }
 
 std::string AnalysisWnd::heading() const

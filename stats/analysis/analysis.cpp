@@ -81,6 +81,9 @@ Analysis analyseTable(const FrequencyTable& table)
     a.shown = computeStatistics(table, a.total, chiSquare);
     fillCells(a, chiSquare);
 
+    // The result lines keep the series they print their p from, which stops
+    // at .9999 (10 10 / 10 10 reads p = .9999 there); every p of the report
+    // comes from the accurate tail (p = 1.0000 for that table).
     const double df = static_cast<double>(a.shown.df);
     a.pearsonP = chiSquaredUpperTail(a.shown.chi2, df);
     const double g2 = likelihoodRatioStatistic(a);

@@ -59,11 +59,9 @@ struct Analysis {
     std::int64_t total = 0;
     UndefinedReason undefined;  // when set, nothing below is computed
 
-    // The statistics of the four result lines, computed once for them and
-    // read from here: chi-square, df, the contingency coefficient, Cramer's
-    // V (phi), kappa and the cells below 5. Their p is the capped series
-    // the result lines print; the report's p-values are `pearsonP` and
-    // the others below, from the accurate tail.
+    // The statistics of the four result lines, read from here: chi-square,
+    // df, the contingency coefficient, Cramer's V (phi), kappa and the cells
+    // below 5. Their pValue is the result lines' own; the report's are below.
     TestResult shown;
 
     // Indexed [row][column] from 1, as the table.

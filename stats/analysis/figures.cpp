@@ -59,15 +59,19 @@ const Figure kFigures[] = {
 
     {.name = "expected", .scope = eachCell, .section = ReportSection::cells, .label = "Expected counts",
      .decimals = 2, .cellValue = [](const CellFigures& c) { return c.expected; },
-     .viewLabel = "Expected counts", .summary = smallestExpectedSentence},
+     .viewLabel = "Expected counts", .total = CellTotal::count, .summary = smallestExpectedSentence},
     {.scope = eachCell, .section = ReportSection::cells, .decimals = 1,
-     .cellValue = [](const CellFigures& c) { return c.rowPercent; }, .viewLabel = "Row %"},
+     .cellValue = [](const CellFigures& c) { return c.rowPercent; }, .viewLabel = "Row %",
+     .total = CellTotal::rowShare},
     {.scope = eachCell, .section = ReportSection::cells, .decimals = 1,
-     .cellValue = [](const CellFigures& c) { return c.columnPercent; }, .viewLabel = "Column %"},
+     .cellValue = [](const CellFigures& c) { return c.columnPercent; }, .viewLabel = "Column %",
+     .total = CellTotal::columnShare},
     {.scope = eachCell, .section = ReportSection::cells, .decimals = 1,
-     .cellValue = [](const CellFigures& c) { return c.totalPercent; }, .viewLabel = "Total %"},
+     .cellValue = [](const CellFigures& c) { return c.totalPercent; }, .viewLabel = "Total %",
+     .total = CellTotal::tableShare},
     {.scope = eachCell, .section = ReportSection::cells, .label = "Contributions to chi-square",
-     .cellValue = [](const CellFigures& c) { return c.contribution; }, .viewLabel = "Contribution to chi-square"},
+     .cellValue = [](const CellFigures& c) { return c.contribution; }, .viewLabel = "Contribution to chi-square",
+     .total = CellTotal::sum},
     {.name = "adj_residual", .scope = eachCell, .section = ReportSection::cells,
      .label = "Adjusted standardized residuals", .decimals = 2,
      .cellValue = [](const CellFigures& c) { return c.adjustedResidual; }, .viewLabel = "Adjusted residual",
@@ -76,7 +80,7 @@ const Figure kFigures[] = {
     // The readable report states the test on a line of its own, which also
     // tells of a test still being computed.
     {.name = "fisher_p", .scope = fisher, .value = [](const FigureSource& s) -> FigureValue { return fisherOf(s).p; }},
-    {.name = "fisher_method", .scope = fisher, .form = text,
+    {.name = "fisher_method", .scope = fisher, .form = text, .words = "exact or monte-carlo",
      .value = [](const FigureSource& s) -> FigureValue {
          return std::string_view(fisherOf(s).method == FisherMethod::monteCarlo ? "monte-carlo" : "exact");
      }},

@@ -48,6 +48,12 @@ inline constexpr std::size_t kDfWidth = 7;
 // label, a column three blanks on, or straight after the figure before it.
 enum class FigureJoin { newLine, column, inLine };
 
+// What a cell figure's view shows in the row and column totals: nothing,
+// the total count, its share of the row, column or table (the totals' own
+// row and column against the grand total), or the sum of the cells'
+// figures it totals.
+enum class CellTotal { none, count, rowShare, columnShare, tableShare, sum };
+
 // A figure's value: a number, or a word where it says how it was found.
 struct FigureValue {
     FigureValue(double value) : number(value) {}
@@ -75,11 +81,14 @@ struct Figure {
     int decimals = 3;
     std::string_view after = {};
     std::size_t width = 0;  // least width of the words and value, padded on the right
+    std::string_view words = {};  // FigureForm::text: the words it can be, for the manual
     FigureValue (*value)(const FigureSource&) = nullptr;  // every scope but eachCell
     // A cell figure: its value, the Analysis window's name for its view
-    // (empty: not offered there), and the sentence under its grid, if any.
+    // (empty: not offered there) and what that view shows in the totals,
+    // and the sentence under its grid, if any.
     double (*cellValue)(const CellFigures&) = nullptr;
     std::string_view viewLabel = {};
+    CellTotal total = CellTotal::none;
     std::string (*summary)(const Analysis&) = nullptr;
 };
 
