@@ -50,7 +50,7 @@ double totalFigure(const Analysis& a, const Figure& figure, std::int64_t count, 
         for (std::int64_t i = 1; i <= t.nr; ++i)
             for (std::int64_t j = 1; j <= t.nc; ++j)
                 if ((columnTotal || i == r) && (rowTotal || j == c))
-                    sum += figure.cellValue(a.cells[i][j]);
+                    sum += a.cells[i][j].*figure.cellValue;
         return sum;
     }
     }
@@ -69,7 +69,7 @@ std::string cellText(const Analysis& a, const Figure* figure, std::int64_t r, st
     if (a.undefined.cause != UndefinedCause::none)
         return fixedText(std::nan(""), 0);
     if (!total)
-        return fixedText(figure->cellValue(a.cells[r][c]), figure->decimals);
+        return fixedText(a.cells[r][c].*figure->cellValue, figure->decimals);
     if (figure->total == CellTotal::none)
         return {};
     return fixedText(totalFigure(a, *figure, count, r, c), figure->decimals);

@@ -58,23 +58,23 @@ const Figure kFigures[] = {
      .value = [](const FigureSource& s) -> FigureValue { return table(s).maxAbsAdjustedResidual; }},
 
     {.name = "expected", .scope = eachCell, .section = ReportSection::cells, .label = "Expected counts",
-     .decimals = 2, .cellValue = [](const CellFigures& c) { return c.expected; },
+     .decimals = 2, .cellValue = &CellFigures::expected,
      .viewLabel = "Expected counts", .total = CellTotal::count, .summary = smallestExpectedSentence},
     {.scope = eachCell, .section = ReportSection::cells, .decimals = 1,
-     .cellValue = [](const CellFigures& c) { return c.rowPercent; }, .viewLabel = "Row %",
+     .cellValue = &CellFigures::rowPercent, .viewLabel = "Row %",
      .total = CellTotal::rowShare},
     {.scope = eachCell, .section = ReportSection::cells, .decimals = 1,
-     .cellValue = [](const CellFigures& c) { return c.columnPercent; }, .viewLabel = "Column %",
+     .cellValue = &CellFigures::columnPercent, .viewLabel = "Column %",
      .total = CellTotal::columnShare},
     {.scope = eachCell, .section = ReportSection::cells, .decimals = 1,
-     .cellValue = [](const CellFigures& c) { return c.totalPercent; }, .viewLabel = "Total %",
+     .cellValue = &CellFigures::totalPercent, .viewLabel = "Total %",
      .total = CellTotal::tableShare},
     {.scope = eachCell, .section = ReportSection::cells, .label = "Contributions to chi-square",
-     .cellValue = [](const CellFigures& c) { return c.contribution; }, .viewLabel = "Contribution to chi-square",
+     .cellValue = &CellFigures::contribution, .viewLabel = "Contribution to chi-square",
      .total = CellTotal::sum},
     {.name = "adj_residual", .scope = eachCell, .section = ReportSection::cells,
      .label = "Adjusted standardized residuals", .decimals = 2,
-     .cellValue = [](const CellFigures& c) { return c.adjustedResidual; }, .viewLabel = "Adjusted residual",
+     .cellValue = &CellFigures::adjustedResidual, .viewLabel = "Adjusted residual",
      .summary = largestResidualSentence},
 
     // The readable report states the test on a line of its own, which also
@@ -130,26 +130,6 @@ const Figure kFigures[] = {
 std::span<const Figure> figures()
 {
     return kFigures;
-}
-
-bool figureApplies(const Figure& figure, const Analysis& analysis, const FisherResult* fisher)
-{
-    if (analysis.undefined.cause != UndefinedCause::none)
-        return false;
-    switch (figure.scope) {
-    case anyTable:
-    case eachCell:
-        return true;
-    case FigureScope::fisher:
-        return fisher != nullptr;
-    case monteCarlo:
-        return fisher != nullptr && fisher->method == FisherMethod::monteCarlo;
-    case twoByTwo:
-        return analysis.twoByTwo.has_value();
-    case square:
-        return analysis.kappa.has_value();
-    }
-    return false;
 }
 
 std::string figureText(const Figure& figure, const FigureValue& value)

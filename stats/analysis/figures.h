@@ -11,8 +11,8 @@
 // The table of figures: every figure of the full report declared once, with
 // its name for programs, its place and words in the readable report, the
 // tables it applies to, how it is printed and where it is read from. The
-// readable report, the name-value report, the Analysis window's cell views
-// and the manual's list of names are all written from it.
+// readable report, the name-value report, the views of the cells offered
+// beside them and the manual's list of names are all written from it.
 
 // The tables a figure applies to. Each applies only to a table whose
 // statistics are defined.
@@ -83,10 +83,10 @@ struct Figure {
     std::size_t width = 0;  // least width of the words and value, padded on the right
     std::string_view words = {};  // FigureForm::text: the words it can be, for the manual
     FigureValue (*value)(const FigureSource&) = nullptr;  // every scope but eachCell
-    // A cell figure: its value, the Analysis window's name for its view
-    // (empty: not offered there) and what that view shows in the totals,
-    // and the sentence under its grid, if any.
-    double (*cellValue)(const CellFigures&) = nullptr;
+    // A cell figure: its value, the name of its view of the cells (empty:
+    // not offered as one) and what that view shows in the totals, and the
+    // sentence under its grid, if any.
+    double CellFigures::*cellValue = nullptr;
     std::string_view viewLabel = {};
     CellTotal total = CellTotal::none;
     std::string (*summary)(const Analysis&) = nullptr;
@@ -97,7 +97,25 @@ std::span<const Figure> figures();
 
 // Whether a figure applies to an analysed table with that state of Fisher's
 // test.
-bool figureApplies(const Figure& figure, const Analysis& analysis, const FisherResult* fisher);
+inline bool figureApplies(const Figure& figure, const Analysis& analysis, const FisherResult* fisher)
+{
+    if (analysis.undefined.cause != UndefinedCause::none)
+        return false;
+    switch (figure.scope) {
+    case FigureScope::anyTable:
+    case FigureScope::eachCell:
+        return true;
+    case FigureScope::fisher:
+        return fisher != nullptr;
+    case FigureScope::monteCarlo:
+        return fisher != nullptr && fisher->method == FisherMethod::monteCarlo;
+    case FigureScope::twoByTwo:
+        return analysis.twoByTwo.has_value();
+    case FigureScope::square:
+        return analysis.kappa.has_value();
+    }
+    return false;
+}
 
 // The readable text of a value in a figure's form; not-a-number is
 // "undefined".

@@ -70,27 +70,37 @@ private:
 
 void Grid::appendTo(std::string& out, std::string_view title) const
 {
-    const std::string widest = "Col " + std::to_string(kGridColumns);
-    std::size_t width = widest.size();
+    // "Col 10", "Row 10": the widest headings the grid's rows and columns get.
+    constexpr std::size_t kHeadingWidth = std::string_view("Col ").size() + digitsOf(std::max(kGridRows, kGridColumns));
+    std::size_t width = kHeadingWidth;
     for (std::size_t k = 0; k < cells_; ++k)
         width = std::max(width, cell(k).size());
     width += kGridGap;
     const auto label = [this](const char* word, std::int64_t k, std::int64_t count) {
         return totals_ && k == count ? std::string("Total") : word + std::to_string(k);
     };
+    // A line is laid out blank and the texts are copied in right-aligned:
+    // no text is wider than its column, nor a heading than the first.
+    const auto line = [this, &out, width](std::string_view heading) {
+        const std::size_t start = out.size();
+        out.append(kHeadingWidth + static_cast<std::size_t>(columns_) * width, ' ');
+        std::copy(heading.begin(), heading.end(), out.begin() + static_cast<std::ptrdiff_t>(start));
+        out.push_back('\n');
+        return start + kHeadingWidth;
+    };
+    const auto put = [&out, width](std::size_t first, std::int64_t c, std::string_view text) {
+        const std::size_t end = first + static_cast<std::size_t>(c) * width;
+        std::copy(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(end - text.size()));
+    };
 
     out.append(title).append("\n");
-    pad(out, widest.size(), 0);
+    std::size_t first = line("");
     for (std::int64_t c = 1; c <= columns_; ++c)
-        rightAligned(out, label("Col ", c, columns_), width);
-    out.append("\n");
+        put(first, c, label("Col ", c, columns_));
     for (std::int64_t r = 1; r <= rows_; ++r) {
-        const std::string rowLabel = label("Row ", r, rows_);
-        out.append(rowLabel);
-        pad(out, widest.size(), rowLabel.size());
+        first = line(label("Row ", r, rows_));
         for (std::int64_t c = 1; c <= columns_; ++c)
-            rightAligned(out, cell(static_cast<std::size_t>((r - 1) * columns_ + (c - 1))), width);
-        out.append("\n");
+            put(first, c, cell(static_cast<std::size_t>((r - 1) * columns_ + (c - 1))));
     }
 }
 
@@ -115,7 +125,7 @@ void addCellGrid(std::string& out, const Figure& figure, const Analysis& a)
     Grid grid(a.table.nr, a.table.nc, false);
     for (std::int64_t r = 1; r <= a.table.nr; ++r) {
         for (std::int64_t c = 1; c <= a.table.nc; ++c) {
-            appendFixed(grid.texts(), figure.cellValue(a.cells[r][c]), figure.decimals);
+            appendFixed(grid.texts(), a.cells[r][c].*figure.cellValue, figure.decimals);
             grid.endCell();
         }
     }

@@ -20,7 +20,7 @@ void addCells(std::string& out, const Figure& figure, const Analysis& a)
     for (std::int64_t r = 1; r <= a.table.nr; ++r)
         for (std::int64_t c = 1; c <= a.table.nc; ++c)
             addLine(out, std::string(figure.name) + "_" + std::to_string(r) + "_" + std::to_string(c),
-                    exactText(figure.cellValue(a.cells[r][c])));
+                    exactText(a.cells[r][c].*figure.cellValue));
 }
 
 } // namespace
