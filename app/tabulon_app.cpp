@@ -28,8 +28,3 @@ Tabulon::Tabulon(int& argc, char** argv) : Application(argc, argv)
     SetVersion(versionData());
     SetMenuBarDesign([] { return std::make_unique<Menu>(); });
 }
-
-Tabulon& App()
-{
-    return static_cast<Tabulon&>(Application::Instance());
-}

@@ -56,7 +56,7 @@ std::string figure(const Analysis& a, CellView view, std::int64_t r, std::int64_
     return {};
 }
 
-std::string cellName(const FrequencyTable& t, std::int64_t r, std::int64_t c)
+std::string accessibleCellName(const FrequencyTable& t, std::int64_t r, std::int64_t c)
 {
     if (r > t.nr && c > t.nc)
         return "Grand total";
@@ -72,11 +72,16 @@ std::vector<std::string> headings(std::int64_t count)
     std::vector<std::string> texts;
     for (std::int64_t k = 1; k <= count; ++k)
         texts.push_back(std::to_string(k));
-    texts.emplace_back("Total");
+    texts.emplace_back(kTotalHeading);
     return texts;
 }
 
 } // namespace
+
+std::string widestCellFigure()
+{
+    return std::to_string(kLargestCount) + ".99 " + kMoreMark;
+}
 
 TableContent cellTable(const Analysis& a, CellView view)
 {
@@ -92,7 +97,7 @@ TableContent cellTable(const Analysis& a, CellView view)
             TableCell cell;
             cell.text = figure(a, view, r, c);
             cell.total = r > t.nr || c > t.nc;
-            cell.accessibleName = cellName(t, r, c);
+            cell.accessibleName = accessibleCellName(t, r, c);
             cell.accessibleDescription = cell.text;
             const double residual = cell.total || !marked ? 0.0 : a.cells[r][c].adjustedResidual;
             if (std::fabs(residual) > kNotableResidual) {
