@@ -5,7 +5,7 @@ namespace {
 struct MenuEntry {
     const char* parent;  // nullptr for an entry of the bar itself
     const char* name;
-    MenuItemKind kind;
+    MenuItemKind kind;     // the edit items are the toolkit's standard commands
     const char* caption;   // "-" is a separator; empty entries are placeholders
     const char* shortcut;
 };
@@ -21,12 +21,12 @@ constexpr MenuEntry kMenuTree[] = {
     {"UntitledMenu2", "FileQuit", Quit, "Quit", "Ctrl+Q"},
     {"UntitledMenu2", "UntitledMenu8", Ordinary, "", ""},
     {nullptr, "UntitledMenu0", Ordinary, "Edit", ""},
-    {"UntitledMenu0", "EditUndo", Ordinary, "Undo", "Ctrl+Z"},
+    {"UntitledMenu0", "EditUndo", EditUndo, "Undo", "Ctrl+Z"},
     {"UntitledMenu0", "UntitledMenu1", Ordinary, "-", ""},
-    {"UntitledMenu0", "EditCut", Ordinary, "Cut", "Ctrl+X"},
-    {"UntitledMenu0", "EditCopy", Ordinary, "Copy", "Ctrl+C"},
-    {"UntitledMenu0", "EditPaste", Ordinary, "Paste", "Ctrl+V"},
-    {"UntitledMenu0", "EditClear", Ordinary, "", ""},
+    {"UntitledMenu0", "EditCut", EditCut, "Cut", "Ctrl+X"},
+    {"UntitledMenu0", "EditCopy", EditCopy, "Copy", "Ctrl+C"},
+    {"UntitledMenu0", "EditPaste", EditPaste, "Paste", "Ctrl+V"},
+    {"UntitledMenu0", "EditClear", EditClear, "", ""},
     {"UntitledMenu0", "UntitledMenu7", Ordinary, "", ""},
     {"UntitledMenu0", "EditCopyResults", Ordinary, "Copy Results", "Ctrl+Shift+C"},
     {nullptr, "WindowMenu", Ordinary, "Window", ""},
@@ -48,9 +48,14 @@ std::unique_ptr<MenuItem> makeItem(MenuItemKind kind)
     case ApplicationMenu:
         return std::make_unique<AppleMenuItem>();
     case Ordinary:
+    case EditUndo:
+    case EditCut:
+    case EditCopy:
+    case EditPaste:
+    case EditClear:
         break;
     }
-    return std::make_unique<MenuItem>();
+    return std::make_unique<MenuItem>(kind);
 }
 
 } // namespace

@@ -3,22 +3,11 @@
 #include "app/menu.h"
 #include "tabulon/version.h"
 
-#include <string>
-
 namespace {
 
 VersionData versionData()
 {
-    return {
-        .major = product::kMajor,
-        .minor = product::kMinor,
-        .revision = product::kRevision,
-        .nonRelease = 0,
-        .stage = "final",
-        .longVersion = std::string(product::kName) + " " + product::kShortVersion + ", " + product::kCopyright,
-        .shortVersion = product::kShortVersion,
-        .packageInfo = product::kName,
-    };
+    return {.shortVersion = product::kShortVersion, .packageInfo = product::kName};
 }
 
 } // namespace
@@ -27,9 +16,4 @@ Tabulon::Tabulon(int& argc, char** argv) : Application(argc, argv)
 {
     SetVersion(versionData());
     SetMenuBarDesign([] { return std::make_unique<Menu>(); });
-}
-
-Tabulon& App()
-{
-    return static_cast<Tabulon&>(Application::Instance());
 }

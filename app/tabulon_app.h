@@ -8,6 +8,3 @@ class Tabulon : public Application {
 public:
     Tabulon(int& argc, char** argv);
 };
-
-// The one application object.
-Tabulon& App();

@@ -24,7 +24,7 @@ Application* theApplication = nullptr;
 // The Edit items act on the focused text control and are available when it
 // can do what they say.
 struct EditCommand {
-    const char* itemName;
+    MenuItemKind kind;
     void (*onLine)(QLineEdit&);
     bool (*lineCan)(const QLineEdit&);
     void (*onText)(QTextEdit&);
@@ -38,22 +38,22 @@ bool textSelected(const QTextEdit& e) { return e.textCursor().hasSelection(); }
 bool textSelectedEditable(const QTextEdit& e) { return e.textCursor().hasSelection() && !e.isReadOnly(); }
 
 constexpr std::array<EditCommand, 5> kEditCommands{{
-    {"EditUndo", [](QLineEdit& e) { e.undo(); }, [](const QLineEdit& e) { return e.isUndoAvailable(); },
+    {MenuItemKind::EditUndo, [](QLineEdit& e) { e.undo(); }, [](const QLineEdit& e) { return e.isUndoAvailable(); },
      [](QTextEdit& e) { e.undo(); }, [](const QTextEdit& e) { return e.document()->isUndoAvailable(); }},
-    {"EditCut", [](QLineEdit& e) { e.cut(); }, lineSelectedEditable,
+    {MenuItemKind::EditCut, [](QLineEdit& e) { e.cut(); }, lineSelectedEditable,
      [](QTextEdit& e) { e.cut(); }, textSelectedEditable},
-    {"EditCopy", [](QLineEdit& e) { e.copy(); }, lineSelected,
+    {MenuItemKind::EditCopy, [](QLineEdit& e) { e.copy(); }, lineSelected,
      [](QTextEdit& e) { e.copy(); }, textSelected},
-    {"EditPaste", [](QLineEdit& e) { pasteInto(e); }, [](const QLineEdit& e) { return !e.isReadOnly() && canPaste(); },
+    {MenuItemKind::EditPaste, [](QLineEdit& e) { pasteInto(e); }, [](const QLineEdit& e) { return !e.isReadOnly() && canPaste(); },
      [](QTextEdit& e) { e.paste(); }, [](const QTextEdit& e) { return e.canPaste(); }},
-    {"EditClear", [](QLineEdit& e) { e.del(); }, lineSelectedEditable,
+    {MenuItemKind::EditClear, [](QLineEdit& e) { e.del(); }, lineSelectedEditable,
      [](QTextEdit& e) { e.textCursor().removeSelectedText(); }, textSelectedEditable},
 }};
 
-const EditCommand* editCommand(std::string_view itemName)
+const EditCommand* editCommand(MenuItemKind kind)
 {
     for (const auto& command : kEditCommands)
-        if (itemName == command.itemName)
+        if (kind == command.kind)
             return &command;
     return nullptr;
 }
@@ -124,6 +124,7 @@ Application::~Application()
     // and no event that their destruction sends reaches this object.
     QObject::disconnect(&toolkit_->app, &QApplication::focusChanged, nullptr, nullptr);
     toolkit_->app.removeEventFilter(&toolkit_->shortcutWatch);
+    subscriptions_.clear();
     windows_.clear();
     closedWindows_.clear();
     menuBar_.reset();
@@ -135,11 +136,10 @@ Application& Application::Instance()
     return *theApplication;
 }
 
-void Application::SetVersion(VersionData version)
+void Application::SetVersion(const VersionData& version)
 {
-    version_ = std::move(version);
-    QCoreApplication::setApplicationName(QString::fromStdString(version_.packageInfo));
-    QCoreApplication::setApplicationVersion(QString::fromStdString(version_.shortVersion));
+    QCoreApplication::setApplicationName(QString::fromStdString(version.packageInfo));
+    QCoreApplication::setApplicationVersion(QString::fromStdString(version.shortVersion));
 }
 
 void Application::SetMenuBarDesign(MenuBarDesign design)
@@ -194,6 +194,7 @@ void Application::windowClosed(Window& window)
                                     [&window](const auto& kept) { return kept.get() == &window; });
     if (found == windows_.end())
         return;
+    std::erase_if(subscriptions_, [&window](const Subscription& kept) { return kept.subscriber == &window; });
     // Gone from the registry at once; destroyed once its close event is over.
     closedWindows_.push_back(std::move(*found));
     windows_.erase(found);
@@ -224,16 +225,15 @@ Picture Application::LoadPicture(const std::string& fileName)
     return {};
 }
 
-void Application::ShowMessage(const std::string& text)
+void Application::ShowMessage(const std::string& text, MessageKind kind)
 {
     if (messageSeam_) {
         messageSeam_(text);
         return;
     }
-    // Every message tells of something amiss with the table or its results.
     const QPointer<QWidget> interrupted = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), QString::fromStdString(text),
-                    QMessageBox::Ok, interrupted);
+    QMessageBox box(kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information,
+                    QCoreApplication::applicationName(), QString::fromStdString(text), QMessageBox::Ok, interrupted);
     box.exec();
     // The keyboard goes back where it was, also where no window manager
     // hands it back, so that typing goes on in the window the user was in.
@@ -268,7 +268,7 @@ void Application::UpdateMenus()
     forEachItem(window->ShownMenuBar().Entries(), [window](MenuItem& item) {
         if (!item.AutoEnable())
             return;
-        const EditCommand* edit = editCommand(item.Name());
+        const EditCommand* edit = editCommand(item.Kind());
         item.SetEnabled(item.Kind() == MenuItemKind::Quit || !item.Children().empty()
                         || window->MenuHandler(item.Name()) || (edit && editAvailable(*edit)));
     });
@@ -288,6 +288,34 @@ void Application::Choose(MenuItem& item)
             return;
         }
     }
-    if (const EditCommand* edit = editCommand(item.Name()))
+    if (const EditCommand* edit = editCommand(item.Kind()))
         runEdit(*edit);
+}
+
+void Application::publish(std::type_index type, std::shared_ptr<const void> message)
+{
+    lastMessages_.insert_or_assign(type, message);
+    // A receiver may open or close windows: each subscription is looked up
+    // again before it receives, and one made meanwhile has had the message.
+    std::vector<std::uint64_t> receivers;
+    for (const Subscription& subscription : subscriptions_)
+        if (subscription.type == type)
+            receivers.push_back(subscription.id);
+    for (const std::uint64_t id : receivers) {
+        const auto found = std::find_if(subscriptions_.begin(), subscriptions_.end(),
+                                        [id](const Subscription& kept) { return kept.id == id; });
+        if (found != subscriptions_.end()) {
+            const Receiver receive = found->receive;  // the subscription may end while it runs
+            receive(message.get());
+        }
+    }
+}
+
+void Application::subscribe(std::type_index type, Window& subscriber, Receiver receive)
+{
+    subscriptions_.push_back({++lastSubscription_, type, &subscriber, receive});
+    if (const auto last = lastMessages_.find(type); last != lastMessages_.end()) {
+        const std::shared_ptr<const void> message = last->second;  // kept while it is received
+        receive(message.get());
+    }
 }

@@ -6,27 +6,29 @@
 #include "platform/printing.h"
 #include "platform/window.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
+// The application's version data, as the toolkit shows it: the product
+// name and the short version ("3.0").
 struct VersionData {
-    int major = 0;
-    int minor = 0;
-    int revision = 0;
-    int nonRelease = 0;
-    std::string stage;         // "final", ...
-    std::string longVersion;   // a copyright line
-    std::string shortVersion;  // "3.0"
-    std::string packageInfo;   // the product name
+    std::string shortVersion;
+    std::string packageInfo;  // the product name
 };
 
+// What a message box tells of, shown by its icon.
+enum class MessageKind { Information, Warning };
+
 // The one application object: the event loop, the application's default menu
-// bar, the registry of windows, the picture cache and the modal services.
+// bar, the registry of windows, the messages between them, the picture cache
+// and the modal services.
 class Application {
 public:
     struct Toolkit;
@@ -41,11 +43,12 @@ public:
 
     static Application& Instance();
 
-    void SetVersion(VersionData version);
-    const VersionData& Version() const { return version_; }
+    void SetVersion(const VersionData& version);
 
-    // The program's menu bar design: the application's default bar is built
-    // from it at once, and a window with a bar of its own builds one from it.
+    // The program's menu bar design, set once before any window opens: the
+    // application's default bar is built from it at once, and a window with a
+    // bar of its own builds one from it. Windows may keep the default bar's
+    // items.
     using MenuBarDesign = std::function<std::unique_ptr<MenuBar>()>;
     void SetMenuBarDesign(MenuBarDesign design);
     std::unique_ptr<MenuBar> NewMenuBar() const;
@@ -77,9 +80,10 @@ public:
     // the run, a missing one is looked for again on the next request.
     Picture LoadPicture(const std::string& fileName);
 
-    // Modal message box and system beep, with seams for tests: when a seam
-    // is set it receives the message or the beep instead of the user.
-    void ShowMessage(const std::string& text);
+    // Modal message box of the given kind and system beep, with seams for
+    // tests: when a seam is set it receives the message or the beep instead
+    // of the user.
+    void ShowMessage(const std::string& text, MessageKind kind);
     void Beep();
     void SetMessageSeam(std::function<void(const std::string&)> seam) { messageSeam_ = std::move(seam); }
     void SetBeepSeam(std::function<void()> seam) { beepSeam_ = std::move(seam); }
@@ -98,13 +102,41 @@ public:
     // A menu item was chosen.
     void Choose(MenuItem& item);
 
+    // Messages between windows. A window publishes a message of any
+    // copyable type, and every window subscribed to that type receives it,
+    // in the order they subscribed. The last message of each type is kept: a
+    // window that subscribes later receives it at once. A window's
+    // subscriptions end when it closes.
+    template <class Message>
+    void Publish(const Message& message)
+    {
+        publish(typeid(Message), std::make_shared<const Message>(message));
+    }
+    template <class Message>
+    void Subscribe(Window& subscriber, std::function<void(const Message&)> receive)
+    {
+        subscribe(typeid(Message), subscriber,
+                  [receive = std::move(receive)](const void* message) {
+                      receive(*static_cast<const Message*>(message));
+                  });
+    }
+
     void windowClosed(Window& window);
 
 private:
+    using Receiver = std::function<void(const void* message)>;
+    struct Subscription {
+        std::uint64_t id;
+        std::type_index type;
+        const Window* subscriber;
+        Receiver receive;
+    };
+
     void adopt(std::unique_ptr<Window> window);
+    void publish(std::type_index type, std::shared_ptr<const void> message);
+    void subscribe(std::type_index type, Window& subscriber, Receiver receive);
 
     std::unique_ptr<Toolkit> toolkit_;
-    VersionData version_;
     MenuBarDesign menuBarDesign_;
     std::unique_ptr<MenuBar> menuBar_;
     std::vector<std::unique_ptr<Window>> windows_;
@@ -114,9 +146,12 @@ private:
     std::function<void(const std::string&)> messageSeam_;
     std::function<void()> beepSeam_;
     std::function<std::optional<std::string>()> printerSeam_;
+    std::map<std::type_index, std::shared_ptr<const void>> lastMessages_;
+    std::vector<Subscription> subscriptions_;
+    std::uint64_t lastSubscription_ = 0;
 };
 
 // The shared modal message box.
 struct MessageDialog {
-    static void Show(const std::string& text) { Application::Instance().ShowMessage(text); }
+    static void Show(const std::string& text, MessageKind kind) { Application::Instance().ShowMessage(text, kind); }
 };

@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -41,44 +40,13 @@ QString displayText(const std::string& text)
     return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-// Text spaced out a letter at a time for looks ("V    a    r", or a letter a
-// line) is read out as words: the narrowest gap joins letters, any wider gap
-// parts words. Other text is read as shown (an empty name).
-QString spokenText(const QString& shown)
-{
-    static const QRegularExpression gapPattern(QStringLiteral("\\s+"));
-    const QString text = shown.trimmed();
-    QStringList tokens;
-    QStringList gaps;
-    qsizetype from = 0;
-    for (auto it = gapPattern.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch gap = it.next();
-        tokens << text.mid(from, gap.capturedStart() - from);
-        gaps << gap.captured();
-        from = gap.capturedEnd();
-    }
-    tokens << text.mid(from);
-    if (tokens.size() < 3 || gaps.contains(QStringLiteral(" ")))
-        return {};
-    qsizetype narrowest = gaps.front().size();
-    for (const QString& gap : gaps)
-        narrowest = std::min(narrowest, gap.size());
-    QString spoken = tokens.front();
-    for (qsizetype i = 0; i < gaps.size(); ++i) {
-        const bool joins = gaps[i].size() == narrowest;
-        if (joins && (tokens[i].size() != 1 || tokens[i + 1].size() != 1))
-            return {};
-        spoken += (joins ? QString() : QStringLiteral(" ")) + tokens[i + 1];
-    }
-    return spoken;
-}
-
 class QtLabel : public QtControl<Label, QLabel> {
 public:
     QtLabel(const LabelLayout& layout, QLabel* label, QWidget* content)
         : QtControl(layout.name, label, content), designWidth_(layout.frame.width),
           widenUpTo_(layout.widenUpTo)
     {
+        widget_->setAccessibleName(QString::fromUtf8(layout.spokenText));
     }
 
     std::string Text() const override { return text_; }
@@ -86,7 +54,6 @@ public:
     {
         text_ = text;
         widget_->setText(displayText(text));
-        widget_->setAccessibleName(spokenText(widget_->text()));
         if (widenUpTo_ > 0) {
             const int needed = widget_->sizeHint().width();
             const int room = widenUpTo_ - Frame().left;
@@ -100,11 +67,11 @@ private:
     int widenUpTo_;
 };
 
-// Hands a text area's key presses to its KeyDown handler first.
+// Hands a text control's key presses to its KeyDown handler first.
 class KeyFilter : public QObject {
 public:
-    KeyFilter(TextArea& area, QWidget& widget, TextArea::KeyDownHandler handler)
-        : area_(area), handler_(std::move(handler))
+    KeyFilter(TextControl& control, QWidget& widget, TextControl::KeyDownHandler handler)
+        : control_(control), handler_(std::move(handler))
     {
         widget.installEventFilter(this);
     }
@@ -113,20 +80,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress)
-            return handler_(area_, keyText(static_cast<QKeyEvent&>(*event)));
+            return handler_(control_, keyText(static_cast<QKeyEvent&>(*event)));
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    TextArea& area_;
-    TextArea::KeyDownHandler handler_;
+    TextControl& control_;
+    TextControl::KeyDownHandler handler_;
 };
 
 template <class Base, class W>
 class QtTextControl : public QtControl<Base, W> {
 public:
     using QtControl<Base, W>::QtControl;
-    void OnKeyDown(TextArea::KeyDownHandler handler) override
+    void OnKeyDown(TextControl::KeyDownHandler handler) override
     {
         keyFilter_ = std::make_unique<KeyFilter>(*this, *this->widget_, std::move(handler));
     }
@@ -160,8 +127,6 @@ public:
     {
         widget_->setSelection(static_cast<int>(SelectionStart()), static_cast<int>(length));
     }
-    // A one-line field holds plain text: there is no bold to set.
-    void SetSelBold(bool) override {}
 };
 
 // Positions count a line break as one character.
@@ -350,7 +315,7 @@ Label& Window::AddLabel(const LabelLayout& layout)
     if (layout.anchored)
         view_->content->anchor(label);
     Label& made = keep(std::make_unique<QtLabel>(layout, label, view_->content));
-    made.SetText(layout.text);  // the caption as any later text: shown, named, fitted
+    made.SetText(layout.text);  // the caption as any later text: shown and fitted
     return made;
 }
 

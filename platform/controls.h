@@ -33,11 +33,12 @@ public:
     virtual void SetText(const std::string& text) = 0;
 };
 
-class TextArea : public VisibleControl {
+// What a multi-line text area and a one-line field share.
+class TextControl : public VisibleControl {
 public:
     // The key as a string: its text, or a control character for an editing
     // or navigation key; true keeps the key from reaching the text.
-    using KeyDownHandler = std::function<bool(TextArea&, const std::string& key)>;
+    using KeyDownHandler = std::function<bool(TextControl&, const std::string& key)>;
 
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
@@ -48,12 +49,16 @@ public:
     virtual void SetSelectionStart(std::int64_t start) = 0;
     virtual std::int64_t SelectionLength() const = 0;
     virtual void SetSelectionLength(std::int64_t length) = 0;
+};
+
+class TextArea : public TextControl {
+public:
     // Bold for the selected text; a styled text area only.
     virtual void SetSelBold(bool bold) = 0;
 };
 
 // A one-line text field.
-class TextField : public TextArea {
+class TextField : public TextControl {
 public:
     // The clipboard's text when the user pastes into the field (Edit > Paste,
     // Ctrl+V, Shift+Insert, its context menu); the handler decides what
@@ -104,6 +109,9 @@ struct LabelLayout {
     int widenUpTo = 0;  // a longer text widens the label up to this x; 0: never
     bool anchored = false;  // keeps its distances to all four window edges
     bool selectable = false;  // its text can be selected with the mouse and copied
+    // What a screen reader reads for a caption shown otherwise than it is
+    // read (spaced out a letter at a time); empty: the text as shown.
+    const char* spokenText = "";
 };
 
 struct PushButtonLayout {

@@ -35,9 +35,16 @@ struct ChoiceLayout {
     std::vector<std::string> items;
 };
 
+// Its preferred size has room for the largest content the window gives it:
+// that many rows and columns, headings included, the widest row heading, and
+// columns as wide as the widest figure most of its contents hold.
 struct TableViewLayout {
     const char* name;
     const char* accessibleName;
+    int largestRows = 0;
+    int largestColumns = 0;
+    std::string widestRowHeading{};
+    std::string widestFigure{};
 };
 
 // Read-only text that can be selected and copied; lines are not wrapped.

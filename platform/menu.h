@@ -12,6 +12,13 @@ enum class MenuItemKind {
     Ordinary,          // runs the active window's handler for its name
     Quit,              // quits the application
     ApplicationMenu,   // belongs in the application menu where a platform has one
+    // The standard edit commands: they act on the focused text control,
+    // unless the active window has a handler for the item's name.
+    EditUndo,
+    EditCut,
+    EditCopy,
+    EditPaste,
+    EditClear,
 };
 
 class MenuItem {

@@ -11,11 +11,12 @@
 
 namespace {
 
-constexpr int kLargestTable = 11;  // ten rows or columns and their totals
-
 class TableWidget : public QTableWidget {
 public:
-    TableWidget()
+    explicit TableWidget(const TableViewLayout& layout)
+        : largestRows_(layout.largestRows), largestColumns_(layout.largestColumns),
+          widestRowHeading_(QString::fromStdString(layout.widestRowHeading)),
+          widestFigure_(QString::fromStdString(layout.widestFigure))
     {
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         setSelectionMode(QAbstractItemView::SingleSelection);
@@ -27,16 +28,16 @@ public:
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     }
 
-    // Room for the largest table with figures as wide as most views give.
+    // Room for the largest table with figures as wide as most of it holds.
     QSize sizeHint() const override
     {
-        const int rowHeader = fontMetrics().horizontalAdvance(QStringLiteral("Total")) + 16;
-        return {rowHeader + kLargestTable * columnWidth() + 2 * frameWidth(),
-                horizontalHeader()->sizeHint().height() + kLargestTable * verticalHeader()->defaultSectionSize()
+        const int rowHeader = fontMetrics().horizontalAdvance(widestRowHeading_) + 16;
+        return {rowHeader + largestColumns_ * columnWidth() + 2 * frameWidth(),
+                horizontalHeader()->sizeHint().height() + largestRows_ * verticalHeader()->defaultSectionSize()
                     + 2 * frameWidth()};
     }
 
-    int columnWidth() const { return fontMetrics().horizontalAdvance(QStringLiteral("9999.99 \u25B2")) + 12; }
+    int columnWidth() const { return fontMetrics().horizontalAdvance(widestFigure_) + 12; }
 
     // Grows no larger than its rows and columns, so that the room left goes
     // to the controls around it.
@@ -50,6 +51,12 @@ public:
             height += verticalHeader()->sectionSize(r);
         setMaximumSize(width, height);
     }
+
+private:
+    int largestRows_;
+    int largestColumns_;
+    QString widestRowHeading_;
+    QString widestFigure_;
 };
 
 class QtTableView : public QtControl<TableView, TableWidget> {
@@ -112,7 +119,7 @@ private:
 
 TableView& LayoutBox::AddTableView(const TableViewLayout& layout, int stretch)
 {
-    auto* widget = new TableWidget;
+    auto* widget = new TableWidget(layout);
     widget->setAccessibleName(QString::fromUtf8(layout.accessibleName));
     target_->add(widget, stretch);
     return keep(std::make_unique<QtTableView>(layout.name, widget, target_->content));

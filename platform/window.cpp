@@ -104,12 +104,12 @@ MenuBar& Window::ShownMenuBar()
     return menuBar_ ? *menuBar_ : Application::Instance().DefaultMenuBar();
 }
 
-void Window::AddMenuHandler(std::string itemName, std::function<bool()> handler)
+void Window::AddMenuHandler(std::string itemName, std::function<void()> handler)
 {
     menuHandlers_.emplace_back(std::move(itemName), std::move(handler));
 }
 
-const std::function<bool()>* Window::MenuHandler(std::string_view itemName) const
+const std::function<void()>* Window::MenuHandler(std::string_view itemName) const
 {
     const auto found = std::find_if(menuHandlers_.begin(), menuHandlers_.end(),
                                     [itemName](const auto& entry) { return entry.first == itemName; });

@@ -54,7 +54,7 @@ public:
     virtual bool MouseDown(std::int64_t x, std::int64_t y) { (void)x; (void)y; return false; }
 
     // The handler this window registered for a menu item's name, or nothing.
-    const std::function<bool()>* MenuHandler(std::string_view itemName) const;
+    const std::function<void()>* MenuHandler(std::string_view itemName) const;
     // The bar this window shows: its own, or the application's.
     MenuBar& ShownMenuBar();
 
@@ -70,7 +70,7 @@ protected:
     void ApplyProperties(const WindowLayout& layout);
     void SetMenuBar(std::unique_ptr<MenuBar> bar);
     MenuBar* OwnMenuBar() const { return menuBar_.get(); }
-    void AddMenuHandler(std::string itemName, std::function<bool()> handler);
+    void AddMenuHandler(std::string itemName, std::function<void()> handler);
 
     Label& AddLabel(const LabelLayout& layout);
     PushButton& AddPushButton(const PushButtonLayout& layout);
@@ -95,7 +95,7 @@ private:
     bool visibleWhenCreated_ = true;
     std::unique_ptr<MenuBar> menuBar_;
     std::vector<std::unique_ptr<Control>> controls_;
-    std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
+    std::vector<std::pair<std::string, std::function<void()>>> menuHandlers_;
     PushButton* defaultButton_ = nullptr;
     std::unique_ptr<View> view_;
 };

@@ -239,7 +239,7 @@ void DescriptionWndTest::initTestCase()
 
 void DescriptionWndTest::closeDescription()
 {
-    if (App().FindWindow(DescriptionWnd::kRegistryKey))
+    if (Application::Instance().FindWindow(DescriptionWnd::kRegistryKey))
         topLevel(DescriptionWnd::kRegistryKey)->close();
     QCoreApplication::processEvents();
 }
@@ -468,14 +468,14 @@ void DescriptionWndTest::menuState()
 {
     const char* items[] = {"FilePrint", "ControlMenuItem", "AboutMenuItem"};
     for (const char* name : items)
-        App().DefaultMenuBar().Find(name)->SetEnabled(false);
+        Application::Instance().DefaultMenuBar().Find(name)->SetEnabled(false);
     app_.UpdateMenus();
     for (const char* name : items)
-        QVERIFY2(App().DefaultMenuBar().Find(name)->Enabled(), name);
+        QVERIFY2(Application::Instance().DefaultMenuBar().Find(name)->Enabled(), name);
 
     topLevel(DescriptionWnd::kRegistryKey)->close();
     QCoreApplication::processEvents();
-    QVERIFY(!App().DefaultMenuItem("FilePrint").Enabled());
+    QVERIFY(!Application::Instance().DefaultMenuItem("FilePrint").Enabled());
 }
 
 int DescriptionWndTest::choosePrint(const std::optional<QString>& pdf)
@@ -486,7 +486,7 @@ int DescriptionWndTest::choosePrint(const std::optional<QString>& pdf)
         return pdf ? std::optional<std::string>(pdf->toStdString()) : std::nullopt;
     });
     app_.UpdateMenus();
-    MenuItem& item = *App().DefaultMenuBar().Find("FilePrint");
+    MenuItem& item = *Application::Instance().DefaultMenuBar().Find("FilePrint");
     if (item.Enabled())
         app_.Choose(item);
     app_.SetPrinterSeam([] {
@@ -639,7 +639,7 @@ void DescriptionWndTest::cancelledDialogPrintsNothing()
     QCOMPARE(textArea().Text(), descriptionText());
     QVERIFY(boldAt(1, 0));
     QCOMPARE(app_.ActiveWindow(), app_.FindWindow(DescriptionWnd::kRegistryKey));
-    QVERIFY(App().DefaultMenuItem("FilePrint").Enabled());
+    QVERIFY(Application::Instance().DefaultMenuItem("FilePrint").Enabled());
 }
 
 int main(int argc, char** argv)

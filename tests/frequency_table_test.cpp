@@ -75,7 +75,6 @@ void FrequencyTableTest::outcomes()
     QCOMPARE(table.nr, nr);
     QCOMPARE(table.nc, nc);
     QCOMPARE(build.missingRow, missingRow);
-    QCOMPARE(table.ready, outcome == TableOutcome::tableReady);
     if (outcome != TableOutcome::tableReady)
         QVERIFY(allZero(table));
 }
@@ -122,7 +121,6 @@ void FrequencyTableTest::rebuildStartsFromScratch()
     const BuildResult build = buildTable(cellTexts("1,1;1,"), table);
     QCOMPARE(build.outcome, TableOutcome::tableMissingData);
     QVERIFY(allZero(table));
-    QVERIFY(!table.ready);
 
     buildTable(cellTexts("1,2;3,4"), table);
     QCOMPARE(table.data[3][3], 0);

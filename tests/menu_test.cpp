@@ -122,7 +122,7 @@ void MenuTest::oneAboutItemWithoutAnApplicationMenu()
 void MenuTest::barsAreSeparate()
 {
     MenuItem* own = ControlWnd::Get().ShownMenuBar().Find("ControlMenuItem");
-    MenuItem* application = App().DefaultMenuBar().Find("ControlMenuItem");
+    MenuItem* application = Application::Instance().DefaultMenuBar().Find("ControlMenuItem");
     QVERIFY(own && application && own != application);
     own->SetEnabled(false);
     application->SetEnabled(true);

@@ -283,7 +283,7 @@ void WindowsTest::closingOtherWindowsKeepsTheProgram()
     QCOMPARE(runUntilQuitOr(300), -1);
     QVERIFY(!app_.FindWindow(DescriptionWnd::kRegistryKey));
     QVERIFY(!app_.FindWindow(AboutWnd::kRegistryKey));
-    QVERIFY(!App().DefaultMenuItem("FilePrint").Enabled());
+    QVERIFY(!Application::Instance().DefaultMenuItem("FilePrint").Enabled());
 }
 
 void WindowsTest::closingTheMainWindowQuits()

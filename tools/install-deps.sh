@@ -17,7 +17,7 @@ if [ "${1:-}" = "--tests" ]; then
         clang libclang-rt-14-dev
         xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0
         openbox xdotool x11-utils x11-xkb-utils xclip
-        strace valgrind
+        strace
         desktop-file-utils appstream man-db
     )
 fi

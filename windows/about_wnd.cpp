@@ -61,8 +61,7 @@ bool AboutWnd::MouseDown(std::int64_t, std::int64_t)
     return false;
 }
 
-bool showAboutAction()
+void showAboutAction()
 {
     AboutWnd::Get().Show();
-    return false;
 }

@@ -20,4 +20,4 @@ private:
 };
 
 // What every About item does, in every window: show the About window.
-bool showAboutAction();
+void showAboutAction();

@@ -75,7 +75,7 @@ std::string cellText(const Analysis& a, const Figure* figure, std::int64_t r, st
     return fixedText(totalFigure(a, *figure, count, r, c), figure->decimals);
 }
 
-std::string cellName(const FrequencyTable& t, std::int64_t r, std::int64_t c)
+std::string accessibleCellName(const FrequencyTable& t, std::int64_t r, std::int64_t c)
 {
     if (r > t.nr && c > t.nc)
         return "Grand total";
@@ -91,7 +91,7 @@ std::vector<std::string> headings(std::int64_t count)
     std::vector<std::string> texts;
     for (std::int64_t k = 1; k <= count; ++k)
         texts.push_back(std::to_string(k));
-    texts.emplace_back("Total");
+    texts.emplace_back(kTotalHeading);
     return texts;
 }
 
@@ -103,6 +103,11 @@ std::vector<std::string> cellViewNames()
     for (const Figure* figure : viewFigures())
         names.emplace_back(figure->viewLabel);
     return names;
+}
+
+std::string widestCellFigure()
+{
+    return std::to_string(kLargestCount) + ".99 " + kMoreMark;
 }
 
 TableContent cellTable(const Analysis& a, std::size_t view)
@@ -121,7 +126,7 @@ TableContent cellTable(const Analysis& a, std::size_t view)
             TableCell cell;
             cell.text = cellText(a, figure, r, c);
             cell.total = r > t.nr || c > t.nc;
-            cell.accessibleName = cellName(t, r, c);
+            cell.accessibleName = accessibleCellName(t, r, c);
             cell.accessibleDescription = cell.text;
             const double residual = cell.total || !marked ? 0.0 : a.cells[r][c].adjustedResidual;
             if (std::fabs(residual) > kNotableResidual) {

@@ -15,6 +15,12 @@ std::vector<std::string> cellViewNames();
 // and by a sign: the two-sided 5% point of the normal distribution.
 inline constexpr double kNotableResidual = 1.96;
 
+// The heading of the totals' row and column.
+inline constexpr const char* kTotalHeading = "Total";
+
+// The widest figure most views give: a count with two decimals, marked.
+std::string widestCellFigure();
+
 // The table in one view (an index into cellViewNames), with its totals
 // where they mean something; cells whose adjusted residual is notable carry
 // a sign and a background.

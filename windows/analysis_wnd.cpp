@@ -6,16 +6,16 @@
 #include "platform/plot_view.h"
 #include "platform/table_view.h"
 #include "platform/text_view.h"
-#include "stats/calculation/globals.h"
 #include "windows/about_wnd.h"
 #include "windows/analysis_cells.h"
 #include "windows/control_wnd.h"
+#include "windows/table_changed.h"
 
 namespace {
 
 using enum LayoutBox::Direction;
 
-// Its default size shows a 10 x 10 table whole, and fits a screen of 1920 x
+// Its default size shows the largest table whole, and fits a screen of 1920 x
 // 1080, of which the toolkit gives a new window two thirds at most.
 const WindowLayout kWindow{
     .content = {1040, 690},
@@ -36,9 +36,14 @@ const NoteLayout kLegend{"legend",
                        "\u25B2 blue: more cases than expected, \u25BC red: fewer (adjusted residual beyond "
                        "\u00B11.96, p < .05).",
                        kInterface, 0x000000, true};
-const TableViewLayout kCells{"cells", "Cell table"};
 const PlotViewLayout kPlot{"plot", "Mosaic plot", {400, 300}};
 const TextViewLayout kReport{"report", "Report", {FontFamily::Courier, 13, false}, {600, 300}};
+
+// Room for the largest table with its totals.
+TableViewLayout cellsLayout()
+{
+    return {"cells", "Cell table", kGridRows + 1, kGridColumns + 1, kTotalHeading, widestCellFigure()};
+}
 
 ChoiceLayout cellViewLayout()
 {
@@ -52,18 +57,16 @@ AnalysisWnd& AnalysisWnd::Get()
     return Application::Instance().GetOrCreate<AnalysisWnd>();
 }
 
-void AnalysisWnd::TableChanged()
-{
-    if (auto* open = dynamic_cast<AnalysisWnd*>(Application::Instance().FindWindow(kRegistryKey)))
-        open->ShowTable(globals::table);
-}
-
 AnalysisWnd::AnalysisWnd() : Window(kRegistryKey)
 {
     Layout();          // window properties
     CreateControls();  // the boxes and their controls, handlers connected
     AddMenuHandlers();
-    ShowTable(globals::table);
+    // The hint until the main window's last Calculate or Clear, if there was
+    // one, arrives at once; then every later one.
+    MainTable_Change(TableChanged{});
+    Application::Instance().Subscribe<TableChanged>(*this,
+                                                    [this](const TableChanged& change) { MainTable_Change(change); });
 }
 
 void AnalysisWnd::Layout()
@@ -85,23 +88,26 @@ void AnalysisWnd::CreateControls()
     cellView_->OnChange([this](int) { CellView_Change(); });
 
     LayoutBox table = results.AddBox(Across);
-    cells_ = &table.AddTableView(kCells);
+    const TableViewLayout cells = cellsLayout();
+    cells_ = &table.AddTableView(cells);
     table.AddStretch();
     results.AddNote(kLegend);
 
     LayoutBox bottom = results.AddBox(Across, 1);
     report_ = &bottom.AddTextView(kReport, 3);
     plot_ = &bottom.AddPlotView(kPlot, 2);
-    SetTabOrder({"cellView", kCells.name, kPlot.name, kReport.name});
+    SetTabOrder({"cellView", cells.name, kPlot.name, kReport.name});
 }
 
 void AnalysisWnd::AddMenuHandlers()
 {
-    AddMenuHandler("ControlMenuItem", [this] { return ControlMenuItem_Action(); });
-    AddMenuHandler("AnalysisMenuItem", [this] { return AnalysisMenuItem_Action(); });
+    AddMenuHandler("ControlMenuItem", [this] { ControlMenuItem_Action(); });
+    AddMenuHandler("AnalysisMenuItem", [this] { AnalysisMenuItem_Action(); });
     AddMenuHandler("AboutMenuItem", showAboutAction);
-    AddMenuHandler("FilePrint", [this] { return FilePrint_Action(); });
-    AddMenuHandler("EditCopy", [this] { return EditCopy_Action(); });
+    AddMenuHandler("FilePrint", [this] { FilePrint_Action(); });
+    AddMenuHandler("EditCopy", [this] { EditCopy_Action(); });
+    printItem_ = &Application::Instance().DefaultMenuItem("FilePrint");
+    copyItem_ = &Application::Instance().DefaultMenuItem("EditCopy");
 }
 
 // This window shows the application's bar, so these are that bar's items;
@@ -109,8 +115,8 @@ void AnalysisWnd::AddMenuHandlers()
 // work on.
 void AnalysisWnd::EnableMenuItems()
 {
-    for (const char* name : {"FilePrint", "EditCopy"})
-        Application::Instance().DefaultMenuItem(name).SetEnabled(analysis_.has_value());
+    for (MenuItem* item : {printItem_, copyItem_})
+        item->SetEnabled(analysis_.has_value());
 }
 
 void AnalysisWnd::Close()
@@ -118,14 +124,12 @@ void AnalysisWnd::Close()
     fisherTask_.Cancel();
 }
 
-bool AnalysisWnd::ControlMenuItem_Action()
+void AnalysisWnd::ControlMenuItem_Action()
 {
     ControlWnd::Get().Show();
-    return false;
 }
 
-bool AnalysisWnd::AnalysisMenuItem_Action()
+void AnalysisWnd::AnalysisMenuItem_Action()
 {
     Show();
-    return false;
 }

@@ -13,20 +13,19 @@ class Panel;
 class PlotView;
 class TableView;
 class TextView;
+struct TableChanged;
 struct TableContent;
 
 // The table behind the main window's results: its cells in a chosen view
 // with notable ones marked, the full report, and a mosaic plot. It shows the
 // table the main window last calculated and follows every later Calculate
-// and Clear while it is open. Fisher's exact test runs on a worker thread.
+// and Clear while it is open, through the main window's TableChanged
+// messages. Fisher's exact test runs on a worker thread.
 class AnalysisWnd : public Window {
 public:
     static constexpr const char* kRegistryKey = "AnalysisWnd.AnalysisWnd";
     // The one Analysis window, created and shown when there is none.
     static AnalysisWnd& Get();
-    // Tells the open Analysis window, if there is one, that the shared table
-    // has been calculated anew or cleared.
-    static void TableChanged();
 
     AnalysisWnd();
 
@@ -38,7 +37,7 @@ private:
     void CreateControls();
     void AddMenuHandlers();
 
-    void ShowTable(const FrequencyTable& table);
+    void MainTable_Change(const TableChanged& change);
     void StartFisher();
     void Fisher_Progress(double share);
     void Fisher_End(const std::optional<FisherResult>& result);
@@ -47,14 +46,16 @@ private:
     TableContent shownCells() const;
     std::string heading() const;
 
-    bool ControlMenuItem_Action();
-    bool AnalysisMenuItem_Action();
-    bool EditCopy_Action();
-    bool FilePrint_Action();
+    void ControlMenuItem_Action();
+    void AnalysisMenuItem_Action();
+    void EditCopy_Action();
+    void FilePrint_Action();
 
     std::optional<Analysis> analysis_;  // nothing while there is no calculated table
     FisherOutcome fisher_;
     BackgroundTask fisherTask_;
+    MenuItem* printItem_ = nullptr;  // of the application's bar, which this window shows
+    MenuItem* copyItem_ = nullptr;
     Label* hint_ = nullptr;
     Panel* results_ = nullptr;
     Label* tableHeading_ = nullptr;

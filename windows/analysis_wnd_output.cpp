@@ -17,10 +17,10 @@ constexpr int kImageWidth = 960;
 
 } // namespace
 
-bool AnalysisWnd::EditCopy_Action()
+void AnalysisWnd::EditCopy_Action()
 {
     if (!analysis_)
-        return false;
+        return;
     const std::string report = reportText(*analysis_, fisher_);
     const TableContent cells = shownCells();
     ClipboardContent content;
@@ -28,17 +28,15 @@ bool AnalysisWnd::EditCopy_Action()
     content.html = TableHtml(cells) + "<pre>" + HtmlEscaped(report) + "</pre>\n";
     content.png = DrawingPng(mosaicDrawing(mosaicPlot(*analysis_)), kImageWidth);
     Application::Instance().SetClipboard(content);
-    return false;
 }
 
-bool AnalysisWnd::FilePrint_Action()
+void AnalysisWnd::FilePrint_Action()
 {
     if (!analysis_)
-        return false;
+        return;
     const auto surface = Application::Instance().ShowPrinterDialog();
     if (!surface)
-        return false;
+        return;
     PrintOnOnePage(*surface, {"Tabulon analysis: " + heading(), shownCells(), mosaicDrawing(mosaicPlot(*analysis_)),
                               reportText(*analysis_, fisher_)});
-    return false;
 }

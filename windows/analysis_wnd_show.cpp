@@ -1,4 +1,5 @@
-// Showing a calculated table, and Fisher's exact test on a worker thread.
+// Showing the main window's calculated table, and Fisher's exact test on a
+// worker thread.
 
 #include "windows/analysis_wnd.h"
 
@@ -11,6 +12,7 @@
 #include "stats/analysis/report_text.h"
 #include "windows/analysis_cells.h"
 #include "windows/analysis_plot.h"
+#include "windows/table_changed.h"
 
 namespace {
 
@@ -20,11 +22,14 @@ constexpr int kBlinkMs = 100;
 
 } // namespace
 
-void AnalysisWnd::ShowTable(const FrequencyTable& table)
+// After Clear, and after a Calculate that failed, the window goes back to
+// its hint.
+void AnalysisWnd::MainTable_Change(const TableChanged& change)
 {
     fisherTask_.Cancel();
     fisher_ = FisherNotComputed{};
-    const bool calculated = table.ready;
+    const Calculation* calculation = change.calculated();
+    const bool calculated = calculation != nullptr;
     hint_->SetVisible(!calculated);
     results_->SetVisible(calculated);
     if (!calculated) {
@@ -32,7 +37,7 @@ void AnalysisWnd::ShowTable(const FrequencyTable& table)
         report_->SetText("");
         return;
     }
-    analysis_ = analyseTable(table);
+    analysis_ = analyseTable(calculation->table);
     StartFisher();
     tableHeading_->SetText(heading());
     cells_->SetContent(shownCells());

@@ -45,9 +45,14 @@ constexpr LabelLayout resultLine(const char* name, Rect frame, const char* text)
 
 constexpr std::array kLabels{
     LabelLayout{"copyright", {174, 49, 294, 16}, product::kCopyright, kCourier10, 0x803F02, false},
-    LabelLayout{"var1Text", {152, 92, 225, 17}, "V    a    r    i    a    b    l    e         #1", kSystem12Bold},
-    LabelLayout{"var2Text", {22, 149, 17, 179}, "V\r\na\r\nr\r\ni\r\na\r\nb\r\nl\r\ne\r\n\r\n#\r\n2", kSystem12Bold,
-              0x000000, true, true, true},
+    // The headings are spaced out a letter at a time, and read as words.
+    LabelLayout{.name = "var1Text", .frame = {152, 92, 225, 17},
+                .text = "V    a    r    i    a    b    l    e         #1", .font = kSystem12Bold,
+                .spokenText = "Variable #1"},
+    LabelLayout{.name = "var2Text", .frame = {22, 149, 17, 179},
+                .text = "V\r\na\r\nr\r\ni\r\na\r\nb\r\nl\r\ne\r\n\r\n#\r\n2", .font = kSystem12Bold,
+                .textColor = 0x000000, .visible = true, .centred = true, .multiline = true,
+                .spokenText = "Variable #2"},
     resultLine("ctext", {50, 371, 300, 18}, "Chi-square = "),
     resultLine("cctext", {50, 387, 250, 18}, "Contingency coefficient = "),
     resultLine("ktext", {343, 403, 125, 18}, "Kappa = "),
@@ -59,6 +64,7 @@ constexpr RoundRectangleLayout kPanel{"RoundRectangle1", {48, 111, 424, 256}, 0x
 // The column pitch alternates 40 and 41, the row pitch is 23 then 24.
 constexpr std::array kCellLeft{61, 101, 142, 182, 223, 263, 304, 344, 385, 426};
 constexpr std::array kCellTop{122, 145, 169, 193, 217, 241, 265, 289, 313, 337};
+static_assert(kCellLeft.size() == kGridColumns && kCellTop.size() == kGridRows);
 
 FieldLayout cellLayout(int row, int column)
 {
@@ -68,7 +74,7 @@ FieldLayout cellLayout(int row, int column)
         .accessibleName = "Row " + std::to_string(row) + ", column " + std::to_string(column),
         .frame = {kCellLeft[column - 1], kCellTop[row - 1], 32, 20},
         .font = kCourier10,
-        .maxLength = 4,
+        .maxLength = kCountDigits,
         .centred = true,
         .accepts = isCellText,
     };
@@ -97,6 +103,12 @@ void ControlWnd::Layout()
 {
     SetMenuBar(Application::Instance().NewMenuBar());
     ApplyProperties(kWindow);
+    MenuBar& bar = *OwnMenuBar();
+    controlMenuItem_ = bar.Find("ControlMenuItem");
+    descriptionMenuItem_ = bar.Find("DescriptionMenuItem");
+    aboutMenuItem_ = bar.Find("AboutMenuItem");
+    aboutTabulonItem_ = bar.Find("AboutTabulon");
+    copyResultsItem_ = bar.Find("EditCopyResults");
 }
 
 void ControlWnd::CreateControls()
@@ -124,10 +136,10 @@ void ControlWnd::CreateControls()
 
     AddRoundRectangle(kPanel);
     std::vector<std::string> focusOrder;
-    for (int row = 1; row <= 10; ++row) {
-        for (int column = 1; column <= 10; ++column) {
+    for (int row = 1; row <= kGridRows; ++row) {
+        for (int column = 1; column <= kGridColumns; ++column) {
             TextField& cell = AddField(cellLayout(row, column));
-            cell.OnKeyDown([this, row, column](TextArea&, const std::string& key) {
+            cell.OnKeyDown([this, row, column](TextControl&, const std::string& key) {
                 return Cell_KeyDown(row, column, key);
             });
             cell.OnPaste([this, row, column](TextField&, const std::string& text) { Cell_Paste(row, column, text); });

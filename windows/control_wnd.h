@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-// The main window: the grid of 10 x 10 cells, Calculate and Clear, the result
-// lines, and its own menu bar.
+// The main window: the grid of kGridRows x kGridColumns cells, Calculate and
+// Clear, the result lines, and its own menu bar. It publishes the outcome of
+// every Calculate and Clear through the application (TableChanged).
 class ControlWnd : public Window {
 public:
     static constexpr const char* kRegistryKey = "ControlWnd.ControlWnd";
@@ -18,7 +19,8 @@ public:
 
     ControlWnd();
 
-    // The cell of row 1 to 10 (from the top) and column 1 to 10.
+    // The cell of row 1 to kGridRows (from the top) and column 1 to
+    // kGridColumns.
     TextField& Cell(int row, int column) const { return *cells_[row - 1][column - 1]; }
 
     void Activate() override;
@@ -33,9 +35,9 @@ private:
     void ChiTitle_MouseEnter();
     void ChiTitle_MouseExit();
     bool QuestionMark_MouseDown();
-    bool DescriptionMenuItem_Action();
-    bool CopyResults_Action();
-    bool AnalysisMenuItem_Action();
+    void DescriptionMenuItem_Action();
+    void CopyResults_Action();
+    void AnalysisMenuItem_Action();
 
     void CalcBtn_Action();
     void ClearBtn_Action();
@@ -48,7 +50,13 @@ private:
     // false when there is no such cell.
     bool moveToCell(int row, int column);
 
-    std::array<std::array<TextField*, 10>, 10> cells_{};
+    std::array<std::array<TextField*, kGridColumns>, kGridRows> cells_{};
+    // Of its own bar.
+    MenuItem* controlMenuItem_ = nullptr;
+    MenuItem* descriptionMenuItem_ = nullptr;
+    MenuItem* aboutMenuItem_ = nullptr;
+    MenuItem* aboutTabulonItem_ = nullptr;
+    MenuItem* copyResultsItem_ = nullptr;
     Label* copyrightLine_ = nullptr;
     Label* chiSquareLine_ = nullptr;
     Label* contingencyLine_ = nullptr;

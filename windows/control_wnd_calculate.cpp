@@ -5,7 +5,7 @@
 #include "platform/application.h"
 #include "stats/calculation/calculation.h"
 #include "stats/calculation/globals.h"
-#include "windows/analysis_wnd.h"
+#include "windows/table_changed.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ void showLine(Label& label, const std::string& text)
 CellTexts ControlWnd::readGrid() const
 {
     CellTexts cellText;
-    for (int r = 1; r <= 10; ++r)
-        for (int c = 1; c <= 10; ++c)
+    for (int r = 1; r <= kGridRows; ++r)
+        for (int c = 1; c <= kGridColumns; ++c)
             cellText[r][c] = Cell(r, c).Text();
     return cellText;
 }
@@ -29,20 +29,20 @@ CellTexts ControlWnd::readGrid() const
 // Hidden cells keep their text; Clear shows them again.
 void ControlWnd::hideCellsOutside(std::int64_t rows, std::int64_t columns)
 {
-    for (int r = static_cast<int>(rows) + 1; r <= 10; ++r)
-        for (int c = 1; c <= 10; ++c)
+    for (int r = static_cast<int>(rows) + 1; r <= kGridRows; ++r)
+        for (int c = 1; c <= kGridColumns; ++c)
             Cell(r, c).SetVisible(false);
-    for (int c = static_cast<int>(columns) + 1; c <= 10; ++c)
-        for (int r = 1; r <= 10; ++r)
+    for (int c = static_cast<int>(columns) + 1; c <= kGridColumns; ++c)
+        for (int r = 1; r <= kGridRows; ++r)
             Cell(r, c).SetVisible(false);
 }
 
 void ControlWnd::CalcBtn_Action()
 {
     const Calculation calculation = calculate(readGrid(), globals::table);
-    AnalysisWnd::TableChanged();
+    Application::Instance().Publish(TableChanged{calculation});
     if (!calculation.ready()) {
-        MessageDialog::Show(calculation.message);
+        MessageDialog::Show(calculation.message, MessageKind::Warning);
         // After missing data the focus stays where the user left it.
         if (calculation.outcome == TableOutcome::tableTooSmall)
             Cell(1, 1).SetFocus();
@@ -51,7 +51,7 @@ void ControlWnd::CalcBtn_Action()
 
     hideCellsOutside(calculation.rows, calculation.columns);
     if (calculation.notice)
-        MessageDialog::Show(*calculation.notice);
+        MessageDialog::Show(*calculation.notice, MessageKind::Warning);
 
     resultsText_ = calculation.resultsText;
     const ResultLines& lines = calculation.lines;

@@ -5,7 +5,7 @@
 
 #include "platform/application.h"
 #include "stats/calculation/globals.h"
-#include "windows/analysis_wnd.h"
+#include "windows/table_changed.h"
 
 #include <algorithm>
 
@@ -17,12 +17,12 @@ constexpr int kRight = 29;
 constexpr int kUp = 30;
 constexpr int kDown = 31;
 
-bool atStart(const TextArea& cell)
+bool atStart(const TextControl& cell)
 {
     return cell.SelectionStart() == 0;
 }
 
-bool atEnd(const TextArea& cell)
+bool atEnd(const TextControl& cell)
 {
     return cell.SelectionStart() + cell.SelectionLength() == static_cast<std::int64_t>(cell.Text().size());
 }
@@ -59,7 +59,7 @@ bool ControlWnd::Cell_KeyDown(int row, int column, const std::string& key)
 
 bool ControlWnd::moveToCell(int row, int column)
 {
-    if (row < 1 || row > 10 || column < 1 || column > 10 || !Cell(row, column).Visible())
+    if (row < 1 || row > kGridRows || column < 1 || column > kGridColumns || !Cell(row, column).Visible())
         return false;
     TextField& cell = Cell(row, column);
     cell.SetFocus();
@@ -70,15 +70,15 @@ bool ControlWnd::moveToCell(int row, int column)
 
 void ControlWnd::ClearBtn_Action()
 {
-    for (int r = 1; r <= 10; ++r)
-        for (int c = 1; c <= 10; ++c)
+    for (int r = 1; r <= kGridRows; ++r)
+        for (int c = 1; c <= kGridColumns; ++c)
             Cell(r, c).SetText("");
-    for (int r = 1; r <= 10; ++r)
-        for (int c = 1; c <= 10; ++c)
+    for (int r = 1; r <= kGridRows; ++r)
+        for (int c = 1; c <= kGridColumns; ++c)
             Cell(r, c).SetVisible(true);
     globals::table.clear();
     Cell(1, 1).SetFocus();
     for (Label* line : {chiSquareLine_, contingencyLine_, kappaLine_, phiLine_})
         line->SetVisible(false);
-    AnalysisWnd::TableChanged();
+    Application::Instance().Publish(TableChanged{});
 }

@@ -36,31 +36,28 @@ void ControlWnd::Close()
 
 void ControlWnd::EnableMenuItems()
 {
-    MenuBar& bar = *OwnMenuBar();
-    bar.Find("ControlMenuItem")->SetEnabled(false);  // this is the window it would bring forward
-    bar.Find("DescriptionMenuItem")->SetEnabled(true);
-    bar.Find("AboutMenuItem")->SetEnabled(true);
-    bar.Find("AboutTabulon")->SetEnabled(true);
-    bar.Find("EditCopyResults")->SetEnabled(chiSquareLine_->Visible());
+    controlMenuItem_->SetEnabled(false);  // this is the window it would bring forward
+    descriptionMenuItem_->SetEnabled(true);
+    aboutMenuItem_->SetEnabled(true);
+    aboutTabulonItem_->SetEnabled(true);
+    copyResultsItem_->SetEnabled(chiSquareLine_->Visible());
 }
 
 void ControlWnd::AddMenuHandlers()
 {
-    AddMenuHandler("DescriptionMenuItem", [this] { return DescriptionMenuItem_Action(); });
-    AddMenuHandler("AnalysisMenuItem", [this] { return AnalysisMenuItem_Action(); });
+    AddMenuHandler("DescriptionMenuItem", [this] { DescriptionMenuItem_Action(); });
+    AddMenuHandler("AnalysisMenuItem", [this] { AnalysisMenuItem_Action(); });
     AddMenuHandler("AboutMenuItem", showAboutAction);
     AddMenuHandler("AboutTabulon", showAboutAction);
-    AddMenuHandler("EditCopyResults", [this] { return CopyResults_Action(); });
+    AddMenuHandler("EditCopyResults", [this] { CopyResults_Action(); });
 }
 
-bool ControlWnd::DescriptionMenuItem_Action()
+void ControlWnd::DescriptionMenuItem_Action()
 {
     DescriptionWnd::Get().Show();
-    return false;
 }
 
-bool ControlWnd::AnalysisMenuItem_Action()
+void ControlWnd::AnalysisMenuItem_Action()
 {
     AnalysisWnd::Get().Show();
-    return false;
 }

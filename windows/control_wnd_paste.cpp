@@ -41,10 +41,11 @@ void ControlWnd::Cell_Paste(int row, int column, const std::string& text)
         Cell(row, column).Insert(std::string(*value));
         return;
     }
-    const TableRead block = readTable(text, pastedBlockOptions(static_cast<std::size_t>(11 - row),
-                                                               static_cast<std::size_t>(11 - column)));
+    // The room from this cell to the grid's last row and column.
+    const TableRead block = readTable(text, pastedBlockOptions(static_cast<std::size_t>(kGridRows + 1 - row),
+                                                               static_cast<std::size_t>(kGridColumns + 1 - column)));
     if (block.error) {
-        MessageDialog::Show(*block.error);
+        MessageDialog::Show(*block.error, MessageKind::Warning);
         return;
     }
     for (std::size_t r = 0; r < block.rows.size(); ++r) {
@@ -57,10 +58,9 @@ void ControlWnd::Cell_Paste(int row, int column, const std::string& text)
     }
 }
 
-bool ControlWnd::CopyResults_Action()
+void ControlWnd::CopyResults_Action()
 {
     ClipboardContent content;
     content.text = resultsText_;  // plain text: the table's tabs paste into spreadsheet cells
     Application::Instance().SetClipboard(content);
-    return false;
 }

@@ -36,11 +36,16 @@ DescriptionWnd::DescriptionWnd() : Window(kRegistryKey)
 {
     ApplyProperties(kWindow);
     AddTextArea(kFrame).SetText("\r\n");
-    AddTextArea(kText).SetText(descriptionText());
+    text_ = &AddTextArea(kText);
+    text_->SetText(descriptionText());
 
-    AddMenuHandler("ControlMenuItem", [this] { return ControlMenuItem_Action(); });
+    AddMenuHandler("ControlMenuItem", [this] { ControlMenuItem_Action(); });
     AddMenuHandler("AboutMenuItem", showAboutAction);
-    AddMenuHandler("FilePrint", [this] { return FilePrint_Action(); });
+    AddMenuHandler("FilePrint", [this] { FilePrint_Action(); });
+    Application& application = Application::Instance();
+    controlMenuItem_ = &application.DefaultMenuItem("ControlMenuItem");
+    aboutMenuItem_ = &application.DefaultMenuItem("AboutMenuItem");
+    printItem_ = &application.DefaultMenuItem("FilePrint");
 }
 
 void DescriptionWnd::Open()
@@ -48,43 +53,40 @@ void DescriptionWnd::Open()
     // The heading, the first line, is bold. The keyboard starts in the text,
     // at its start, so that it scrolls and copies from the keys; the
     // selection that made the heading bold goes, or a key would replace it.
-    TextArea& text = Find<TextArea>(kText.name);
-    const std::string content = text.Text();
-    text.SetSelectionStart(0);
-    text.SetSelectionLength(static_cast<std::int64_t>(content.find("\r\n")));
-    text.SetSelBold(true);
-    text.SetSelectionStart(0);
-    text.SetFocus();
+    const std::string content = text_->Text();
+    text_->SetSelectionStart(0);
+    text_->SetSelectionLength(static_cast<std::int64_t>(content.find("\r\n")));
+    text_->SetSelBold(true);
+    text_->SetSelectionStart(0);
+    text_->SetFocus();
 }
 
 // This window shows the application's bar, so these are that bar's items.
 void DescriptionWnd::Close()
 {
-    Application::Instance().DefaultMenuItem("FilePrint").SetEnabled(false);
+    printItem_->SetEnabled(false);
 }
 
 void DescriptionWnd::EnableMenuItems()
 {
-    for (const char* name : {"ControlMenuItem", "AboutMenuItem", "FilePrint"})
-        Application::Instance().DefaultMenuItem(name).SetEnabled(true);
+    for (MenuItem* item : {controlMenuItem_, aboutMenuItem_, printItem_})
+        item->SetEnabled(true);
 }
 
-bool DescriptionWnd::ControlMenuItem_Action()
+void DescriptionWnd::ControlMenuItem_Action()
 {
     ControlWnd::Get().Show();
-    return false;
 }
 
-bool DescriptionWnd::FilePrint_Action()
+void DescriptionWnd::FilePrint_Action()
 {
     const auto surface = Application::Instance().ShowPrinterDialog();
     if (!surface)
-        return false;
-    StyledTextPrinter printer(Find<TextArea>(kText.name), *surface, kPageWidth - 48);
+        return;
+    StyledTextPrinter printer(*text_, *surface, kPageWidth - 48);
     while (!printer.Eof()) {
         printer.DrawBlock(36, 36, kPageHeight - 48);
         if (!printer.Eof())
             surface->NextPage();
     }
-    return false;
 }

@@ -17,6 +17,12 @@ public:
     void EnableMenuItems() override;
 
 private:
-    bool ControlMenuItem_Action();
-    bool FilePrint_Action();
+    void ControlMenuItem_Action();
+    void FilePrint_Action();
+
+    TextArea* text_ = nullptr;
+    // Of the application's bar, which this window shows.
+    MenuItem* controlMenuItem_ = nullptr;
+    MenuItem* aboutMenuItem_ = nullptr;
+    MenuItem* printItem_ = nullptr;
 };

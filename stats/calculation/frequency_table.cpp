@@ -22,7 +22,6 @@ void FrequencyTable::clear()
     for (auto& counts : data)
         counts.fill(0);
     outOfRange = false;
-    ready = false;
 }
 
 BuildResult buildTable(const CellTexts& cellText, FrequencyTable& table)
@@ -67,7 +66,6 @@ BuildResult buildTable(const CellTexts& cellText, FrequencyTable& table)
         for (std::int64_t r = 1; r <= table.nr; ++r)
             table.col[c] = saturatingAdd(table.col[c], table.data[r][c], overflow);
     table.outOfRange = overflow;
-    table.ready = true;
 
     return {TableOutcome::tableReady, total, 0};
 }

@@ -33,8 +33,6 @@ struct FrequencyTable {
     // A count or a total left the 64-bit range (only pasted texts such as
     // "9e99" can do that); the statistics of such a table are undefined.
     bool outOfRange = false;
-    // buildTable found the table ready: it holds a calculated table.
-    bool ready = false;
 
     // Back to the start state: no rows, no columns, every element zero.
     void clear();
