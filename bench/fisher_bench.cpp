@@ -1,5 +1,5 @@
 #include "stats/fisher/fisher_exact.h"
-#include "tests/table_of_counts.h"
+#include "tests/table_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,11 +32,7 @@ std::vector<NamedTable> benchTables()
         std::getline(fields, name, '\t');
         std::getline(fields, rows, '\t');
         std::getline(fields, counts, '\t');
-        std::vector<int> values;
-        std::istringstream list(counts);
-        for (std::string value; std::getline(list, value, ',');)
-            values.push_back(std::stoi(value));
-        tables.push_back({name, tableOfCounts(std::stoi(rows), values)});
+        tables.push_back({name, tableOfCounts(std::stoi(rows), countsOf(counts))});
     }
     return tables;
 }

@@ -1,8 +1,9 @@
-#include "cell_texts.h"
+#include "reference_file.h"
 #include "stats/analysis/analysis.h"
 #include "stats/numeric/distributions.h"
 #include "stats/analysis/report_text.h"
 #include "stats/analysis/report_tsv.h"
+#include "table_text.h"
 
 #include <QtTest>
 
@@ -12,27 +13,14 @@
 namespace {
 
 // Reference values written by tests/data/analysis_reference.R, each with
-// the R expression that gave it.
+// the R expression that gave it: the lines of one kind, without the kind.
 QList<QStringList> referenceLines(const QString& kind)
 {
-    QFile file(TABULON_SOURCE_DIR "/tests/data/analysis_reference.tsv");
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        qFatal("cannot read %s", qPrintable(file.fileName()));
     QList<QStringList> lines;
-    while (!file.atEnd()) {
-        const QStringList fields = QString::fromUtf8(file.readLine()).chopped(1).split('\t');
+    for (const QStringList& fields : referenceRows("analysis_reference.tsv"))
         if (fields.first() == kind)
             lines.append(fields.mid(1));
-    }
     return lines;
-}
-
-Analysis analysisOf(const std::string& grid)
-{
-    FrequencyTable table;
-    if (buildTable(cellTexts(grid), table).outcome != TableOutcome::tableReady)
-        qFatal("fixture %s is not a ready table", grid.c_str());
-    return analyseTable(table);
 }
 
 // "shape R x C": a table of that shape, every count 1, beyond what the

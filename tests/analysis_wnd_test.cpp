@@ -1,7 +1,7 @@
 #include "app/tabulon_app.h"
-#include "cell_texts.h"
 #include "stats/plot/mosaic.h"
 #include "stats/analysis/report_text.h"
+#include "table_text.h"
 #include "window_fixture.h"
 #include "windows/analysis_wnd.h"
 #include "windows/control_wnd.h"
@@ -272,9 +272,7 @@ void AnalysisWndTest::reportIsTheEngines()
     QFETCH(bool, fisher);
     calculate(grid);
     openAnalysis();
-    FrequencyTable table;
-    buildTable(cellTexts(grid.toStdString()), table);
-    const QString engine = QString::fromStdString(reportText(analyseTable(table), FisherNotComputed{}));
+    const QString engine = QString::fromStdString(reportText(analysisOf(grid.toStdString()), FisherNotComputed{}));
     QCOMPARE(withoutFisher(report()), withoutFisher(engine));
     QVERIFY2(report().contains(QRegularExpression("(^|\n)" + line + "\n")), qPrintable(line));
     if (fisher)
@@ -286,9 +284,8 @@ void AnalysisWndTest::plotShowsTheTableAndSaysSoInWords()
     calculate(kDiagonal);
     openAnalysis();
     QWidget* plot = child<QWidget>(analysis(), "plot");
-    FrequencyTable table;
-    buildTable(cellTexts(kDiagonal.toStdString()), table);
-    QCOMPARE(plot->accessibleDescription(), QString::fromStdString(mosaicPlot(analyseTable(table)).description));
+    const MosaicPlot engine = mosaicPlot(analysisOf(kDiagonal.toStdString()));
+    QCOMPARE(plot->accessibleDescription(), QString::fromStdString(engine.description));
     QVERIFY(plot->accessibleDescription().contains("More than expected: row 1, column 1"));
 
     // Drawn: dark and light blue and light red tiles of the shading.

@@ -1,6 +1,6 @@
-#include "cell_texts.h"
 #include "reference_tables.h"
 #include "stats/calculation/calculation.h"
+#include "table_text.h"
 
 #include <QtTest>
 
@@ -68,9 +68,8 @@ void CalculationTest::tableMessages()
 
 void CalculationTest::undefinedValues()
 {
-    FrequencyTable table;
-    const BuildResult build = buildTable(cellTexts("0,0;0,0"), table);
-    const ResultLines lines = resultLines(computeStatistics(table, build.total));
+    const ReadyTable zeros = readyTable("0,0;0,0");
+    const ResultLines lines = resultLines(computeStatistics(zeros.table, zeros.build.total));
     QCOMPARE(lines.chiSquare, std::string("Chi-square = undefined  (df = 1, p = undefined)"));
     QCOMPARE(lines.contingency, std::string("Contingency coefficient = undefined"));
     QCOMPARE(lines.phi, std::string("Phi coefficient = undefined"));

@@ -1,5 +1,6 @@
+#include "reference_file.h"
 #include "stats/fisher/fisher_exact.h"
-#include "tests/table_of_counts.h"
+#include "table_text.h"
 
 #include <QtTest>
 
@@ -87,31 +88,6 @@ double enumeratedP(int rows, const std::vector<int>& counts)
     return static_cast<double>(p);
 }
 
-std::vector<int> parseCounts(const QString& text)
-{
-    std::vector<int> counts;
-    for (const QString& part : text.split(','))
-        counts.push_back(part.toInt());
-    return counts;
-}
-
-// The lines of a reference file under tests/data, split at tabs, without its
-// comment lines and column names.
-QList<QStringList> referenceLines(const char* name)
-{
-    QList<QStringList> lines;
-    QFile file(QStringLiteral(TABULON_SOURCE_DIR "/tests/data/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        qFatal("reference file %s missing", name);
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (!line.startsWith('#') && !line.startsWith("name\t"))
-            lines.append(line.split('\t'));
-    }
-    return lines;
-}
-
 } // namespace
 
 class FisherExactTest : public QObject {
@@ -144,11 +120,12 @@ void FisherExactTest::agreesWithR_data()
     QTest::addColumn<std::vector<int>>("counts");
     QTest::addColumn<double>("p");
 
-    const QList<QStringList> lines = referenceLines("fisher_reference.tsv");
+    const QList<QStringList> lines = referenceRows("fisher_reference.tsv");
     QVERIFY(lines.size() >= 20);
     for (const QStringList& fields : lines) {
         QCOMPARE(fields.size(), 6);
-        QTest::newRow(qPrintable(fields[0])) << fields[1].toInt() << parseCounts(fields[3]) << fields[4].toDouble();
+        QTest::newRow(qPrintable(fields[0])) << fields[1].toInt() << countsOf(fields[3].toStdString())
+                                             << fields[4].toDouble();
     }
 }
 
@@ -177,9 +154,9 @@ void FisherExactTest::agreesWithRSimulation_data()
     QTest::addColumn<double>("p");
     QTest::addColumn<double>("tables");
 
-    for (const QStringList& fields : referenceLines("fisher_simulated.tsv")) {
+    for (const QStringList& fields : referenceRows("fisher_simulated.tsv")) {
         QCOMPARE(fields.size(), 8);
-        QTest::newRow(qPrintable(fields[0])) << (fields[1] == "exact") << fields[2].toInt() << parseCounts(fields[4])
+        QTest::newRow(qPrintable(fields[0])) << (fields[1] == "exact") << fields[2].toInt() << countsOf(fields[4].toStdString())
                                              << fields[5].toDouble() << fields[6].toDouble();
     }
 }

@@ -1,5 +1,5 @@
-#include "cell_texts.h"
 #include "stats/calculation/frequency_table.h"
+#include "table_text.h"
 
 #include <QtTest>
 

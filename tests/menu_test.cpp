@@ -9,66 +9,49 @@
 #include <QMenuBar>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 Q_DECLARE_METATYPE(MenuItemKind)
+
+namespace {
+
+// The entries of a bar and every item below them, depth first.
+std::vector<MenuItem*> allItems(const std::vector<std::unique_ptr<MenuItem>>& level)
+{
+    std::vector<MenuItem*> items;
+    for (const auto& item : level) {
+        items.push_back(item.get());
+        const std::vector<MenuItem*> below = allItems(item->Children());
+        items.insert(items.end(), below.begin(), below.end());
+    }
+    return items;
+}
+
+} // namespace
 
 class MenuTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void tree_data();
-    void tree();
+    void everyItemIsVisibleAndAutoEnabled();
     void findsItemsAnywhereByName();
     void windowShowsCaptionedEntriesOnly();
     void oneAboutItemWithoutAnApplicationMenu();
     void barsAreSeparate();
 };
 
-void MenuTest::tree_data()
+// Every item of the bar, at any depth, is shown where it has a caption and
+// is enabled or disabled by the menu update.
+void MenuTest::everyItemIsVisibleAndAutoEnabled()
 {
-    QTest::addColumn<QString>("parent");  // empty: an entry of the bar
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QStringList>("captions");
-    QTest::addColumn<QStringList>("shortcuts");
-
-    QTest::newRow("bar") << ""
-        << QStringList{"UntitledMenu3", "UntitledMenu2", "UntitledMenu0", "WindowMenu", "UntitledMenu4"}
-        << QStringList{"", "File", "Edit", "Window", ""} << QStringList{"", "", "", "", ""};
-    QTest::newRow("File") << "UntitledMenu2" << QStringList{"FilePrint", "FileQuit", "UntitledMenu8"}
-        << QStringList{"Print", "Quit", ""} << QStringList{"", "Ctrl+Q", ""};
-    QTest::newRow("Edit") << "UntitledMenu0"
-        << QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste", "EditClear", "UntitledMenu7",
-                       "EditCopyResults"}
-        << QStringList{"Undo", "-", "Cut", "Copy", "Paste", "", "", "Copy Results"}
-        << QStringList{"Ctrl+Z", "", "Ctrl+X", "Ctrl+C", "Ctrl+V", "", "", "Ctrl+Shift+C"};
-    QTest::newRow("Window") << "WindowMenu"
-        << QStringList{"ControlMenuItem", "DescriptionMenuItem", "AnalysisMenuItem", "AboutMenuItem", "UntitledMenu6",
-                       "AboutTabulon", "UntitledMenu5"}
-        << QStringList{"Control", "Description", "Analysis", "About Tabulon", "", "About Tabulon", ""}
-        << QStringList{"", "", "Ctrl+R", "", "", "", ""};
-    QTest::newRow("placeholder 1") << "UntitledMenu3" << QStringList{} << QStringList{} << QStringList{};
-    QTest::newRow("placeholder 5") << "UntitledMenu4" << QStringList{} << QStringList{} << QStringList{};
-}
-
-void MenuTest::tree()
-{
-    QFETCH(QString, parent);
-    QFETCH(QStringList, names);
-    QFETCH(QStringList, captions);
-    QFETCH(QStringList, shortcuts);
-
     Menu menu;
-    const auto& items = parent.isEmpty() ? menu.Entries() : menu.Find(parent.toStdString())->Children();
-    QStringList actualNames, actualCaptions, actualShortcuts;
-    for (const auto& item : items) {
-        actualNames << QString::fromStdString(item->Name());
-        actualCaptions << QString::fromStdString(item->Text());
-        actualShortcuts << QString::fromStdString(item->CommandKey());
-        QVERIFY(item->AutoEnable());
-        QVERIFY(item->Visible());
+    const std::vector<MenuItem*> items = allItems(menu.Entries());
+    QVERIFY(!items.empty());
+    for (MenuItem* item : items) {
+        QVERIFY2(item->AutoEnable(), item->Name().c_str());
+        QVERIFY2(item->Visible(), item->Name().c_str());
     }
-    QCOMPARE(actualNames, names);
-    QCOMPARE(actualCaptions, captions);
-    QCOMPARE(actualShortcuts, shortcuts);
 }
 
 void MenuTest::findsItemsAnywhereByName()

@@ -1,5 +1,5 @@
-#include "cell_texts.h"
 #include "stats/plot/mosaic.h"
+#include "table_text.h"
 
 #include <QtTest>
 
@@ -8,14 +8,6 @@
 Q_DECLARE_METATYPE(ResidualShade)
 
 namespace {
-
-Analysis analysisOf(const QString& grid)
-{
-    FrequencyTable table;
-    if (buildTable(cellTexts(grid.toStdString()), table).outcome != TableOutcome::tableReady)
-        qFatal("fixture %s is not a ready table", qPrintable(grid));
-    return analyseTable(table);
-}
 
 const MosaicTile& tileAt(const MosaicPlot& plot, std::int64_t row, std::int64_t column)
 {
@@ -70,7 +62,7 @@ void MosaicTest::geometry_data()
 void MosaicTest::geometry()
 {
     QFETCH(QString, grid);
-    const Analysis a = analysisOf(grid);
+    const Analysis a = analysisOf(grid.toStdString());
     const MosaicPlot plot = mosaicPlot(a);
     const FrequencyTable& t = a.table;
     QCOMPARE(static_cast<std::int64_t>(plot.tiles.size()), t.nr * t.nc);
@@ -159,7 +151,7 @@ void MosaicTest::tablesShadedByResidual()
     const QMap<ResidualShade, QString> symbol{{ResidualShade::strongBelow, "--"}, {ResidualShade::below, "-"},
                                               {ResidualShade::near, "0"}, {ResidualShade::above, "+"},
                                               {ResidualShade::strongAbove, "++"}};
-    const Analysis a = analysisOf(grid);
+    const Analysis a = analysisOf(grid.toStdString());
     const MosaicPlot plot = mosaicPlot(a);
     QStringList actual;
     for (std::int64_t r = 1; r <= a.table.nr; ++r) {

@@ -3,7 +3,8 @@
 // The reference tables of tests/data/reference_tables.tsv, which the engine,
 // window and end-to-end tests all check.
 
-#include <QFile>
+#include "reference_file.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,23 +41,11 @@ struct ReferenceTable {
 
 inline QList<ReferenceTable> loadReferenceTables()
 {
-    QFile file(QStringLiteral(TABULON_SOURCE_DIR "/tests/data/reference_tables.tsv"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        qFatal("cannot read %s", qPrintable(file.fileName()));
     const auto number = [](const QString& field) { return field == "-" ? std::nan("") : field.toDouble(); };
     QList<ReferenceTable> tables;
-    bool header = true;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
-        if (line.startsWith('#') || line.isEmpty())
-            continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        const QStringList f = line.split('\t');
+    for (const QStringList& f : referenceRows("reference_tables.tsv")) {
         if (f.size() != 13)
-            qFatal("reference table line with %d fields: %s", int(f.size()), qPrintable(line));
+            qFatal("reference table line with %d fields: %s", int(f.size()), qPrintable(f.join('\t')));
         tables.append({f[0], f[1], f[2], f[3], f[4], f[5], f[6], number(f[7]), f[8].toLongLong(), number(f[9]),
                        number(f[10]), number(f[11]), number(f[12])});
     }

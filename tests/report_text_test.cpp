@@ -1,9 +1,9 @@
-#include "cell_texts.h"
 #include "stats/analysis/analysis.h"
 #include "stats/calculation/result_lines.h"
 #include "stats/analysis/report_format.h"
 #include "stats/analysis/report_text.h"
 #include "stats/analysis/report_tsv.h"
+#include "table_text.h"
 
 #include <QtTest>
 
@@ -15,14 +15,6 @@
 Q_DECLARE_METATYPE(FisherOutcome)
 
 namespace {
-
-Analysis analysisOf(const std::string& grid)
-{
-    FrequencyTable table;
-    if (buildTable(cellTexts(grid), table).outcome != TableOutcome::tableReady)
-        qFatal("fixture %s is not a ready table", grid.c_str());
-    return analyseTable(table);
-}
 
 FisherResult monteCarlo(double p, double low, double high)
 {
@@ -297,10 +289,9 @@ void ReportTextTest::figuresAsTheMainWindowShowsThem()
 {
     QFETCH(QString, grid);
     QFETCH(QString, largestResidual);
-    FrequencyTable table;
-    const BuildResult built = buildTable(cellTexts(grid.toStdString()), table);
-    const ResultLines shown = resultLines(computeStatistics(table, built.total));
-    const QStringList lines = QString::fromStdString(reportText(analyseTable(table), FisherNotComputed{})).split('\n');
+    const ReadyTable built = readyTable(grid.toStdString());
+    const ResultLines shown = resultLines(computeStatistics(built.table, built.build.total));
+    const QStringList lines = QString::fromStdString(reportText(analyseTable(built.table), FisherNotComputed{})).split('\n');
     const auto figure = [](const std::string& line) { return QString::fromStdString(line).section(" = ", 1); };
     const auto reported = [&](const QString& label) {
         for (const QString& line : lines)

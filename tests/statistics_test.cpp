@@ -1,6 +1,6 @@
-#include "cell_texts.h"
 #include "reference_tables.h"
 #include "stats/calculation/statistics.h"
+#include "table_text.h"
 
 #include <QtTest>
 
@@ -12,11 +12,8 @@ namespace {
 
 TestResult statisticsOf(const std::string& grid)
 {
-    FrequencyTable table;
-    const BuildResult build = buildTable(cellTexts(grid), table);
-    if (build.outcome != TableOutcome::tableReady)
-        qFatal("fixture %s is not a ready table", grid.c_str());
-    return computeStatistics(table, build.total);
+    const ReadyTable ready = readyTable(grid);
+    return computeStatistics(ready.table, ready.build.total);
 }
 
 // Values are given to six decimals, rounded or cut; NaN in a row means "not given".
