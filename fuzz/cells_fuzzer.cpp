@@ -34,7 +34,7 @@ CellTexts splitCells(std::string_view bytes)
             c = 1;
         } else if (ch == '|') {
             ++c;
-        } else if (r <= 10 && c <= 10) {
+        } else if (r <= kGridRows && c <= kGridColumns) {
             cells[r][c] += ch;
         }
     }
@@ -52,12 +52,12 @@ struct Shape {
 Shape shapeOf(const CellTexts& cells)
 {
     Shape s;
-    for (std::int64_t k = 1; k <= 10; ++k) {
-        if (!cells[k][1].empty())
-            s.nr = k;
-        if (!cells[1][k].empty())
-            s.nc = k;
-    }
+    for (std::int64_t r = 1; r <= kGridRows; ++r)
+        if (!cells[r][1].empty())
+            s.nr = r;
+    for (std::int64_t c = 1; c <= kGridColumns; ++c)
+        if (!cells[1][c].empty())
+            s.nc = c;
     if (s.nr < 2 || s.nc < 2) {
         s.outcome = TableOutcome::tableTooSmall;
         return s;
@@ -79,8 +79,8 @@ FrequencyTable staleTable()
         row.fill(7);
     t.row.fill(7);
     t.col.fill(7);
-    t.nr = 10;
-    t.nc = 10;
+    t.nr = kGridRows;
+    t.nc = kGridColumns;
     t.outOfRange = true;
     return t;
 }
@@ -94,37 +94,42 @@ void checkCounts(const FrequencyTable& t, const BuildResult& build)
 {
     if (build.outcome != TableOutcome::tableReady) {
         check(build.total == 0 && !t.outOfRange, "a failed build has a zero total and no overflow");
-        for (std::size_t i = 0; i <= 10; ++i) {
-            check(t.row[i] == 0 && t.col[i] == 0, "a failed build leaves every total zero");
-            for (std::size_t j = 0; j <= 10; ++j)
-                check(t.data[i][j] == 0, "a failed build leaves every count zero");
-        }
+        for (const std::int64_t total : t.row)
+            check(total == 0, "a failed build leaves every total zero");
+        for (const std::int64_t total : t.col)
+            check(total == 0, "a failed build leaves every total zero");
+        for (const auto& counts : t.data)
+            for (const std::int64_t count : counts)
+                check(count == 0, "a failed build leaves every count zero");
         return;
     }
-    check(t.nr >= 2 && t.nr <= 10 && t.nc >= 2 && t.nc <= 10, "a ready table is 2 x 2 to 10 x 10");
-    for (std::int64_t i = 0; i <= 10; ++i) {
+    check(t.nr >= 2 && t.nr <= kGridRows && t.nc >= 2 && t.nc <= kGridColumns, "a ready table is 2 x 2 up to the grid");
+    for (std::int64_t i = 0; i <= kGridRows; ++i) {
         check(insideBlock(t, i, 1) || t.row[i] == 0, "no row total outside the block");
-        check(insideBlock(t, 1, i) || t.col[i] == 0, "no column total outside the block");
-        for (std::int64_t j = 0; j <= 10; ++j)
+        for (std::int64_t j = 0; j <= kGridColumns; ++j)
             check(insideBlock(t, i, j) || t.data[i][j] == 0, "no count outside the block");
     }
+    for (std::int64_t j = 0; j <= kGridColumns; ++j)
+        check(insideBlock(t, 1, j) || t.col[j] == 0, "no column total outside the block");
     if (t.outOfRange)
         return;
 
     // The engine's sums fit 64 bits when it raised no overflow; so must ours.
     std::int64_t rowSum = 0;
     std::int64_t colSum = 0;
-    for (std::int64_t k = 1; k <= 10; ++k) {
+    for (std::int64_t r = 1; r <= kGridRows; ++r) {
         std::int64_t acrossRow = 0;
+        for (std::int64_t c = 1; c <= kGridColumns; ++c)
+            check(!__builtin_add_overflow(acrossRow, t.data[r][c], &acrossRow), "row sum fits");
+        check(acrossRow == t.row[r], "a row total is the sum of its row");
+        check(!__builtin_add_overflow(rowSum, t.row[r], &rowSum), "sum of row totals fits");
+    }
+    for (std::int64_t c = 1; c <= kGridColumns; ++c) {
         std::int64_t downCol = 0;
-        for (std::int64_t j = 1; j <= 10; ++j) {
-            check(!__builtin_add_overflow(acrossRow, t.data[k][j], &acrossRow), "row sum fits");
-            check(!__builtin_add_overflow(downCol, t.data[j][k], &downCol), "column sum fits");
-        }
-        check(acrossRow == t.row[k], "a row total is the sum of its row");
-        check(downCol == t.col[k], "a column total is the sum of its column");
-        check(!__builtin_add_overflow(rowSum, t.row[k], &rowSum), "sum of row totals fits");
-        check(!__builtin_add_overflow(colSum, t.col[k], &colSum), "sum of column totals fits");
+        for (std::int64_t r = 1; r <= kGridRows; ++r)
+            check(!__builtin_add_overflow(downCol, t.data[r][c], &downCol), "column sum fits");
+        check(downCol == t.col[c], "a column total is the sum of its column");
+        check(!__builtin_add_overflow(colSum, t.col[c], &colSum), "sum of column totals fits");
     }
     check(rowSum == build.total, "row totals sum to the grand total");
     check(colSum == build.total, "column totals sum to the grand total");

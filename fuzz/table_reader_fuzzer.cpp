@@ -24,7 +24,7 @@ constexpr std::size_t kHeaderBytes = 3;
 TableReadOptions optionsFrom(const std::uint8_t* header)
 {
     TableReadOptions options = (header[0] & 1) != 0
-        ? pastedBlockOptions(1 + (header[0] >> 1) % 10, 1 + header[1] % 10)
+        ? pastedBlockOptions(1 + (header[0] >> 1) % kGridRows, 1 + header[1] % kGridColumns)
         : tableFileOptions();
     if ((header[1] & 0x80) != 0)
         options.maxBytes = 16 + (header[1] & 0x7F);
@@ -113,7 +113,7 @@ void checkRows(const TableRead& read, const TableReadOptions& options)
             check(row.size() == rows.front().size(), "the rows of a file are equally long");
         for (const CellCount& cell : row) {
             check(cell.has_value() || options.kind == TableTextKind::pastedBlock, "only a block has empty cells");
-            check(!cell || (*cell >= 0 && *cell <= 9999), "a count lies within 0 to 9999");
+            check(!cell || (*cell >= 0 && *cell <= kLargestCount), "a count lies within 0 to the largest count");
         }
     }
     TableReadOptions again = options;

@@ -1,5 +1,6 @@
 #include "stats/analysis/analysis.h"
 #include "stats/calculation/result_lines.h"
+#include "stats/analysis/figures.h"
 #include "stats/analysis/report_format.h"
 #include "stats/analysis/report_text.h"
 #include "stats/analysis/report_tsv.h"
@@ -63,6 +64,7 @@ private slots:
     void fixedDecimalsRoundAsToChars();
     void tsvNames_data();
     void tsvNames();
+    void figureNamesAreDistinct();
     void fisherLine_data();
     void fisherLine();
     void notesByTable_data();
@@ -175,6 +177,24 @@ void ReportTextTest::tsvNames()
         QVERIFY(QString::fromStdString(tsv).contains(
             QString("fisher_method\t") + (result->method == FisherMethod::exact ? "exact\n" : "monte-carlo\n")));
     }
+}
+
+// A script finds a figure by its name alone: no two figures share one, and
+// a cell figure's name with its _R_C is no other figure's.
+void ReportTextTest::figureNamesAreDistinct()
+{
+    QSet<QString> seen;
+    const QRegularExpression form("^[a-z][a-z0-9_]*[a-z0-9]$");
+    for (const Figure& figure : figures()) {
+        if (figure.name.empty())
+            continue;
+        const QString name = QString::fromUtf8(figure.name.data(), static_cast<qsizetype>(figure.name.size()));
+        QVERIFY2(form.match(name).hasMatch(), qPrintable(name));
+        QVERIFY2(!seen.contains(name), qPrintable(name));
+        seen.insert(name);
+    }
+    for (const QString& name : seen)
+        QVERIFY2(!QRegularExpression("_\\d+_\\d+$").match(name).hasMatch(), qPrintable(name));
 }
 
 void ReportTextTest::fisherLine_data()

@@ -91,7 +91,7 @@ inline FrequencyTable tableOfCounts(int rows, const std::vector<int>& counts)
 {
     FrequencyTable table;
     const auto size = static_cast<std::int64_t>(counts.size());
-    if (rows < 1 || rows > 10 || size % rows != 0 || size / rows > 10)
+    if (rows < 1 || rows > kGridRows || size % rows != 0 || size / rows > kGridColumns)
         return table;
     table.nr = rows;
     table.nc = size / rows;
