@@ -1,7 +1,7 @@
 #include "app/tabulon_app.h"
 #include "stats/calculation/globals.h"
 #include "stats/calculation/result_lines.h"
-#include "stats/analysis/undefined_reason.h"
+#include "stats/calculation/undefined_reason.h"
 #include "window_fixture.h"
 #include "windows/about_wnd.h"
 #include "windows/control_wnd.h"

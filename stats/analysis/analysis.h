@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/analysis/undefined_reason.h"
+#include "stats/calculation/undefined_reason.h"
 #include "stats/calculation/frequency_table.h"
 #include "stats/calculation/statistics.h"
 

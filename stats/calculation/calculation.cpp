@@ -1,7 +1,8 @@
 #include "stats/calculation/calculation.h"
 
-#include "stats/calculation/conversions.h"
-#include "stats/analysis/undefined_reason.h"
+#include "stats/calculation/undefined_reason.h"
+
+#include <charconv>
 
 namespace {
 
@@ -13,7 +14,9 @@ std::string resultsTextOf(const FrequencyTable& table, const ResultLines& lines)
         for (std::int64_t c = 1; c <= table.nc; ++c) {
             if (c > 1)
                 text += '\t';
-            text += integerText(table.data[r][c]);
+            // Written straight into the text: a hundred counts, no string each.
+            char digits[24];
+            text.append(digits, std::to_chars(digits, digits + sizeof digits, table.data[r][c]).ptr);
         }
         text += '\n';
     }

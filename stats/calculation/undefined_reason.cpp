@@ -1,4 +1,4 @@
-#include "stats/analysis/undefined_reason.h"
+#include "stats/calculation/undefined_reason.h"
 
 #include "stats/numeric/checked_int.h"
 
