@@ -17,16 +17,20 @@ const TwoByTwoFigures& twoByTwoOf(const FigureSource& s) { return *s.analysis.tw
 const KappaFigures& kappaOf(const FigureSource& s) { return *s.analysis.kappa; }
 double whole(std::int64_t value) { return static_cast<double>(value); }
 
-std::string smallestExpectedSentence(const Analysis& a)
+void smallestExpectedSentence(std::string& out, const Analysis& a)
 {
-    return "Smallest expected count: " + fixedText(a.minExpected, 2) + "; cells below 5: "
-        + std::to_string(a.shown.smallCount) + " of " + std::to_string(a.table.nr * a.table.nc);
+    out.append("Smallest expected count: ");
+    appendFixed(out, a.minExpected, 2);
+    out.append("; cells below 5: ").append(std::to_string(a.shown.smallCount)).append(" of ")
+        .append(std::to_string(a.table.nr * a.table.nc));
 }
 
-std::string largestResidualSentence(const Analysis& a)
+void largestResidualSentence(std::string& out, const Analysis& a)
 {
-    return "Largest in size: " + fixedText(a.maxAbsAdjustedResidual, 2) + " (row " + std::to_string(a.maxResidualRow)
-        + ", column " + std::to_string(a.maxResidualColumn) + ")";
+    out.append("Largest in size: ");
+    appendFixed(out, a.maxAbsAdjustedResidual, 2);
+    out.append(" (row ").append(std::to_string(a.maxResidualRow)).append(", column ")
+        .append(std::to_string(a.maxResidualColumn)).append(")");
 }
 
 // Grouped by scope, each group in the order its figures are read.

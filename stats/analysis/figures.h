@@ -89,7 +89,7 @@ struct Figure {
     double CellFigures::*cellValue = nullptr;
     std::string_view viewLabel = {};
     CellTotal total = CellTotal::none;
-    std::string (*summary)(const Analysis&) = nullptr;
+    void (*summary)(std::string& out, const Analysis&) = nullptr;
 };
 
 // In the order of the name-value report.

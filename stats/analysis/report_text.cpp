@@ -131,15 +131,30 @@ void addCellGrid(std::string& out, const Figure& figure, const Analysis& a)
     }
     out.append("\n");
     grid.appendTo(out, figure.label);
-    if (figure.summary)
-        out.append(figure.summary(a)).append("\n");
+    if (figure.summary) {
+        figure.summary(out, a);
+        out.append("\n");
+    }
+}
+
+// The figures of a section in the table's order, gathered once for every
+// report to come.
+const std::vector<const Figure*>& sectionFigures(ReportSection section)
+{
+    static const auto bySection = [] {
+        std::array<std::vector<const Figure*>, static_cast<std::size_t>(ReportSection::agreement) + 1> lists;
+        for (const Figure& figure : figures())
+            lists[static_cast<std::size_t>(figure.section)].push_back(&figure);
+        return lists;
+    }();
+    return bySection[static_cast<std::size_t>(section)];
 }
 
 void addCellSections(std::string& out, const Analysis& a)
 {
-    for (const Figure& figure : figures())
-        if (figure.section == ReportSection::cells && !figure.label.empty())
-            addCellGrid(out, figure, a);
+    for (const Figure* figure : sectionFigures(ReportSection::cells))
+        if (!figure->label.empty())
+            addCellGrid(out, *figure, a);
 }
 
 std::string fisherText(const FisherOutcome& fisher)
@@ -226,8 +241,9 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
 {
     const FisherResult* result = std::get_if<FisherResult>(&fisher);
     bool any = false;
-    for (const Figure& figure : figures()) {
-        if (figure.section != section.section || !figureApplies(figure, a, result))
+    for (const Figure* shown : sectionFigures(section.section)) {
+        const Figure& figure = *shown;
+        if (!figureApplies(figure, a, result))
             continue;
         if (!any) {
             out.append("\n").append(section.title).append("\n");
