@@ -136,23 +136,28 @@ std::span<const Figure> figures()
     return kFigures;
 }
 
-std::string figureText(const Figure& figure, const FigureValue& value)
+void appendFigureText(std::string& out, const Figure& figure, const FigureValue& value)
 {
     switch (figure.form) {
     case fixed:
-        return fixedText(value.number, figure.decimals);
+        appendFixed(out, value.number, figure.decimals);
+        return;
     case shown:
         // As the result lines write it, so that both read the same where the
         // third decimal is a tie.
-        return formatByPattern(value.number, "-.000");
+        out.append(formatByPattern(value.number, "-.000"));
+        return;
     case fraction:
-        return fractionText(value.number, figure.decimals);
+        out.append(fractionText(value.number, figure.decimals));
+        return;
     case ratio:
-        return ratioText(value.number);
+        out.append(ratioText(value.number));
+        return;
     case pValue:
-        return pClause(value.number);
+        out.append(pClause(value.number));
+        return;
     case text:
-        return std::string(value.text);
+        out.append(value.text);
+        return;
     }
-    return {};
 }

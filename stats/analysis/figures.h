@@ -117,6 +117,6 @@ inline bool figureApplies(const Figure& figure, const Analysis& analysis, const 
     return false;
 }
 
-// The readable text of a value in a figure's form; not-a-number is
-// "undefined".
-std::string figureText(const Figure& figure, const FigureValue& value);
+// The readable text of a value in a figure's form, appended to `out`;
+// not-a-number is "undefined".
+void appendFigureText(std::string& out, const Figure& figure, const FigureValue& value);

@@ -24,20 +24,6 @@ void pad(std::string& out, std::size_t width, std::size_t used)
     out.append(width > used ? width - used : 0, ' ');
 }
 
-void rightAligned(std::string& out, std::string_view text, std::size_t width)
-{
-    pad(out, width, text.size());
-    out.append(text);
-}
-
-// A label in its column, then the value right-aligned in the next.
-void addLabelled(std::string& out, std::string_view label, std::string_view value)
-{
-    out.append(label);
-    pad(out, kLabelWidth, label.size());
-    rightAligned(out, value, kValueWidth);
-}
-
 // Texts under "Col 1".. headings beside "Row 1".. labels, right-aligned in
 // columns of one width; with totals, a Total column and row as well. The
 // texts are written one after another into one string, row by row.
@@ -46,7 +32,8 @@ public:
     Grid(std::int64_t rows, std::int64_t columns, bool totals)
         : rows_(rows + (totals ? 1 : 0)), columns_(columns + (totals ? 1 : 0)), totals_(totals)
     {
-        texts_.reserve(2048);
+        // Room for a figure of a dozen characters a cell: most grids never grow.
+        texts_.reserve(static_cast<std::size_t>(rows_ * columns_) * 12);
     }
     std::string& texts() { return texts_; }
     // Marks the end of the next cell's text.
@@ -221,20 +208,31 @@ const Section kSections[] = {
 
 // A figure's words and value: a new line starts with its label in the
 // label column and the value right-aligned in the next; the rest follow.
-void addFigure(std::string& out, const Figure& figure, const std::string& value)
+void addFigure(std::string& out, const Figure& figure, const FigureValue& value)
 {
     switch (figure.join) {
-    case FigureJoin::newLine:
-        addLabelled(out, figure.label, value);
+    case FigureJoin::newLine: {
+        out.append(figure.label);
+        pad(out, kLabelWidth, figure.label.size());
+        // Written in place, then moved right into its column.
+        const std::size_t start = out.size();
+        appendFigureText(out, figure, value);
+        const std::size_t written = out.size() - start;
+        if (written < kValueWidth)
+            out.insert(start, kValueWidth - written, ' ');
         return;
+    }
     case FigureJoin::column:
         out.append(kColumnGap);
         break;
     case FigureJoin::inLine:
         break;
     }
-    out.append(figure.label).append(value).append(figure.after);
-    pad(out, figure.width, figure.label.size() + value.size() + figure.after.size());
+    const std::size_t start = out.size();
+    out.append(figure.label);
+    appendFigureText(out, figure, value);
+    out.append(figure.after);
+    pad(out, figure.width, out.size() - start);
 }
 
 void addSection(std::string& out, const Section& section, const Analysis& a, const FisherOutcome& fisher)
@@ -253,7 +251,7 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
         } else if (figure.join == FigureJoin::newLine) {
             out.append("\n");
         }
-        addFigure(out, figure, figureText(figure, figure.value({a, result})));
+        addFigure(out, figure, figure.value({a, result}));
     }
     if (!any)
         return;
