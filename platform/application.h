@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 // The application's version data, as the toolkit shows it: the product
@@ -108,9 +109,9 @@ public:
     // window that subscribes later receives it at once. A window's
     // subscriptions end when it closes.
     template <class Message>
-    void Publish(const Message& message)
+    void Publish(Message message)
     {
-        publish(typeid(Message), std::make_shared<const Message>(message));
+        publish(typeid(Message), std::make_shared<const Message>(std::move(message)));
     }
     template <class Message>
     void Subscribe(Window& subscriber, std::function<void(const Message&)> receive)

@@ -186,11 +186,11 @@ private:
 
 class QtTimer : public Timer {
 public:
-    QtTimer(const TimerSettings& layout, QObject* owner) : name_(layout.name), timer_(new QTimer(owner))
+    QtTimer(const TimerSettings& settings, QObject* owner) : name_(settings.name), timer_(new QTimer(owner))
     {
-        timer_->setSingleShot(layout.singleShot);
+        timer_->setSingleShot(settings.singleShot);
         timer_->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 percent early
-        timer_->start(layout.periodMs);
+        timer_->start(settings.periodMs);
     }
     const std::string& Name() const override { return name_; }
     void OnAction(std::function<void()> handler) override
@@ -399,9 +399,9 @@ TextArea& Window::AddTextArea(const TextAreaLayout& layout)
     return keep(std::make_unique<QtTextArea>(layout, area, view_->content));
 }
 
-Timer& Window::AddTimer(const TimerSettings& layout)
+Timer& Window::AddTimer(const TimerSettings& settings)
 {
-    return keep(std::make_unique<QtTimer>(layout, view_->content));
+    return keep(std::make_unique<QtTimer>(settings, view_->content));
 }
 
 QTextDocument* textDocument(const TextArea& area)

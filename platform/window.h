@@ -78,7 +78,7 @@ protected:
     RoundRectangle& AddRoundRectangle(const RoundRectangleLayout& layout);
     TextField& AddField(const FieldLayout& layout);
     TextArea& AddTextArea(const TextAreaLayout& layout);
-    Timer& AddTimer(const TimerSettings& layout);
+    Timer& AddTimer(const TimerSettings& settings);
     // Keyboard focus moves through these controls in this order, then wraps.
     void SetTabOrder(const std::vector<std::string>& names);
     // Return or Enter in a one-line field of this window presses the button.

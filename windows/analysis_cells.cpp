@@ -8,6 +8,9 @@
 
 namespace {
 
+// The first view the selector offers: the counts themselves.
+constexpr const char* kCountsView = "Counts";
+
 // Light shades of the mosaic plot's blue and red.
 constexpr Rgb kMoreBackground = 0xD1E5F0;
 constexpr Rgb kFewerBackground = 0xFDDBC7;
@@ -99,7 +102,7 @@ std::vector<std::string> headings(std::int64_t count)
 
 std::vector<std::string> cellViewNames()
 {
-    std::vector<std::string> names{"Counts"};
+    std::vector<std::string> names{kCountsView};
     for (const Figure* figure : viewFigures())
         names.emplace_back(figure->viewLabel);
     return names;
@@ -116,7 +119,7 @@ TableContent cellTable(const Analysis& a, std::size_t view)
     const std::vector<const Figure*> shown = viewFigures();
     const Figure* figure = view == 0 || view > shown.size() ? nullptr : shown[view - 1];
     TableContent content;
-    content.caption = figure ? std::string(figure->viewLabel) : "Counts";
+    content.caption = figure ? std::string(figure->viewLabel) : kCountsView;
     content.columnHeadings = headings(t.nc);
     content.rowHeadings = headings(t.nr);
     const bool marked = a.undefined.cause == UndefinedCause::none;

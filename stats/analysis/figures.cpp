@@ -3,8 +3,6 @@
 #include "stats/analysis/report_format.h"
 #include "stats/calculation/conversions.h"
 
-#include <array>
-
 namespace {
 
 using enum FigureScope;
