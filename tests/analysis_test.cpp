@@ -13,13 +13,15 @@
 namespace {
 
 // Reference values written by tests/data/analysis_reference.R, each with
-// the R expression that gave it: the lines of one kind, without the kind.
+// the R expression that gave it, and those PSPP prints for the same tables
+// (tests/data/pspp_reference.sh): the lines of one kind, without the kind.
 QList<QStringList> referenceLines(const QString& kind)
 {
     QList<QStringList> lines;
-    for (const QStringList& fields : referenceRows("analysis_reference.tsv"))
-        if (fields.first() == kind)
-            lines.append(fields.mid(1));
+    for (const char* file : {"analysis_reference.tsv", "pspp_reference.tsv"})
+        for (const QStringList& fields : referenceRows(file))
+            if (fields.first() == kind)
+                lines.append(fields.mid(1));
     return lines;
 }
 
@@ -59,10 +61,15 @@ std::map<QString, double> figuresOf(const Analysis& a)
 
 // p-values down to 1e-300 within a relative 1e-10; other figures also
 // within 1e-12 of the reference, for those R gives as rounding noise near 0.
-bool closeEnough(const QString& name, double actual, double reference)
+// PSPP prints its figures rounded: within half a unit of the last decimal.
+bool closeEnough(const QString& name, double actual, const QString& reference, const QString& source)
 {
-    const double slack = name.endsWith("_p") ? 0.0 : 1e-12;
-    return std::fabs(actual - reference) <= 1e-10 * std::fabs(reference) + slack;
+    double slack = name.endsWith("_p") ? 0.0 : 1e-12;
+    if (source.startsWith("PSPP")) {
+        const qsizetype point = reference.indexOf('.');
+        slack = 0.5 * std::pow(10.0, -(point < 0 ? 0 : reference.size() - point - 1));
+    }
+    return std::fabs(actual - reference.toDouble()) <= 1e-10 * std::fabs(reference.toDouble()) + slack;
 }
 
 } // namespace
@@ -105,9 +112,8 @@ void AnalysisTest::referenceValues()
         const auto found = actual.find(figure[0]);
         if (found == actual.end())
             QFAIL(qPrintable("no figure " + figure[0]));
-        const double reference = figure[1].toDouble();
-        if (!closeEnough(figure[0], found->second, reference)) {
-            QFAIL(qPrintable(QString("%1 is %2, R gives %3 by %4")
+        if (!closeEnough(figure[0], found->second, figure[1], figure[2])) {
+            QFAIL(qPrintable(QString("%1 is %2, the reference is %3 by %4")
                                  .arg(figure[0]).arg(found->second, 0, 'g', 17).arg(figure[1], figure[2])));
         }
     }

@@ -244,8 +244,8 @@ void ReportTextTest::notesByTable_data()
     const QString caution = "Caution: 11% of cells with expected frequency less than 5.";
     const QString toFisher = "Fisher's exact test does not depend on expected frequencies.";
     const QString haldane = "A cell is 0, so both ratios add 0.5 to every count (Haldane-Anscombe).";
-    const QString twoByTwo = "2 x 2 table";
-    const QString agreement = "Agreement of rows and columns";
+    const QString twoByTwo = "Risk";
+    const QString agreement = "Agreement";
     QTest::newRow("2 x 2, large counts") << "10,20;30,40" << QStringList{twoByTwo, agreement}
         << QStringList{warning, toFisher, haldane};
     QTest::newRow("2 x 2, small counts") << "3,2;1,4" << QStringList{warning, toFisher, twoByTwo}

@@ -27,8 +27,9 @@ enum class FigureScope {
 
 // Where a figure stands in the readable report: nowhere, in a sentence
 // under the cell grids, in a grid of its own (cell figures), or on a
-// labelled line of a section.
-enum class ReportSection { none, worded, cells, tests, measures, twoByTwo, agreement };
+// labelled line of a section: the tests, then the measures grouped as the
+// Analysis window groups them.
+enum class ReportSection { none, worded, cells, tests, nominal, ordinal, agreement, risk };
 
 // How a value is written in the readable report.
 enum class FigureForm {
@@ -82,6 +83,11 @@ struct Figure {
     std::string_view after = {};
     std::size_t width = 0;  // least width of the words and value, padded on the right
     std::string_view words = {};  // FigureForm::text: the words it can be, for the manual
+    // Why the value can be undefined (not-a-number), said in its place on a
+    // new line, whose continued figures are then left out: "no pair of cases
+    // is untied on both variables". The name-value report leaves out every
+    // undefined value.
+    std::string_view undefined = {};
     FigureValue (*value)(const FigureSource&) = nullptr;  // every scope but eachCell
     // A cell figure: its value, the name of its view of the cells (empty:
     // not offered as one) and what that view shows in the totals, and the

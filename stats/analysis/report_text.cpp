@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -129,7 +130,7 @@ void addCellGrid(std::string& out, const Figure& figure, const Analysis& a)
 const std::vector<const Figure*>& sectionFigures(ReportSection section)
 {
     static const auto bySection = [] {
-        std::array<std::vector<const Figure*>, static_cast<std::size_t>(ReportSection::agreement) + 1> lists;
+        std::array<std::vector<const Figure*>, static_cast<std::size_t>(ReportSection::risk) + 1> lists;
         for (const Figure& figure : figures())
             lists[static_cast<std::size_t>(figure.section)].push_back(&figure);
         return lists;
@@ -200,10 +201,11 @@ struct Section {
 const Section kSections[] = {
     {ReportSection::tests, "Tests", addSmallFrequencyNotice,
      [](std::string& out, const Analysis&, const FisherOutcome& fisher) { addFisherLine(out, fisher); }},
-    {ReportSection::measures, "Measures", nullptr, nullptr},
-    {ReportSection::twoByTwo, "2 x 2 table", nullptr,
+    {ReportSection::nominal, "Nominal", nullptr, nullptr},
+    {ReportSection::ordinal, "Ordered categories", nullptr, nullptr},
+    {ReportSection::agreement, "Agreement", nullptr, nullptr},
+    {ReportSection::risk, "Risk", nullptr,
      [](std::string& out, const Analysis& a, const FisherOutcome&) { addTwoByTwoNotes(out, a); }},
-    {ReportSection::agreement, "Agreement of rows and columns", nullptr, nullptr},
 };
 
 // A figure's words and value: a new line starts with its label in the
@@ -235,13 +237,23 @@ void addFigure(std::string& out, const Figure& figure, const FigureValue& value)
     pad(out, figure.width, out.size() - start);
 }
 
+// "Gamma                       undefined: no pair of cases is untied on
+// both variables", one sentence in place of the line's figures.
+void addUndefinedFigure(std::string& out, const Figure& figure)
+{
+    out.append(figure.label);
+    pad(out, kLabelWidth, figure.label.size());
+    out.append("undefined: ").append(figure.undefined);
+}
+
 void addSection(std::string& out, const Section& section, const Analysis& a, const FisherOutcome& fisher)
 {
     const FisherResult* result = std::get_if<FisherResult>(&fisher);
     bool any = false;
+    bool lineUndefined = false;  // the line's first figure is undefined: its reason stands for the rest
     for (const Figure* shown : sectionFigures(section.section)) {
         const Figure& figure = *shown;
-        if (!figureApplies(figure, a, result))
+        if (!figureApplies(figure, a, result) || (lineUndefined && figure.join != FigureJoin::newLine))
             continue;
         if (!any) {
             out.append("\n").append(section.title).append("\n");
@@ -251,7 +263,13 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
         } else if (figure.join == FigureJoin::newLine) {
             out.append("\n");
         }
-        addFigure(out, figure, figure.value({a, result}));
+        const FigureValue value = figure.value({a, result});
+        lineUndefined = figure.join == FigureJoin::newLine && !figure.undefined.empty() && value.text.empty()
+            && std::isnan(value.number);
+        if (lineUndefined)
+            addUndefinedFigure(out, figure);
+        else
+            addFigure(out, figure, value);
     }
     if (!any)
         return;

@@ -3,6 +3,8 @@
 #include "stats/analysis/figures.h"
 #include "stats/analysis/report_format.h"
 
+#include <cmath>
+
 namespace {
 
 void addLine(std::string& out, std::string_view name, std::string_view value)
@@ -32,10 +34,15 @@ std::string reportTsv(const Analysis& a, const FisherOutcome& fisher)
     for (const Figure& figure : figures()) {
         if (figure.name.empty() || !figureApplies(figure, a, result))
             continue;
-        if (figure.scope == FigureScope::eachCell)
+        if (figure.scope == FigureScope::eachCell) {
             addCells(out, figure, a);
-        else
-            addLine(out, figure.name, valueText(figure.value({a, result})));
+            continue;
+        }
+        // An undefined value is left out, as a figure that does not apply.
+        const FigureValue value = figure.value({a, result});
+        if (value.text.empty() && std::isnan(value.number))
+            continue;
+        addLine(out, figure.name, valueText(value));
     }
     return out;
 }
