@@ -5,6 +5,7 @@
 #include "stats/numeric/distributions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -32,6 +33,7 @@ void fillCells(Analysis& a, const ChiSquareCells& chiSquare)
             const double d = observed - cell.expected;
             cell.pearsonResidual = d / std::sqrt(cell.expected);
             cell.adjustedResidual = d / std::sqrt(cell.expected * rowRest * colRest);
+            cell.adjustedResidualP = normalTwoSidedP(cell.adjustedResidual);
             cell.rowPercent = 100.0 * observed / static_cast<double>(t.row[r]);
             cell.columnPercent = 100.0 * observed / static_cast<double>(t.col[c]);
             cell.totalPercent = 100.0 * observed / n;
@@ -43,6 +45,26 @@ void fillCells(Analysis& a, const ChiSquareCells& chiSquare)
                 a.maxResidualColumn = c;
             }
         }
+    }
+}
+
+// Holm's step-down adjustment of the cells' residual p-values: the k-th
+// smallest of m is multiplied by m - k + 1, and no adjusted p is below the
+// one before it in that order.
+void adjustByHolm(Analysis& a)
+{
+    std::array<CellFigures*, kGridRows * kGridColumns> order{};
+    std::size_t m = 0;
+    for (std::int64_t r = 1; r <= a.table.nr; ++r)
+        for (std::int64_t c = 1; c <= a.table.nc; ++c)
+            order[m++] = &a.cells[r][c];
+    // Stable, so that cells of equal p keep the table's order.
+    std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(m),
+                     [](const CellFigures* x, const CellFigures* y) { return x->adjustedResidualP < y->adjustedResidualP; });
+    double running = 0.0;
+    for (std::size_t k = 0; k < m; ++k) {
+        running = std::max(running, std::min(1.0, static_cast<double>(m - k) * order[k]->adjustedResidualP));
+        order[k]->adjustedResidualHolmP = running;
     }
 }
 
@@ -80,6 +102,8 @@ Analysis analyseTable(const FrequencyTable& table)
     ChiSquareCells chiSquare;
     a.shown = computeStatistics(table, a.total, chiSquare);
     fillCells(a, chiSquare);
+    adjustByHolm(a);
+    a.columnLetters = compareColumns(table);
 
     // The result lines keep the series they print their p from, which stops
     // at .9999 (10 10 / 10 10 reads p = .9999 there); every p of the report

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stats/analysis/column_comparison.h"
 #include "stats/calculation/undefined_reason.h"
 #include "stats/calculation/frequency_table.h"
 #include "stats/calculation/statistics.h"
@@ -18,6 +19,8 @@ struct CellFigures {
     double contribution = 0.0;      // (O - E)^2 / E, the cell's share of chi-square
     double pearsonResidual = 0.0;   // (O - E) / sqrt(E)
     double adjustedResidual = 0.0;  // (O - E) / sqrt(E (1 - row share)(1 - column share)), Haberman
+    double adjustedResidualP = 0.0;      // its two-sided normal p
+    double adjustedResidualHolmP = 0.0;  // the same, Holm-adjusted over all cells
     double rowPercent = 0.0;
     double columnPercent = 0.0;
     double totalPercent = 0.0;
@@ -70,6 +73,10 @@ struct Analysis {
     double maxAbsAdjustedResidual = 0.0;
     std::int64_t maxResidualRow = 0;  // the first cell where it is reached
     std::int64_t maxResidualColumn = 0;
+
+    ColumnLetters columnLetters;  // which columns' proportions differ, row by row
+
+    Interval cramersVInterval;  // 95%, from the noncentral chi-square distribution
 
     double pearsonP = 0.0;           // the accurate upper tail of shown.chi2 on shown.df
     ChiSquaredTest likelihoodRatio;  // G-squared

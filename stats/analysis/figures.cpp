@@ -1,6 +1,7 @@
 #include "stats/analysis/figures.h"
 
 #include "stats/analysis/report_format.h"
+#include "stats/analysis/summary_sentence.h"
 #include "stats/calculation/conversions.h"
 
 namespace {
@@ -31,8 +32,34 @@ void largestResidualSentence(std::string& out, const Analysis& a)
         .append(std::to_string(a.maxResidualColumn)).append(")");
 }
 
+void columnLetters(std::string& out, const Analysis& a, std::int64_t r, std::int64_t c)
+{
+    out.push_back(' ');
+    appendLetters(out, a.columnLetters.letters[r][c]);
+}
+
+void columnLettersSentence(std::string& out, const Analysis&)
+{
+    out.append("Cells of a row that share a letter do not differ (z-tests, Bonferroni within the row, .05)");
+}
+
+void holmSentence(std::string& out, const Analysis& a)
+{
+    std::int64_t below = 0;
+    for (std::int64_t r = 1; r <= a.table.nr; ++r)
+        for (std::int64_t c = 1; c <= a.table.nc; ++c)
+            below += a.cells[r][c].adjustedResidualHolmP < 0.05 ? 1 : 0;
+    out.append("Cells below .05 after Holm's adjustment over all ")
+        .append(std::to_string(a.table.nr * a.table.nc)).append(" cells: ").append(std::to_string(below));
+}
+
 // Grouped by scope, each group in the order its figures are read.
 const Figure kFigures[] = {
+    {.name = "summary", .scope = anyTable, .section = ReportSection::summary, .label = "Summary: ", .form = text,
+     .words = "the result in a sentence for a paper",
+     .value = [](const FigureSource& s) -> FigureValue {
+         return summarySentence(s.analysis, s.outcome, SentenceMarkup::plain);
+     }},
     {.name = "pearson_chi2", .scope = anyTable, .section = ReportSection::tests, .label = "Pearson chi-square",
      .value = [](const FigureSource& s) -> FigureValue { return table(s).shown.chi2; }},
     {.name = "pearson_df", .scope = anyTable, .section = ReportSection::tests, .label = "df = ", .join = column,
@@ -78,13 +105,23 @@ const Figure kFigures[] = {
      .label = "Adjusted standardized residuals", .decimals = 2,
      .cellValue = &CellFigures::adjustedResidual, .viewLabel = "Adjusted residual",
      .summary = largestResidualSentence},
+    {.name = "adj_residual_p", .scope = eachCell, .section = ReportSection::cells,
+     .label = "Two-sided p of the adjusted residuals", .form = probability,
+     .cellValue = &CellFigures::adjustedResidualP, .viewLabel = "Residual p"},
+    {.name = "adj_residual_p_holm", .scope = eachCell, .section = ReportSection::cells,
+     .label = "The same p, Holm-adjusted over all cells", .form = probability,
+     .cellValue = &CellFigures::adjustedResidualHolmP, .viewLabel = "Residual p, Holm-adjusted",
+     .summary = holmSentence},
+    {.scope = eachCell, .section = ReportSection::cells, .label = "Column % with columns compared in each row",
+     .decimals = 1, .cellValue = &CellFigures::columnPercent, .cellWords = columnLetters,
+     .viewLabel = "Compare columns", .total = CellTotal::columnShare, .summary = columnLettersSentence},
 
     // The readable report states the test on a line of its own, which also
     // tells of a test still being computed.
     {.name = "fisher_p", .scope = fisher, .value = [](const FigureSource& s) -> FigureValue { return fisherOf(s).p; }},
     {.name = "fisher_method", .scope = fisher, .form = text, .words = "exact or monte-carlo",
      .value = [](const FigureSource& s) -> FigureValue {
-         return std::string_view(fisherOf(s).method == FisherMethod::monteCarlo ? "monte-carlo" : "exact");
+         return std::string(fisherOf(s).method == FisherMethod::monteCarlo ? "monte-carlo" : "exact");
      }},
     {.name = "fisher_p_low", .scope = monteCarlo,
      .value = [](const FigureSource& s) -> FigureValue { return fisherOf(s).pLow; }},
@@ -153,6 +190,9 @@ void appendFigureText(std::string& out, const Figure& figure, const FigureValue&
         return;
     case pValue:
         out.append(pClause(value.number));
+        return;
+    case probability:
+        out.append(probabilityText(value.number));
         return;
     case text:
         out.append(value.text);

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The table of figures: every figure of the full report declared once, with
 // its name for programs, its place and words in the readable report, the
@@ -28,8 +29,9 @@ enum class FigureScope {
 // Where a figure stands in the readable report: nowhere, in a sentence
 // under the cell grids, in a grid of its own (cell figures), or on a
 // labelled line of a section: the tests, then the measures grouped as the
-// Analysis window groups them.
-enum class ReportSection { none, worded, cells, tests, nominal, ordinal, agreement, risk };
+// Analysis window groups them; or in the sentence that opens the report.
+// The summary sentence opens the report.
+enum class ReportSection { none, summary, worded, cells, tests, nominal, ordinal, agreement, risk };
 
 // How a value is written in the readable report.
 enum class FigureForm {
@@ -38,6 +40,7 @@ enum class FigureForm {
     fraction,  // without the zero before the point: ".473", `decimals` decimals
     ratio,     // four significant digits: "6.000", "0.0002501"
     pValue,    // as a clause: "p = .0123", "p < .0001 (3.2e-12)"
+    probability,  // without a verdict: ".0123", "3.2e-12"
     text,      // a word, not a number
 };
 
@@ -55,18 +58,20 @@ enum class FigureJoin { newLine, column, inLine };
 // figures it totals.
 enum class CellTotal { none, count, rowShare, columnShare, tableShare, sum };
 
-// A figure's value: a number, or a word where it says how it was found.
+// A figure's value: a number, or words where it says how it was found or
+// sums the analysis up.
 struct FigureValue {
     FigureValue(double value) : number(value) {}
-    FigureValue(std::string_view word) : text(word) {}
+    FigureValue(std::string words) : text(std::move(words)) {}
     double number = std::nan("");
-    std::string_view text;
+    std::string text;
 };
 
 // What the figures are read from.
 struct FigureSource {
     const Analysis& analysis;
     const FisherResult* fisher;  // nothing while the test has no result
+    const FisherOutcome& outcome;  // the test's state, with or without a result
 };
 
 struct Figure {
@@ -93,6 +98,8 @@ struct Figure {
     // not offered as one) and what that view shows in the totals, and the
     // sentence under its grid, if any.
     double CellFigures::*cellValue = nullptr;
+    // Words after each cell's value in its grid and view: " ab".
+    void (*cellWords)(std::string& out, const Analysis&, std::int64_t row, std::int64_t column) = nullptr;
     std::string_view viewLabel = {};
     CellTotal total = CellTotal::none;
     void (*summary)(std::string& out, const Analysis&) = nullptr;

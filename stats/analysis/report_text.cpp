@@ -113,7 +113,9 @@ void addCellGrid(std::string& out, const Figure& figure, const Analysis& a)
     Grid grid(a.table.nr, a.table.nc, false);
     for (std::int64_t r = 1; r <= a.table.nr; ++r) {
         for (std::int64_t c = 1; c <= a.table.nc; ++c) {
-            appendFixed(grid.texts(), a.cells[r][c].*figure.cellValue, figure.decimals);
+            appendFigureText(grid.texts(), figure, a.cells[r][c].*figure.cellValue);
+            if (figure.cellWords)
+                figure.cellWords(grid.texts(), a, r, c);
             grid.endCell();
         }
     }
@@ -263,7 +265,7 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
         } else if (figure.join == FigureJoin::newLine) {
             out.append("\n");
         }
-        const FigureValue value = figure.value({a, result});
+        const FigureValue value = figure.value({a, result, fisher});
         lineUndefined = figure.join == FigureJoin::newLine && !figure.undefined.empty() && value.text.empty()
             && std::isnan(value.number);
         if (lineUndefined)
@@ -280,12 +282,27 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
 
 } // namespace
 
-std::string reportText(const Analysis& a, const FisherOutcome& fisher)
+// The sentence that sums the result up, for a table whose statistics are
+// defined.
+void addSummary(std::string& out, const Analysis& a, const FisherOutcome& fisher)
+{
+    const FisherResult* result = std::get_if<FisherResult>(&fisher);
+    for (const Figure* figure : sectionFigures(ReportSection::summary)) {
+        if (!figureApplies(*figure, a, result))
+            continue;
+        out.append(figure->label);
+        appendFigureText(out, *figure, figure->value({a, result, fisher}));
+        out.append("\n\n");
+    }
+}
+
+std::string reportText(const Analysis& a, const FisherOutcome& fisher, const ReportParts& parts)
 {
     std::string out;
     out.reserve(8192);
     if (a.undefined.cause == UndefinedCause::badShape)
         return *undefinedSentence(a.undefined) + "\n";
+    addSummary(out, a, fisher);
     addObserved(out, a);
     if (const auto sentence = undefinedSentence(a.undefined)) {
         out.append("\n").append(*sentence).append("\n");
@@ -293,6 +310,7 @@ std::string reportText(const Analysis& a, const FisherOutcome& fisher)
     }
     addCellSections(out, a);
     for (const Section& section : kSections)
-        addSection(out, section, a, fisher);
+        if (parts.orderedCategories || section.section != ReportSection::ordinal)
+            addSection(out, section, a, fisher);
     return out;
 }

@@ -5,10 +5,18 @@
 
 #include <string>
 
+// What a reader may leave out of the report.
+struct ReportParts {
+    // The measures for ordered categories, which mean something only where
+    // the grid's order is the order of both variables.
+    bool orderedCategories = true;
+};
+
 // The readable full report, aligned and labelled, lines ended by '\n': the
-// table with its totals, then expected counts, contributions to chi-square,
-// adjusted residuals, the tests, the measures, and the parts for 2 x 2 and
-// square tables. For a table whose statistics are undefined: the table and
-// the sentence that says why (only the sentence for a table of a shape no
-// grid holds).
-std::string reportText(const Analysis& analysis, const FisherOutcome& fisher);
+// summary sentence, the table with its totals, then the cell grids (expected
+// counts, contributions to chi-square, residuals and their p, columns
+// compared), the tests, and the measures grouped as nominal, for ordered
+// categories, of agreement (square tables) and of risk (2 x 2). For a table
+// whose statistics are undefined: the table and the sentence that says why
+// (only the sentence for a table of a shape no grid holds).
+std::string reportText(const Analysis& analysis, const FisherOutcome& fisher, const ReportParts& parts = {});

@@ -39,7 +39,7 @@ std::string reportTsv(const Analysis& a, const FisherOutcome& fisher)
             continue;
         }
         // An undefined value is left out, as a figure that does not apply.
-        const FigureValue value = figure.value({a, result});
+        const FigureValue value = figure.value({a, result, fisher});
         if (value.text.empty() && std::isnan(value.number))
             continue;
         addLine(out, figure.name, valueText(value));

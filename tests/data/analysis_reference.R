@@ -35,7 +35,9 @@ cell_figures <- c(
   contribution = "chisq.test(x, correct = FALSE)$residuals^2",
   row_percent = "100 * prop.table(x, 1)",
   column_percent = "100 * prop.table(x, 2)",
-  total_percent = "100 * prop.table(x)"
+  total_percent = "100 * prop.table(x)",
+  adj_residual_p = "2 * pnorm(-abs(chisq.test(x, correct = FALSE)$stdres))",
+  adj_residual_p_holm = "matrix(p.adjust(2 * pnorm(-abs(chisq.test(x, correct = FALSE)$stdres)), \"holm\"), nrow(x))"
 )
 two_by_two_figures <- c(
   yates_chi2 = "unname(chisq.test(x)$statistic)",
@@ -123,6 +125,7 @@ cat("# with ", R.version.string, ".\n", sep = "")
 cat("# table<TAB>case<TAB>counts (rows separated by ';', cells by ',')\n")
 cat("# figure<TAB>case<TAB>name<TAB>value (17 significant digits)<TAB>R expression, x the case's table\n")
 cat("# tail<TAB>statistic<TAB>df<TAB>upper tail<TAB>R expression\n")
+cat("# columnpair<TAB>case<TAB>row<TAB>column<TAB>column<TAB>Bonferroni-adjusted p<TAB>R expression\n")
 out <- function(...) cat(paste(..., sep = "\t"), "\n", sep = "")
 value <- function(expr, x) sprintf("%.17g", eval(parse(text = expr), list(x = x)))
 for (name in names(cases)) {
@@ -140,6 +143,21 @@ for (name in names(cases)) {
       }
     }
   })
+}
+
+# Each row's column proportions compared pairwise: the two-sided z-test of
+# two proportions is prop.test's uncorrected chi-square test; Bonferroni
+# over the row's pairs. Two proportions both 0 or both 1 do not differ
+# (prop.test gives NaN for them).
+for (name in names(cases)) {
+  x <- cases[[name]]
+  pairs <- choose(ncol(x), 2)
+  for (r in seq_len(nrow(x))) for (i in 1:(ncol(x) - 1)) for (j in (i + 1):ncol(x)) {
+    expr <- sprintf(paste0("min(1, %d * prop.test(c(x[%d, %d], x[%d, %d]), colSums(x)[c(%d, %d)], ",
+                           "correct = FALSE)$p.value)"), pairs, r, i, r, j, i, j)
+    p <- suppressWarnings(eval(parse(text = expr), list(x = x)))
+    out("columnpair", name, r, i, j, sprintf("%.17g", if (is.nan(p)) 1 else p), expr)
+  }
 }
 
 # The chi-squared upper tail alone, down to 1e-300 and for df up to 81.
