@@ -3,6 +3,7 @@
 #include "platform/qt_control.h"
 #include "platform/qt_layout.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 
@@ -15,6 +16,16 @@ public:
     void OnChange(std::function<void(int)> handler) override
     {
         QObject::connect(widget_, &QComboBox::currentIndexChanged, widget_, std::move(handler));
+    }
+};
+
+class QtCheckBox : public QtControl<CheckBox, QCheckBox> {
+public:
+    using QtControl::QtControl;
+    bool Checked() const override { return widget_->isChecked(); }
+    void OnChange(std::function<void(bool)> handler) override
+    {
+        QObject::connect(widget_, &QCheckBox::toggled, widget_, std::move(handler));
     }
 };
 
@@ -33,4 +44,11 @@ Choice& LayoutBox::AddChoice(const ChoiceLayout& layout)
     target_->add(caption, 0);
     target_->add(list, 0);
     return keep(std::make_unique<QtChoice>(layout.name, list, target_->content));
+}
+
+CheckBox& LayoutBox::AddCheckBox(const CheckBoxLayout& layout)
+{
+    auto* box = new QCheckBox(QString::fromUtf8(layout.label));
+    target_->add(box, 0);
+    return keep(std::make_unique<QtCheckBox>(layout.name, box, target_->content));
 }

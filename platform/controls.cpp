@@ -203,16 +203,6 @@ private:
     QTimer* timer_;  // owned by the window
 };
 
-class QtPushButton : public QtControl<PushButton, QPushButton> {
-public:
-    using QtControl::QtControl;
-    void OnAction(std::function<void()> handler) override
-    {
-        QObject::connect(widget_, &QPushButton::clicked, widget_, std::move(handler));
-    }
-    void Press() override { widget_->click(); }
-};
-
 class CanvasWidget : public QWidget {
 public:
     using QWidget::QWidget;

@@ -63,10 +63,22 @@ Label& LayoutBox::AddNote(const NoteLayout& layout, int stretch)
     target_->add(label, stretch);
     label->setFont(toQFont(layout.font));
     label->setWordWrap(layout.wraps);
+    label->setTextFormat(layout.html ? Qt::RichText : Qt::PlainText);
+    if (layout.selectable)
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, toQColor(layout.textColor));
     label->setPalette(palette);
     return keep(std::make_unique<QtNote>(layout.name, label, target_->content));
+}
+
+PushButton& LayoutBox::AddButton(const ButtonLayout& layout)
+{
+    auto* button = new QPushButton(QString::fromUtf8(layout.caption));
+    // Neither default nor cancel button: Enter and Escape press nothing.
+    button->setAutoDefault(false);
+    target_->add(button, 0);
+    return keep(std::make_unique<QtPushButton>(layout.name, button, target_->content));
 }
 
 void LayoutBox::AddStretch(int stretch)

@@ -13,18 +13,36 @@
 // builds its boxes once, in its constructor; the controls are found by name
 // like any other.
 
+class CheckBox;
 class Choice;
 class PlotView;
 class TableView;
 class TextView;
 
-// A line of text; it wraps at the box's width when `wraps` is set.
+// A line of text; it wraps at the box's width when `wraps` is set. Its text
+// is shown as it stands, or as an HTML fragment (italics, Greek letters)
+// when `html` is set; `selectable` lets the user select and copy it.
 struct NoteLayout {
     const char* name;
     const char* text;
     Font font{};
     Rgb textColor = 0x000000;
     bool wraps = false;
+    bool html = false;
+    bool selectable = false;
+};
+
+// A push button sized to its caption; '&' marks the letter that Alt presses.
+struct ButtonLayout {
+    const char* name;
+    const char* caption;
+};
+
+// A box the user ticks, with its label beside it, which also names it for
+// screen readers.
+struct CheckBoxLayout {
+    const char* name;
+    const char* label;
 };
 
 // A drop-down list with its label in front, which also names it for screen
@@ -77,6 +95,8 @@ public:
     LayoutBox AddPanel(const char* name, Direction direction, int stretch = 0);
     Label& AddNote(const NoteLayout& layout, int stretch = 0);
     Choice& AddChoice(const ChoiceLayout& layout);
+    CheckBox& AddCheckBox(const CheckBoxLayout& layout);
+    PushButton& AddButton(const ButtonLayout& layout);
     TableView& AddTableView(const TableViewLayout& layout, int stretch = 0);
     TextView& AddTextView(const TextViewLayout& layout, int stretch = 0);
     PlotView& AddPlotView(const PlotViewLayout& layout, int stretch = 0);

@@ -5,6 +5,7 @@
 
 #include "platform/controls.h"
 
+#include <QPushButton>
 #include <QWidget>
 
 #include <string>
@@ -33,4 +34,15 @@ protected:
     std::string name_;
     W* widget_;  // owned by its parent widget
     QWidget* content_;
+};
+
+// A push button, placed at a frame or by a layout.
+class QtPushButton : public QtControl<PushButton, QPushButton> {
+public:
+    using QtControl::QtControl;
+    void OnAction(std::function<void()> handler) override
+    {
+        QObject::connect(widget_, &QPushButton::clicked, widget_, std::move(handler));
+    }
+    void Press() override { widget_->click(); }
 };

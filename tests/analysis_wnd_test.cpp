@@ -1,6 +1,7 @@
 #include "app/tabulon_app.h"
 #include "stats/plot/mosaic.h"
 #include "stats/analysis/report_text.h"
+#include "stats/analysis/summary_sentence.h"
 #include "table_text.h"
 #include "window_fixture.h"
 #include "windows/analysis_wnd.h"
@@ -60,11 +61,12 @@ QStringList shownRow(int row)
     return texts;
 }
 
-// The report without its Fisher line, which depends on the test's progress.
+// The report without its Fisher line and summary, which depend on the
+// test's progress.
 QString withoutFisher(const QString& text)
 {
     QStringList lines = text.split('\n');
-    lines.removeIf([](const QString& line) { return line.startsWith("Fisher's exact test"); });
+    lines.removeIf([](const QString& line) { return line.startsWith("Fisher's exact test") || line.startsWith("Summary: "); });
     return lines.join('\n');
 }
 
@@ -85,6 +87,8 @@ private slots:
     void followsTheMainWindow();
     void cellViews_data();
     void cellViews();
+    void marksFollowTheChosenAdjustment();
+    void summaryCopiesAsTextAndHtml();
     void reportIsTheEngines_data();
     void reportIsTheEngines();
     void plotShowsTheTableAndSaysSoInWords();
@@ -224,6 +228,13 @@ void AnalysisWndTest::cellViews_data()
                                   << QStringList{"Total", "10.000", "10.000", "20.000"};
     QTest::newRow("adjusted residual") << 6 << QStringList{"1", "4.47 \u25B2", "-4.47 \u25BC", ""}
                                        << QStringList{"Total", "", "", ""};
+    QTest::newRow("residual p") << 7 << QStringList{"1", "7.7e-06 \u25B2", "7.7e-06 \u25BC", ""}
+                                << QStringList{"Total", "", "", ""};
+    QTest::newRow("residual p, Holm") << 8 << QStringList{"1", "3.1e-05 \u25B2", "3.1e-05 \u25BC", ""}
+                                      << QStringList{"Total", "", "", ""};
+    // Row 1 holds 75% of column 1 and 25% of column 2: they differ.
+    QTest::newRow("compare columns") << 9 << QStringList{"1", "75.0 a \u25B2", "25.0 b \u25BC", "50.0"}
+                                     << QStringList{"Total", "100.0", "100.0", "100.0"};
 }
 
 void AnalysisWndTest::cellViews()
@@ -248,6 +259,46 @@ void AnalysisWndTest::cellViews()
     QVERIFY(fewer->data(Qt::AccessibleDescriptionRole).toString().endsWith(", fewer cases than expected"));
     QCOMPARE(cellTable()->item(2, 2)->data(Qt::AccessibleTextRole).toString(), QString("Grand total"));
     selector->setCurrentIndex(0);
+}
+
+// Row 1's cells in columns 2 and 3 have residual p of .018 and .010 on
+// their own, but not after Holm's adjustment over the nine cells.
+void AnalysisWndTest::marksFollowTheChosenAdjustment()
+{
+    calculate("30,10,5;10,25,15;12,12,12");
+    openAnalysis();
+    auto* marks = child<QComboBox>(analysis(), "cellMarks");
+    auto* legend = child<QLabel>(analysis(), "legend");
+    QCOMPARE(marks->currentText(), QString("Holm-adjusted p < .05"));
+    QCOMPARE(shownRow(0), (QStringList{"1", "30 \u25B2", "10", "5", "45"}));
+    QVERIFY(legend->text().endsWith("its p below .05 after Holm's adjustment over all cells)."));
+    marks->setCurrentIndex(1);
+    QCOMPARE(shownRow(0), (QStringList{"1", "30 \u25B2", "10 \u25BC", "5 \u25BC", "45"}));
+    QVERIFY(legend->text().endsWith("its own p below .05, not adjusted for the number of cells)."));
+    marks->setCurrentIndex(0);
+}
+
+// The sentence for a paper stands above the table, and copies as plain
+// text and as HTML with the Greek chi and italics; a table without
+// statistics has none.
+void AnalysisWndTest::summaryCopiesAsTextAndHtml()
+{
+    calculate(kDiagonal);
+    openAnalysis();
+    const Analysis engine = analysisOf(kDiagonal.toStdString());
+    auto* shown = child<QLabel>(analysis(), "summary");
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->text(), QString::fromStdString(summarySentence(engine, FisherNotComputed{}, SentenceMarkup::html)));
+    QVERIFY(shown->text().startsWith("\u03C7<sup>2</sup>(1, <i>N</i> = 80) = 20.00, <i>p</i> &lt; .001, "));
+    QTest::mouseClick(child<QPushButton>(analysis(), "copySummary"), Qt::LeftButton);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QCOMPARE(copied->text(), QString::fromStdString(summarySentence(engine, FisherNotComputed{}, SentenceMarkup::plain)));
+    QVERIFY(copied->text().startsWith("chi-square(1, N = 80) = 20.00, p < .001, Cramer's V = .50 ["));
+    QCOMPARE(copied->html(), shown->text());
+
+    calculate("5,5;0,0");
+    QVERIFY(!shown->isVisible());
+    QVERIFY(!child<QPushButton>(analysis(), "copySummary")->isVisible());
 }
 
 void AnalysisWndTest::reportIsTheEngines_data()
@@ -304,7 +355,7 @@ void AnalysisWndTest::namedForScreenReadersAndReachedByTab()
 {
     calculate(kDiagonal);
     openAnalysis();
-    const QStringList order{"cellView", "cells", "plot", "report"};
+    const QStringList order{"copySummary", "cellView", "cellMarks", "cells", "ordered", "plot", "report"};
     child<QWidget>(analysis(), order.first())->setFocus();
     for (qsizetype i = 1; i <= order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -382,7 +433,8 @@ void AnalysisWndTest::copyPutsEveryFormatInOneEntry()
     QVERIFY(html.contains("<b>Row %</b>"));
     QVERIFY(html.contains("<td align=\"right\" bgcolor=\"#D1E5F0\">75.0 \u25B2</td>"));
     QVERIFY(html.contains("<td align=\"right\" bgcolor=\"#EEEEEE\"><b>100.0</b></td>"));
-    QVERIFY(html.contains("<pre>Observed counts\n"));
+    QVERIFY(html.contains("<pre>Summary: chi-square(1, N = 80) = 20.00, p &lt; .001, "));
+    QVERIFY(html.contains("\n\nObserved counts\n"));
 
     QImage image;
     QVERIFY(image.loadFromData(copied->data("image/png"), "PNG"));

@@ -71,8 +71,13 @@ std::string cellText(const Analysis& a, const Figure* figure, std::int64_t r, st
         return std::to_string(count);
     if (a.undefined.cause != UndefinedCause::none)
         return fixedText(std::nan(""), 0);
-    if (!total)
-        return fixedText(a.cells[r][c].*figure->cellValue, figure->decimals);
+    if (!total) {
+        std::string text;
+        appendFigureText(text, *figure, a.cells[r][c].*figure->cellValue);
+        if (figure->cellWords)
+            figure->cellWords(text, a, r, c);
+        return text;
+    }
     if (figure->total == CellTotal::none)
         return {};
     return fixedText(totalFigure(a, *figure, count, r, c), figure->decimals);
@@ -113,7 +118,21 @@ std::string widestCellFigure()
     return std::to_string(kLargestCount) + ".99 " + kMoreMark;
 }
 
-TableContent cellTable(const Analysis& a, std::size_t view)
+std::vector<std::string> cellMarkNames()
+{
+    return {"Holm-adjusted p < .05", "Unadjusted p < .05"};
+}
+
+std::string cellMarkLegend(CellMarks marks)
+{
+    const std::string which = marks == CellMarks::holmAdjusted
+        ? "its p below .05 after Holm's adjustment over all cells"
+        : "its own p below .05, not adjusted for the number of cells";
+    return std::string(kMoreMark) + " blue: more cases than expected, " + kFewerMark
+        + " red: fewer (the adjusted residual, " + which + ").";
+}
+
+TableContent cellTable(const Analysis& a, std::size_t view, CellMarks marks)
 {
     const FrequencyTable& t = a.table;
     const std::vector<const Figure*> shown = viewFigures();
@@ -131,9 +150,12 @@ TableContent cellTable(const Analysis& a, std::size_t view)
             cell.total = r > t.nr || c > t.nc;
             cell.accessibleName = accessibleCellName(t, r, c);
             cell.accessibleDescription = cell.text;
-            const double residual = cell.total || !marked ? 0.0 : a.cells[r][c].adjustedResidual;
-            if (std::fabs(residual) > kNotableResidual) {
-                const bool more = residual > 0.0;
+            const CellFigures* figures = cell.total || !marked ? nullptr : &a.cells[r][c];
+            const double p = !figures ? 1.0
+                : marks == CellMarks::holmAdjusted ? figures->adjustedResidualHolmP
+                                                    : figures->adjustedResidualP;
+            if (p < kNotableP) {
+                const bool more = figures->adjustedResidual > 0.0;
                 cell.mark = more ? kMoreMark : kFewerMark;
                 cell.background = more ? kMoreBackground : kFewerBackground;
                 cell.accessibleDescription += more ? ", more cases than expected" : ", fewer cases than expected";

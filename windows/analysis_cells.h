@@ -11,9 +11,18 @@
 // offers it: the counts, then each cell figure that has a view.
 std::vector<std::string> cellViewNames();
 
-// Cells whose adjusted residual exceeds this in size are marked, by colour
-// and by a sign: the two-sided 5% point of the normal distribution.
-inline constexpr double kNotableResidual = 1.96;
+// Which p of a cell's adjusted residual decides whether it is marked, by
+// colour and by a sign: Holm's, adjusted over all cells (the default, as a
+// table of many cells holds some notable ones by chance), or the cell's own.
+enum class CellMarks { holmAdjusted, unadjusted };
+
+// Cells whose p is below this are marked.
+inline constexpr double kNotableP = 0.05;
+
+// The choices of marks, in CellMarks order, and the legend under the table
+// for each.
+std::vector<std::string> cellMarkNames();
+std::string cellMarkLegend(CellMarks marks);
 
 // The heading of the totals' row and column.
 inline constexpr const char* kTotalHeading = "Total";
@@ -24,4 +33,4 @@ std::string widestCellFigure();
 // The table in one view (an index into cellViewNames), with its totals
 // where they mean something; cells whose adjusted residual is notable carry
 // a sign and a background.
-TableContent cellTable(const Analysis& analysis, std::size_t view);
+TableContent cellTable(const Analysis& analysis, std::size_t view, CellMarks marks);

@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/choice.h"
+#include "platform/controls.h"
 #include "platform/layout.h"
 #include "platform/plot_view.h"
 #include "platform/table_view.h"
@@ -31,11 +32,14 @@ const NoteLayout kHint{"hint",
                      "No table yet: type the counts in the main window and press Calculate, and its analysis "
                      "appears here.",
                      kInterface};
+// The sentence for a paper, with its Greek letter and italics, to be
+// selected or copied whole.
+const NoteLayout kSummary{.name = "summary", .text = "", .font = {FontFamily::System, 14, false}, .wraps = true,
+                          .html = true, .selectable = true};
+const ButtonLayout kCopySummary{"copySummary", "Copy &summary"};
 const NoteLayout kTableHeading{"tableHeading", "", {FontFamily::System, 13, true}};
-const NoteLayout kLegend{"legend",
-                       "\u25B2 blue: more cases than expected, \u25BC red: fewer (adjusted residual beyond "
-                       "\u00B11.96, p < .05).",
-                       kInterface, 0x000000, true};
+const NoteLayout kLegend{.name = "legend", .text = "", .font = kInterface, .wraps = true};
+const CheckBoxLayout kOrdered{"ordered", "Both variables are &ordered"};
 const PlotViewLayout kPlot{"plot", "Mosaic plot", {400, 300}};
 const TextViewLayout kReport{"report", "Report", {FontFamily::Courier, 13, false}, {600, 300}};
 
@@ -48,6 +52,11 @@ TableViewLayout cellsLayout()
 ChoiceLayout cellViewLayout()
 {
     return {"cellView", "Show in &cells:", cellViewNames()};
+}
+
+ChoiceLayout cellMarksLayout()
+{
+    return {"cellMarks", "&Mark cells:", cellMarkNames()};
 }
 
 } // namespace
@@ -81,22 +90,32 @@ void AnalysisWnd::CreateControls()
     LayoutBox results = window.AddPanel("results", Down, 1);
     results_ = &Find<Panel>("results");
 
+    LayoutBox summary = results.AddBox(Across);
+    summary_ = &summary.AddNote(kSummary, 1);
+    copySummary_ = &summary.AddButton(kCopySummary);
+    copySummary_->OnAction([this] { CopySummaryBtn_Action(); });
+
     LayoutBox top = results.AddBox(Across);
     tableHeading_ = &top.AddNote(kTableHeading);
     top.AddStretch();
     cellView_ = &top.AddChoice(cellViewLayout());
     cellView_->OnChange([this](int) { CellView_Change(); });
+    cellMarks_ = &top.AddChoice(cellMarksLayout());
+    cellMarks_->OnChange([this](int) { CellMarks_Change(); });
 
     LayoutBox table = results.AddBox(Across);
     const TableViewLayout cells = cellsLayout();
     cells_ = &table.AddTableView(cells);
     table.AddStretch();
-    results.AddNote(kLegend);
+    legend_ = &results.AddNote(kLegend);
+    legend_->SetText(cellMarkLegend(CellMarks::holmAdjusted));
 
+    ordered_ = &results.AddCheckBox(kOrdered);
+    ordered_->OnChange([this](bool) { Ordered_Change(); });
     LayoutBox bottom = results.AddBox(Across, 1);
     report_ = &bottom.AddTextView(kReport, 3);
     plot_ = &bottom.AddPlotView(kPlot, 2);
-    SetTabOrder({"cellView", cells.name, kPlot.name, kReport.name});
+    SetTabOrder({kCopySummary.name, "cellView", "cellMarks", cells.name, kOrdered.name, kPlot.name, kReport.name});
 }
 
 void AnalysisWnd::AddMenuHandlers()

@@ -4,20 +4,24 @@
 #include "platform/window.h"
 #include "stats/analysis/analysis.h"
 #include "stats/analysis/fisher_outcome.h"
+#include "stats/analysis/report_text.h"
 
 #include <optional>
 #include <string>
 
+class CheckBox;
 class Choice;
 class Panel;
+class PushButton;
 class PlotView;
 class TableView;
 class TextView;
 struct TableChanged;
 struct TableContent;
 
-// The table behind the main window's results: its cells in a chosen view
-// with notable ones marked, the full report, and a mosaic plot. It shows the
+// The table behind the main window's results: the sentence that sums it up,
+// its cells in a chosen view with notable ones marked, the full report, and
+// a mosaic plot. It shows the
 // table the main window last calculated and follows every later Calculate
 // and Clear while it is open, through the main window's TableChanged
 // messages. Fisher's exact test runs on a worker thread.
@@ -42,8 +46,12 @@ private:
     void Fisher_Progress(double share);
     void Fisher_End(const std::optional<FisherResult>& result);
     void CellView_Change();
+    void CellMarks_Change();
+    void Ordered_Change();
+    void CopySummaryBtn_Action();
     void showReport();
     TableContent shownCells() const;
+    ReportParts shownParts() const;
     std::string heading() const;
 
     void ControlMenuItem_Action();
@@ -58,8 +66,13 @@ private:
     MenuItem* copyItem_ = nullptr;
     Label* hint_ = nullptr;
     Panel* results_ = nullptr;
+    Label* summary_ = nullptr;
+    PushButton* copySummary_ = nullptr;
     Label* tableHeading_ = nullptr;
     Choice* cellView_ = nullptr;
+    Choice* cellMarks_ = nullptr;
+    Label* legend_ = nullptr;
+    CheckBox* ordered_ = nullptr;
     TableView* cells_ = nullptr;
     PlotView* plot_ = nullptr;
     TextView* report_ = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/table_view.h"
 #include "stats/plot/mosaic.h"
 #include "stats/analysis/report_text.h"
+#include "stats/analysis/summary_sentence.h"
 #include "windows/analysis_plot.h"
 
 namespace {
@@ -21,12 +22,23 @@ void AnalysisWnd::EditCopy_Action()
 {
     if (!analysis_)
         return;
-    const std::string report = reportText(*analysis_, fisher_);
+    const std::string report = reportText(*analysis_, fisher_, shownParts());
     const TableContent cells = shownCells();
     ClipboardContent content;
     content.text = report + "\n" + TableTsv(cells);
     content.html = TableHtml(cells) + "<pre>" + HtmlEscaped(report) + "</pre>\n";
     content.png = DrawingPng(mosaicDrawing(mosaicPlot(*analysis_)), kImageWidth);
+    Application::Instance().SetClipboard(content);
+}
+
+// Plain text, and HTML with the Greek chi and italics for a word processor.
+void AnalysisWnd::CopySummaryBtn_Action()
+{
+    if (!analysis_ || analysis_->undefined.cause != UndefinedCause::none)
+        return;
+    ClipboardContent content;
+    content.text = summarySentence(*analysis_, fisher_, SentenceMarkup::plain);
+    content.html = summarySentence(*analysis_, fisher_, SentenceMarkup::html);
     Application::Instance().SetClipboard(content);
 }
 
@@ -38,5 +50,5 @@ void AnalysisWnd::FilePrint_Action()
     if (!surface)
         return;
     PrintOnOnePage(*surface, {"Tabulon analysis: " + heading(), shownCells(), mosaicDrawing(mosaicPlot(*analysis_)),
-                              reportText(*analysis_, fisher_)});
+                              reportText(*analysis_, fisher_, shownParts())});
 }

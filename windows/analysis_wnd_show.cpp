@@ -4,12 +4,14 @@
 #include "windows/analysis_wnd.h"
 
 #include "platform/choice.h"
+#include "platform/controls.h"
 #include "platform/layout.h"
 #include "platform/plot_view.h"
 #include "platform/table_view.h"
 #include "platform/text_view.h"
 #include "stats/plot/mosaic.h"
 #include "stats/analysis/report_text.h"
+#include "stats/analysis/summary_sentence.h"
 #include "windows/analysis_cells.h"
 #include "windows/analysis_plot.h"
 #include "windows/table_changed.h"
@@ -86,14 +88,39 @@ void AnalysisWnd::CellView_Change()
         cells_->SetContent(shownCells());
 }
 
+void AnalysisWnd::CellMarks_Change()
+{
+    legend_->SetText(cellMarkLegend(static_cast<CellMarks>(cellMarks_->Selected())));
+    CellView_Change();
+}
+
+void AnalysisWnd::Ordered_Change()
+{
+    if (analysis_)
+        showReport();
+}
+
+// The report and the sentence that sums it up, both of which tell the state
+// of Fisher's test.
 void AnalysisWnd::showReport()
 {
-    report_->SetText(reportText(*analysis_, fisher_));
+    const bool defined = analysis_->undefined.cause == UndefinedCause::none;
+    summary_->SetVisible(defined);
+    copySummary_->SetVisible(defined);
+    if (defined)
+        summary_->SetText(summarySentence(*analysis_, fisher_, SentenceMarkup::html));
+    report_->SetText(reportText(*analysis_, fisher_, shownParts()));
 }
 
 TableContent AnalysisWnd::shownCells() const
 {
-    return cellTable(*analysis_, static_cast<std::size_t>(cellView_->Selected()));
+    return cellTable(*analysis_, static_cast<std::size_t>(cellView_->Selected()),
+                     static_cast<CellMarks>(cellMarks_->Selected()));
+}
+
+ReportParts AnalysisWnd::shownParts() const
+{
+    return {.orderedCategories = ordered_->Checked()};
 }
 
 std::string AnalysisWnd::heading() const
