@@ -100,9 +100,10 @@ done
 
 run --format=tsv "$work/table.csv"
 [ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "tsv report: exit $status, $(cat "$work/err")"
-names="pearson_chi2 pearson_df pearson_p lr_g2 lr_p cramers_v contingency_c min_expected cells_below_5
+names="summary pearson_chi2 pearson_df pearson_p lr_g2 lr_p cramers_v contingency_c min_expected cells_below_5
 max_abs_adj_residual expected_1_1 expected_1_2 expected_2_1 expected_2_2 adj_residual_1_1 adj_residual_1_2
-adj_residual_2_1 adj_residual_2_2 fisher_p fisher_method yates_chi2 yates_p odds_ratio or_ci_low or_ci_high
+adj_residual_2_1 adj_residual_2_2 adj_residual_p_1_1 adj_residual_p_1_2 adj_residual_p_2_1 adj_residual_p_2_2
+adj_residual_p_holm_1_1 adj_residual_p_holm_1_2 adj_residual_p_holm_2_1 adj_residual_p_holm_2_2 fisher_p fisher_method yates_chi2 yates_p odds_ratio or_ci_low or_ci_high
 relative_risk rr_ci_low rr_ci_high kappa kappa_ase kappa_ci_low kappa_ci_high kappa_z kappa_p"
 [ "$(cut -f1 "$work/out" | tr '\n' ' ')" = "$(echo $names) " ] || fail "tsv names: $(cut -f1 "$work/out" | tr '\n' ' ')"
 awk -F'\t' 'NF != 2 { exit 1 }' "$work/out" || fail "a tsv line is not name<TAB>value"

@@ -4,6 +4,7 @@
 #include "stats/analysis/report_format.h"
 #include "stats/analysis/report_text.h"
 #include "stats/analysis/report_tsv.h"
+#include "stats/analysis/summary_sentence.h"
 #include "table_text.h"
 
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include <random>
 
 Q_DECLARE_METATYPE(FisherOutcome)
+Q_DECLARE_METATYPE(SentenceMarkup)
 
 namespace {
 
@@ -39,7 +41,7 @@ QStringList cellNames(const char* prefix, int rows, int columns)
     return names;
 }
 
-const QStringList kTableNames = {"pearson_chi2", "pearson_df", "pearson_p", "lr_g2", "lr_p", "cramers_v",
+const QStringList kTableNames = {"summary", "pearson_chi2", "pearson_df", "pearson_p", "lr_g2", "lr_p", "cramers_v",
                                  "contingency_c", "min_expected", "cells_below_5", "max_abs_adj_residual"};
 
 // The lines of the text from the one starting with `title` to the next empty line.
@@ -62,6 +64,8 @@ private slots:
     void numbers_data();
     void numbers();
     void fixedDecimalsRoundAsToChars();
+    void summarySentences_data();
+    void summarySentences();
     void tsvNames_data();
     void tsvNames();
     void figureNamesAreDistinct();
@@ -141,6 +145,53 @@ void ReportTextTest::fixedDecimalsRoundAsToChars()
     }
 }
 
+void ReportTextTest::summarySentences_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<FisherOutcome>("fisher");
+    QTest::addColumn<SentenceMarkup>("markup");
+    QTest::addColumn<QString>("start");  // the sentence up to Cramer's V, which the interval follows
+
+    using enum SentenceMarkup;
+    const FisherOutcome none = FisherNotComputed{};
+    FisherResult exact;
+    exact.p = 0.48571428571428565;
+    QTest::newRow("large counts") << "10,20;30,40" << none << plain
+        << "chi-square(1, N = 100) = 0.79, p = .373, Cramer's V = .09 [";
+    QTest::newRow("p below .001") << "50,0;0,50" << none << plain
+        << "chi-square(1, N = 100) = 100.00, p < .001, Cramer's V = 1.00 [";
+    QTest::newRow("HTML") << "50,0;0,50" << none << html
+        << "\u03C7<sup>2</sup>(1, <i>N</i> = 100) = 100.00, <i>p</i> &lt; .001, Cram\u00E9r\u2019s <i>V</i> = 1.00 [";
+    QTest::newRow("small counts, exact p") << "3,1;1,3" << FisherOutcome(exact) << plain
+        << "chi-square(1, N = 8) = 2.00, Fisher's exact p = .486 (4 of 4 expected counts below 5), Cramer's V = .50 [";
+    QTest::newRow("small counts, estimated p") << "3,1;1,3" << FisherOutcome(monteCarlo(0.0123, 0.0120, 0.0126))
+        << plain << "chi-square(1, N = 8) = 2.00, Fisher's exact p = .012 (Monte Carlo estimate; 4 of 4 expected "
+                    "counts below 5), Cramer's V = .50 [";
+    QTest::newRow("small counts, test running") << "3,1;1,3" << FisherOutcome(FisherInProgress{0.5}) << plain
+        << "chi-square(1, N = 8) = 2.00, p = .157 (4 of 4 expected counts below 5; Fisher's exact test being "
+           "computed), Cramer's V = .50 [";
+    QTest::newRow("one small count of 9, not computed") << "12,5,3;4,18,6;2,3,20" << none << plain
+        << "chi-square(4, N = 73) = 40.82, p < .001 (1 of 9 expected counts below 5; Fisher's exact test not "
+           "computed), Cramer's V = .53 [";
+}
+
+// The sentence for a paper, and where the report and the name-value report
+// carry it.
+void ReportTextTest::summarySentences()
+{
+    QFETCH(QString, grid);
+    QFETCH(FisherOutcome, fisher);
+    QFETCH(SentenceMarkup, markup);
+    QFETCH(QString, start);
+    const Analysis a = analysisOf(grid.toStdString());
+    const QString sentence = QString::fromStdString(summarySentence(a, fisher, markup));
+    QVERIFY2(sentence.startsWith(start), qPrintable(sentence));
+    if (markup == SentenceMarkup::plain) {
+        QVERIFY(QString::fromStdString(reportText(a, fisher)).startsWith("Summary: " + sentence + "\n\nObserved counts\n"));
+        QVERIFY(QString::fromStdString(reportTsv(a, fisher)).startsWith("summary\t" + sentence + "\n"));
+    }
+}
+
 void ReportTextTest::tsvNames_data()
 {
     QTest::addColumn<QString>("grid");
@@ -153,7 +204,8 @@ void ReportTextTest::tsvNames_data()
     const QStringList exact = {"fisher_p", "fisher_method"};
     const QStringList estimated = {"fisher_p", "fisher_method", "fisher_p_low", "fisher_p_high"};
     const auto cells = [](int rows, int columns) {
-        return cellNames("expected", rows, columns) + cellNames("adj_residual", rows, columns);
+        return cellNames("expected", rows, columns) + cellNames("adj_residual", rows, columns)
+            + cellNames("adj_residual_p", rows, columns) + cellNames("adj_residual_p_holm", rows, columns);
     };
 
     QTest::newRow("2 x 3, exact Fisher") << "30,10,5;10,25,15" << FisherOutcome(FisherResult{})
