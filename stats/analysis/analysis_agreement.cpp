@@ -62,17 +62,17 @@ WeightedKappa weightedKappa(const Analysis& analysis, Weights weights, double qu
         w += static_cast<double>(t.row[i]) / n * vb[i];
     u /= n;
 
-    double spread = 0.0;
+    double spread = 0.0;  // n times the sum
     for (std::int64_t i = 1; i <= k; ++i) {
         for (std::int64_t j = 1; j <= k; ++j) {
             const double d = u * (vb[i] + va[j] - w) - w * weight(i, j);
-            spread += static_cast<double>(t.data[i][j]) / n * d * d;
+            spread += static_cast<double>(t.data[i][j]) * d * d;
         }
     }
 
     WeightedKappa f;
     f.kappa = (w - u) / w;
-    f.ase = std::sqrt(spread / n) / (w * w);
+    f.ase = std::sqrt(spread) / (n * w * w);
     f.ci = {f.kappa - quantile * f.ase, f.kappa + quantile * f.ase};
     return f;
 }

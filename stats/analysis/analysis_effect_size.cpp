@@ -21,5 +21,6 @@ Interval cramersVInterval(const Analysis& analysis)
     const std::int64_t k = std::min(analysis.table.nr, analysis.table.nc);
     const double greatest = static_cast<double>(analysis.total) * static_cast<double>(k - 1);
     const auto v = [greatest](double lambda) { return std::min(1.0, std::sqrt(lambda / greatest)); };
-    return {v(nonCentralityAtLowerTail(chi2, df, 0.975)), v(nonCentralityAtLowerTail(chi2, df, 0.025))};
+    const NonCentralities lambda = nonCentralityLimits(chi2, df, 0.025);
+    return {v(lambda.low), v(lambda.high)};
 }
