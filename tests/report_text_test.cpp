@@ -105,6 +105,8 @@ void ReportTextTest::numbers_data()
     row("huge ratio", ratioText(399960001.0), "4.000e+08");
     row("ratio infinite", ratioText(std::numeric_limits<double>::infinity()), "infinity");
     row("ratio of 0", ratioText(0.0), "0");
+    row("ratio rounding up to 1", ratioText(0.99999999999999989), "1.000");
+    row("ratio rounding up to 0.1", ratioText(0.099996), "0.1000");
     row("ratio not a number", ratioText(nan), "undefined");
     row("17 digits of infinity", exactText(std::numeric_limits<double>::infinity()), "inf");
     row("17 digits", exactText(0.1), "0.10000000000000001");
@@ -312,7 +314,7 @@ void ReportTextTest::linesOfTheNewMeasures_data()
     QTest::newRow("equal shares") << "10,30;5,15" << QStringList{
         "Risk difference                  .0000   95% CI -.2440 to .2053 (Newcombe)",
         "Number needed to treat      undefined: the rows' shares in column 1 are equal",
-        "Odds ratio, conditional MLE     1.0000   95% CI 0.2526 to 4.426 (exact)"};
+        "Odds ratio, conditional MLE      1.000   95% CI 0.2526 to 4.426 (exact)"};
     QTest::newRow("2 x 2 all on the diagonal") << "5,0;0,7" << QStringList{
         "McNemar's chi-square        undefined: no count lies off the diagonal",
         "Odds ratio, conditional MLE   infinity   95% CI 3.388 to infinity (exact)"};

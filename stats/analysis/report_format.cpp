@@ -106,7 +106,12 @@ std::string ratioText(double value)
     if (value == 0.0)
         return "0";
     if (size >= 1e-4 && size < 1e6) {
-        const int decimals = kDigits - 1 - static_cast<int>(std::floor(std::log10(size)));
+        int exponent = static_cast<int>(std::floor(std::log10(size)));
+        // A value that rounds up to the next power of ten has one digit
+        // more before the point: 0.99999 is "1.000", not "1.0000".
+        if (std::round(size * std::pow(10.0, kDigits - 1 - exponent)) >= std::pow(10.0, kDigits))
+            ++exponent;
+        const int decimals = kDigits - 1 - exponent;
         return fixedText(value, std::max(decimals, 0));
     }
     return formatted(value, std::chars_format::scientific, kDigits - 1);
