@@ -1,6 +1,7 @@
 #include "reference_file.h"
 #include "stats/analysis/analysis.h"
 #include "stats/numeric/distributions.h"
+#include "stats/numeric/noncentral_chi_squared.h"
 #include "stats/numeric/noncentral_hypergeometric.h"
 #include "stats/analysis/report_text.h"
 #include "stats/analysis/report_tsv.h"
@@ -119,6 +120,7 @@ private slots:
     void conditionalOddsRatio();
     void hypergeometricSums_data();
     void hypergeometricSums();
+    void nonCentralityBeyondTheSeries();
 };
 
 void AnalysisTest::referenceValues_data()
@@ -381,6 +383,21 @@ void AnalysisTest::hypergeometricSums()
         QVERIFY2(std::fabs(found[i] - reference[i]) <= tolerance * reference[i], qPrintable(QString::number(found[i], 'g', 17)));
     QVERIFY2(std::fabs(sums.meanLessX - reference[2]) <= tolerance * (1 + std::sqrt(sums.variance)),
              qPrintable(QString::number(sums.meanLessX, 'g', 17)));
+}
+
+// Beyond a statistic of 1e6 the non-centralities come from the
+// Cornish-Fisher expansion, not the series: both agree where they meet,
+// and a statistic near 1e10 (counts near 2^31) has finite limits.
+void AnalysisTest::nonCentralityBeyondTheSeries()
+{
+    for (const double df : {1.0, 81.0}) {
+        const NonCentralities series = nonCentralityLimits(1e6, df, 0.025);
+        const NonCentralities expansion = nonCentralityLimits(std::nextafter(1e6, 2e6), df, 0.025);
+        QVERIFY2(std::fabs(expansion.low - series.low) <= 1e-12 * series.low, qPrintable(QString::number(series.low, 'g', 17)));
+        QVERIFY2(std::fabs(expansion.high - series.high) <= 1e-12 * series.high, qPrintable(QString::number(series.high, 'g', 17)));
+        const NonCentralities huge = nonCentralityLimits(9e9, df, 0.025);
+        QVERIFY(huge.low < 9e9 && 9e9 < huge.high && huge.high - huge.low < 1e6);
+    }
 }
 
 QTEST_APPLESS_MAIN(AnalysisTest)
