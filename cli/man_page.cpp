@@ -30,6 +30,8 @@ std::string_view scopePhrase(FigureScope scope)
         return "for 2 x 2 tables";
     case FigureScope::square:
         return "for square tables";
+    case FigureScope::squareBeyondTwo:
+        return "for square tables larger than 2 x 2";
     }
     return {};
 }

@@ -115,6 +115,69 @@ void checkKappa(const Analysis& a)
     check(std::isfinite(k.z) && isProbability(k.p), "kappa's z is finite, its p a probability");
 }
 
+// Counts off the diagonal, in any pair of cells across it (square tables).
+bool anyOffDiagonal(const FrequencyTable& t)
+{
+    for (std::int64_t i = 1; i <= t.nr; ++i)
+        for (std::int64_t j = 1; j <= t.nc; ++j)
+            if (i != j && t.data[i][j] > 0)
+                return true;
+    return false;
+}
+
+// The rows' shares of column 1 differ: the number needed to treat is defined.
+bool sharesDiffer(const FrequencyTable& t)
+{
+    return Wide{t.data[1][1]} * t.data[2][2] != Wide{t.data[1][2]} * t.data[2][1];
+}
+
+void checkRisk(const FrequencyTable& t, const Analysis& a)
+{
+    const RiskFigures& f = *a.risk;
+    check(f.difference >= -1.0 && f.difference <= 1.0, "the risk difference lies within [-1, 1]");
+    check(-1.0 <= f.differenceCi.low && f.differenceCi.low <= f.difference && f.difference <= f.differenceCi.high
+              && f.differenceCi.high <= 1.0, "the risk difference lies within its interval, within [-1, 1]");
+    check(std::isnan(f.nnt) == !sharesDiffer(t), "the number needed to treat is undefined exactly for equal shares");
+    if (!std::isnan(f.nnt)) {
+        check(f.nnt >= 1.0 - 1e-12 && std::isfinite(f.nnt), "the number needed to treat is finite and at least 1");
+        const bool finite = !std::isnan(f.nntCi.low);
+        check(finite == std::isnan(f.nntBenefitLimit) && finite == std::isnan(f.nntHarmLimit)
+                  && finite == !std::isnan(f.nntCi.high), "the number needed to treat has one form of interval");
+        if (finite)
+            check(f.nntCi.low <= f.nnt * (1.0 + 1e-12) && f.nnt <= f.nntCi.high * (1.0 + 1e-12),
+                  "the number needed to treat lies within its interval");
+        else
+            check(f.nntBenefitLimit > 0.0 && f.nntHarmLimit > 0.0, "the number needed to treat's limits are positive");
+    }
+    const std::int64_t least = std::max<std::int64_t>(0, t.col[1] - t.row[2]);
+    const std::int64_t greatest = std::min(t.row[1], t.col[1]);
+    const double estimate = f.conditionalOddsRatio;
+    const Interval ci = f.conditionalOddsRatioCi;
+    check((estimate == 0.0) == (t.data[1][1] == least) && std::isinf(estimate) == (t.data[1][1] == greatest),
+          "the conditional odds ratio is 0 or infinite exactly at the ends of its support");
+    check(0.0 <= ci.low && ci.low <= estimate && estimate <= ci.high && std::isfinite(ci.low) && ci.high > 0.0,
+          "the conditional odds ratio lies within its interval");
+}
+
+void checkAgreement(const FrequencyTable& t, const Analysis& a)
+{
+    const AgreementFigures& f = *a.agreement;
+    for (const WeightedKappa& k : {f.linear, f.quadratic}) {
+        check(std::isfinite(k.kappa) && k.kappa <= 1.0 + 1e-12, "weighted kappa is at most 1");
+        check(std::isfinite(k.ase) && k.ase >= 0.0, "weighted kappa's ASE is finite and >= 0");
+        check(k.ci.low <= k.kappa && k.kappa <= k.ci.high, "weighted kappa lies within its interval");
+    }
+    const bool defined = anyOffDiagonal(t);
+    check(std::isnan(f.symmetry.statistic) == !defined, "the test of symmetry is undefined exactly with nothing off the diagonal");
+    if (defined) {
+        check(f.symmetry.statistic >= 0.0 && std::isfinite(f.symmetry.statistic) && isProbability(f.symmetry.p),
+              "the test of symmetry's statistic is finite and >= 0, its p a probability");
+        check(f.symmetry.df >= 1 && f.symmetry.df <= t.nr * (t.nr - 1) / 2, "the test of symmetry has a df per pair");
+    }
+    check(t.nr > 2 || std::isnan(f.mcnemarExactP) == !defined, "McNemar's exact p is undefined with the test");
+    check(t.nr > 2 || !defined || isProbability(f.mcnemarExactP), "McNemar's exact p is a probability");
+}
+
 void checkTsvLine(std::string_view line)
 {
     const auto tab = line.find('\t');
@@ -127,8 +190,9 @@ void checkTsvLine(std::string_view line)
     }
     double number = 0.0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    check(error == std::errc() && end == value.data() + value.size() && std::isfinite(number),
-          "a tsv value is a finite number and nothing else");
+    check(error == std::errc() && end == value.data() + value.size() && !std::isnan(number)
+              && (std::isfinite(number) || value == "inf"),
+          "a tsv value is a number, or inf, and nothing else");
 }
 
 } // namespace
@@ -149,14 +213,22 @@ void checkAnalysis(const FrequencyTable& t, const Analysis& a)
     }
     check(a.shown.phi >= 0.0 && a.shown.phi <= 1.0 + 1e-9, "Cramer's V lies within [0, 1]");
     check(a.shown.contingency >= 0.0 && a.shown.contingency < 1.0, "the contingency coefficient lies within [0, 1)");
+    check(0.0 <= a.cramersVCi.low && a.cramersVCi.low <= a.cramersVCi.high && a.cramersVCi.high <= 1.0,
+          "Cramer's V's interval lies within [0, 1]");
     checkCells(t, a);
 
     check(a.twoByTwo.has_value() == (t.nr == 2 && t.nc == 2), "2 x 2 figures exactly for 2 x 2 tables");
     check(a.kappa.has_value() == (t.nr == t.nc), "kappa exactly for square tables");
-    if (a.twoByTwo)
+    check(a.risk.has_value() == a.twoByTwo.has_value() && a.agreement.has_value() == a.kappa.has_value(),
+          "risk figures with the 2 x 2 ones, agreement with kappa");
+    if (a.twoByTwo) {
         checkTwoByTwo(t, a);
-    if (a.kappa)
+        checkRisk(t, a);
+    }
+    if (a.kappa) {
         checkKappa(a);
+        checkAgreement(t, a);
+    }
 }
 
 void checkReports(const Analysis& a, const FisherOutcome& fisher)
@@ -171,8 +243,12 @@ void checkReports(const Analysis& a, const FisherOutcome& fisher)
         check(tsv.empty(), "the tsv report of undefined statistics is empty");
         return;
     }
-    for (const std::string_view word : {"nan", "inf", "undefined"})
-        check(text.find(word) == std::string::npos, "the text report shows no undefined number");
+    // "undefined" only before the reason of a line's, "inf" only in "infinity".
+    check(text.find("nan") == std::string::npos, "the text report shows no undefined number");
+    for (std::size_t at = text.find("undefined"); at != std::string::npos; at = text.find("undefined", at + 1))
+        check(text.compare(at, 11, "undefined: ") == 0, "the text report shows no undefined number");
+    for (std::size_t at = text.find("inf"); at != std::string::npos; at = text.find("inf", at + 1))
+        check(text.compare(at, 8, "infinity") == 0, "the text report shows no undefined number");
 
     std::size_t lines = 0;
     std::string_view rest = tsv;
@@ -186,6 +262,11 @@ void checkReports(const Analysis& a, const FisherOutcome& fisher)
     const auto* result = std::get_if<FisherResult>(&fisher);
     const std::size_t fisherLines = !result ? 0 : result->method == FisherMethod::exact ? 2 : 4;
     const auto cells = static_cast<std::size_t>(a.table.nr * a.table.nc);
-    check(lines == 10 + 2 * cells + fisherLines + (a.twoByTwo ? 8 : 0) + (a.kappa ? 6 : 0),
-          "the tsv report has a line per figure");
+    // Undefined figures are left out: the number needed to treat and its
+    // interval where the shares are equal, the tests of symmetry with
+    // nothing off the diagonal.
+    const FrequencyTable& t = a.table;
+    const std::size_t risk = !a.twoByTwo ? 0 : 14 + (sharesDiffer(t) ? 3 : 0);
+    const std::size_t agreement = !a.kappa ? 0 : 14 + (anyOffDiagonal(t) ? 3 : 0);
+    check(lines == 12 + 2 * cells + fisherLines + risk + agreement, "the tsv report has a line per figure");
 }

@@ -1,6 +1,8 @@
 #include "reference_file.h"
 #include "stats/analysis/analysis.h"
 #include "stats/numeric/distributions.h"
+#include "stats/numeric/noncentral_chi_squared.h"
+#include "stats/numeric/noncentral_hypergeometric.h"
 #include "stats/analysis/report_text.h"
 #include "stats/analysis/report_tsv.h"
 #include "table_text.h"
@@ -64,12 +66,40 @@ std::map<QString, double> figuresOf(const Analysis& a)
 // PSPP prints its figures rounded: within half a unit of the last decimal.
 bool closeEnough(const QString& name, double actual, const QString& reference, const QString& source)
 {
+    if (std::isinf(reference.toDouble()))
+        return actual == reference.toDouble();
     double slack = name.endsWith("_p") ? 0.0 : 1e-12;
     if (source.startsWith("PSPP")) {
         const qsizetype point = reference.indexOf('.');
         slack = 0.5 * std::pow(10.0, -(point < 0 ? 0 : reference.size() - point - 1));
     }
     return std::fabs(actual - reference.toDouble()) <= 1e-10 * std::fabs(reference.toDouble()) + slack;
+}
+
+using Quad = __float128;
+
+// Fisher's noncentral hypergeometric sums at x, apart from the engine's:
+// every term of the support from the least up, in quadruple precision,
+// all rescaled whenever a term passes the largest so far.
+NoncentralHypergeometricSums sumsOverSupport(const NoncentralHypergeometric& d, std::int64_t x, double psi)
+{
+    const std::int64_t least = d.least();
+    Quad term = 1, total = 1, atMost = least <= x ? 1 : 0, atLeast = least >= x ? 1 : 0, first = least, second = Quad(least) * least;
+    for (std::int64_t s = least; s < d.greatest(); ++s) {
+        term *= Quad(d.rowOne - s) * Quad(d.columnOne - s) / (Quad(s + 1) * Quad(d.rowTwo - d.columnOne + s + 1)) * psi;
+        if (term > 1) {
+            total /= term, atMost /= term, atLeast /= term, first /= term, second /= term;
+            term = 1;
+        }
+        total += term;
+        atMost += s + 1 <= x ? term : 0;
+        atLeast += s + 1 >= x ? term : 0;
+        first += Quad(s + 1) * term;
+        second += Quad(s + 1) * Quad(s + 1) * term;
+    }
+    const Quad mean = first / total;
+    return {static_cast<double>(atMost / total), static_cast<double>(atLeast / total), static_cast<double>(mean - x),
+            static_cast<double>(second / total - mean * mean)};
 }
 
 } // namespace
@@ -86,6 +116,11 @@ private slots:
     void kappaErrorsWhereOneCategoryDominates();
     void undefinedTables_data();
     void undefinedTables();
+    void conditionalOddsRatio_data();
+    void conditionalOddsRatio();
+    void hypergeometricSums_data();
+    void hypergeometricSums();
+    void nonCentralityBeyondTheSeries();
 };
 
 void AnalysisTest::referenceValues_data()
@@ -159,7 +194,6 @@ void AnalysisTest::kappaErrorsWhereOneCategoryDominates()
     QFETCH(QString, grid);
     const Analysis a = analysisOf(grid.toStdString());
     const FrequencyTable& t = a.table;
-    using Quad = __float128;
     const Quad n = a.total;
     std::array<Quad, 11> pr{};
     std::array<Quad, 11> pc{};
@@ -185,6 +219,37 @@ void AnalysisTest::kappaErrorsWhereOneCategoryDominates()
     const double ase0 = a.kappa->ase0;
     QVERIFY2(std::fabs(static_cast<double>((ase * ase - variance) / variance)) < 1e-12, qPrintable(QString::number(ase, 'g', 17)));
     QVERIFY2(std::fabs(static_cast<double>((ase0 * ase0 - nullVariance) / nullVariance)) < 1e-12, qPrintable(QString::number(ase0, 'g', 17)));
+
+    // Weighted kappa's, against Fleiss, Cohen & Everitt's expanded formula.
+    for (const bool quadratic : {false, true}) {
+        const auto weight = [&](std::int64_t i, std::int64_t j) {
+            const Quad share = Quad(i > j ? i - j : j - i) / (t.nr - 1);
+            return 1 - (quadratic ? share * share : share);
+        };
+        std::array<Quad, 11> wb{};
+        std::array<Quad, 11> wa{};
+        Quad wpo = 0, wpe = 0;
+        for (std::int64_t i = 1; i <= t.nr; ++i) {
+            for (std::int64_t j = 1; j <= t.nr; ++j) {
+                wb[i] += pc[j] * weight(i, j);
+                wa[j] += pr[i] * weight(i, j);
+                wpo += t.data[i][j] / n * weight(i, j);
+                wpe += pr[i] * pc[j] * weight(i, j);
+            }
+        }
+        Quad sum = 0;
+        for (std::int64_t i = 1; i <= t.nr; ++i) {
+            for (std::int64_t j = 1; j <= t.nr; ++j) {
+                const Quad d = weight(i, j) * (1 - wpe) - (wb[i] + wa[j]) * (1 - wpo);
+                sum += t.data[i][j] / n * d * d;
+            }
+        }
+        const Quad shift = wpo * wpe - 2 * wpe + wpo;
+        const Quad weighted = (sum - shift * shift) / (n * (1 - wpe) * (1 - wpe) * (1 - wpe) * (1 - wpe));
+        const double wase = quadratic ? a.agreement->quadratic.ase : a.agreement->linear.ase;
+        QVERIFY2(std::fabs(static_cast<double>((wase * wase - weighted) / weighted)) < 1e-12,
+                 qPrintable(QString::number(wase, 'g', 17)));
+    }
 }
 
 void AnalysisTest::undefinedTables_data()
@@ -230,6 +295,109 @@ void AnalysisTest::undefinedTables()
     const QString text = QString::fromStdString(reportText(a, FisherNotComputed{}));
     QVERIFY(text.endsWith(sentence + "\n"));
     QVERIFY(!text.contains("nan", Qt::CaseInsensitive) && !text.contains("undefined\n"));
+}
+
+void AnalysisTest::conditionalOddsRatio_data()
+{
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QStringList>("reference");  // R's estimate, low and high end; empty: none
+
+    for (const QStringList& line : referenceLines("conditional_or"))
+        QTest::newRow(qPrintable(line[0])) << line[0] << line.mid(1, 3);
+    // Where R's dhyper loses digits, or beyond its reach.
+    QTest::newRow("2147483647,0,1,5: the greatest count") << "2147483647,0,1,5" << QStringList{};
+    QTest::newRow("2147483647,1,1,800000000: an estimate near 1e18") << "2147483647,1,1,800000000" << QStringList{};
+    QTest::newRow("1,0,0,1: low end where psi / (1 + psi) = 0.025")
+        << "1,0,0,1" << QStringList{"inf", QString::number(1.0 / 39.0, 'g', 17), "inf"};
+}
+
+// The conditional odds ratio against R's, solved to full precision, and at
+// the engine's own estimate and ends, E[X] = x and tails of 0.025 by sums
+// of their own where the support is short enough to sum whole.
+void AnalysisTest::conditionalOddsRatio()
+{
+    QFETCH(QString, counts);
+    QFETCH(QStringList, reference);
+
+    const FrequencyTable table = tableOfCounts(2, countsOf(counts.toStdString()));
+    const Analysis a = analyseTable(table);
+    QCOMPARE(a.undefined.cause, UndefinedCause::none);
+    const RiskFigures& risk = *a.risk;
+    const double found[] = {risk.conditionalOddsRatio, risk.conditionalOddsRatioCi.low, risk.conditionalOddsRatioCi.high};
+    for (qsizetype i = 0; i < reference.size(); ++i) {
+        QVERIFY2(closeEnough("or", found[i], reference[i], "R"),
+                 qPrintable(QString("%1 against %2").arg(found[i], 0, 'g', 17).arg(reference[i])));
+    }
+    QVERIFY(found[1] <= found[0] && found[0] <= found[2]);
+
+    const NoncentralHypergeometric d{table.row[1], table.row[2], table.col[1]};
+    const std::int64_t x = table.data[1][1];
+    const auto sums = [&](double psi) {
+        return d.greatest() - d.least() <= 1'000'000 ? sumsOverSupport(d, x, psi)
+                                                      : noncentralHypergeometricSums(d, x, std::log(psi));
+    };
+    const auto near = [](double value, double target, double tolerance) {
+        return std::fabs(value - target) <= tolerance;
+    };
+    if (found[0] > 0 && std::isfinite(found[0])) {
+        const NoncentralHypergeometricSums at = sums(found[0]);
+        QVERIFY2(near(at.meanLessX, 0.0, 1e-12 * (1 + at.variance)), qPrintable(QString::number(at.meanLessX)));
+    }
+    if (found[1] > 0) {
+        const double tail = sums(found[1]).atLeast;
+        QVERIFY2(near(tail, 0.025, 0.025e-10), qPrintable(QString::number(tail, 'g', 17)));
+    }
+    if (std::isfinite(found[2])) {
+        const double tail = sums(found[2]).atMost;
+        QVERIFY2(near(tail, 0.025, 0.025e-10), qPrintable(QString::number(tail, 'g', 17)));
+    }
+}
+
+void AnalysisTest::hypergeometricSums_data()
+{
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<double>("logOddsRatio");
+    QTest::addColumn<QList<double>>("reference");  // P(X <= x), P(X >= x), E[X] - x
+    for (const QStringList& line : referenceLines("nchg")) {
+        QTest::newRow(qPrintable(line[5])) << line[0] << line[1].toDouble()
+            << QList<double>{line[2].toDouble(), line[3].toDouble(), line[4].toDouble()};
+    }
+}
+
+// The engine's sums from the mode outward against R's over the support.
+// For counts near 1e9 R's dhyper keeps only about 1e-9 of its digits
+// (0.0249999999968 where 30-digit arithmetic gives 0.0250000000284 and the
+// engine 0.0250000000284).
+void AnalysisTest::hypergeometricSums()
+{
+    QFETCH(QString, counts);
+    QFETCH(double, logOddsRatio);
+    QFETCH(QList<double>, reference);
+
+    const std::vector<int> c = countsOf(counts.toStdString());
+    const NoncentralHypergeometric d{c[0] + std::int64_t{c[1]}, c[2] + std::int64_t{c[3]}, c[0] + std::int64_t{c[2]}};
+    const NoncentralHypergeometricSums sums = noncentralHypergeometricSums(d, c[0], logOddsRatio);
+    const double tolerance = d.rowOne + d.rowTwo < 100'000'000 ? 1e-12 : 5e-9;
+    const double found[] = {sums.atMost, sums.atLeast};
+    for (int i = 0; i < 2; ++i)
+        QVERIFY2(std::fabs(found[i] - reference[i]) <= tolerance * reference[i], qPrintable(QString::number(found[i], 'g', 17)));
+    QVERIFY2(std::fabs(sums.meanLessX - reference[2]) <= tolerance * (1 + std::sqrt(sums.variance)),
+             qPrintable(QString::number(sums.meanLessX, 'g', 17)));
+}
+
+// Beyond a statistic of 1e6 the non-centralities come from the
+// Cornish-Fisher expansion, not the series: both agree where they meet,
+// and a statistic near 1e10 (counts near 2^31) has finite limits.
+void AnalysisTest::nonCentralityBeyondTheSeries()
+{
+    for (const double df : {1.0, 81.0}) {
+        const NonCentralities series = nonCentralityLimits(1e6, df, 0.025);
+        const NonCentralities expansion = nonCentralityLimits(std::nextafter(1e6, 2e6), df, 0.025);
+        QVERIFY2(std::fabs(expansion.low - series.low) <= 1e-12 * series.low, qPrintable(QString::number(series.low, 'g', 17)));
+        QVERIFY2(std::fabs(expansion.high - series.high) <= 1e-12 * series.high, qPrintable(QString::number(series.high, 'g', 17)));
+        const NonCentralities huge = nonCentralityLimits(9e9, df, 0.025);
+        QVERIFY(huge.low < 9e9 && 9e9 < huge.high && huge.high - huge.low < 1e6);
+    }
 }
 
 QTEST_APPLESS_MAIN(AnalysisTest)

@@ -93,18 +93,23 @@ printf '# exposure by outcome\r\n10,20\r\n30,40\r\n' >"$work/table.csv"
 run "$work/table.csv"
 [ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "text report: exit $status, $(cat "$work/err")"
 for line in "Observed counts" "Pearson chi-square               0.794   df = 1    p = .3730" \
-    "Cramer's V                        .089" "Contingency coefficient           .089" \
+    "Cramer's V                        .089   95% CI .000 to .285" "Contingency coefficient           .089" \
     "Cohen's kappa                    -.087   ASE .095   95% CI -.274 to .100"; do
     grep -qxF -- "$line" "$work/out" || fail "text report lacks the line '$line'"
 done
 
 run --format=tsv "$work/table.csv"
 [ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "tsv report: exit $status, $(cat "$work/err")"
-names="summary pearson_chi2 pearson_df pearson_p lr_g2 lr_p cramers_v contingency_c min_expected cells_below_5
-max_abs_adj_residual expected_1_1 expected_1_2 expected_2_1 expected_2_2 adj_residual_1_1 adj_residual_1_2
-adj_residual_2_1 adj_residual_2_2 adj_residual_p_1_1 adj_residual_p_1_2 adj_residual_p_2_1 adj_residual_p_2_2
-adj_residual_p_holm_1_1 adj_residual_p_holm_1_2 adj_residual_p_holm_2_1 adj_residual_p_holm_2_2 fisher_p fisher_method yates_chi2 yates_p odds_ratio or_ci_low or_ci_high
-relative_risk rr_ci_low rr_ci_high kappa kappa_ase kappa_ci_low kappa_ci_high kappa_z kappa_p"
+names="summary pearson_chi2 pearson_df pearson_p lr_g2 lr_p cramers_v cramers_v_ci_low cramers_v_ci_high
+contingency_c min_expected cells_below_5 max_abs_adj_residual expected_1_1 expected_1_2 expected_2_1 expected_2_2
+adj_residual_1_1 adj_residual_1_2 adj_residual_2_1 adj_residual_2_2 adj_residual_p_1_1 adj_residual_p_1_2
+adj_residual_p_2_1 adj_residual_p_2_2 adj_residual_p_holm_1_1 adj_residual_p_holm_1_2 adj_residual_p_holm_2_1
+adj_residual_p_holm_2_2 fisher_p fisher_method yates_chi2 yates_p
+odds_ratio or_ci_low or_ci_high or_conditional or_conditional_ci_low or_conditional_ci_high relative_risk
+rr_ci_low rr_ci_high risk_difference rd_ci_low rd_ci_high nnt nnt_benefit_limit nnt_harm_limit mcnemar_chi2
+mcnemar_p mcnemar_exact_p kappa kappa_ase kappa_ci_low kappa_ci_high kappa_z kappa_p kappa_linear
+kappa_linear_ase kappa_linear_ci_low kappa_linear_ci_high kappa_quadratic kappa_quadratic_ase
+kappa_quadratic_ci_low kappa_quadratic_ci_high"
 [ "$(cut -f1 "$work/out" | tr '\n' ' ')" = "$(echo $names) " ] || fail "tsv names: $(cut -f1 "$work/out" | tr '\n' ' ')"
 awk -F'\t' 'NF != 2 { exit 1 }' "$work/out" || fail "a tsv line is not name<TAB>value"
 grep -qx $'fisher_method\texact' "$work/out" || fail "tsv: Fisher's test of a small table is not exact"
@@ -126,6 +131,15 @@ run --format tsv -
 cmp -s "$work/out" "$work/from_file" || fail "tsv from standard input ('-') differs from the file's"
 run --format tsv
 cmp -s "$work/out" "$work/from_file" || fail "tsv from standard input differs from the file's"
+
+# An infinite estimate reads back as a number in the tsv report, and as a
+# word in the text. R: fisher.test(rbind(c(5, 0), c(0, 7)))$estimate is Inf.
+printf '5 0\n0 7\n' >"$work/in"
+run --format tsv
+grep -qx $'or_conditional\tinf' "$work/out" || fail "tsv: the infinite odds ratio is '$(grep '^or_conditional	' "$work/out")'"
+run
+grep -qxF "Odds ratio, conditional MLE   infinity   95% CI 3.388 to infinity (exact)" "$work/out" ||
+    fail "text: the infinite odds ratio is '$(grep '^Odds ratio, cond' "$work/out")'"
 
 # A table too large for the exact enumeration: Fisher's test by Monte Carlo,
 # seeded, so two runs print the same report. R's own estimate,

@@ -42,7 +42,8 @@ QStringList cellNames(const char* prefix, int rows, int columns)
 }
 
 const QStringList kTableNames = {"summary", "pearson_chi2", "pearson_df", "pearson_p", "lr_g2", "lr_p", "cramers_v",
-                                 "contingency_c", "min_expected", "cells_below_5", "max_abs_adj_residual"};
+                                 "cramers_v_ci_low", "cramers_v_ci_high", "contingency_c", "min_expected",
+                                 "cells_below_5", "max_abs_adj_residual"};
 
 // The lines of the text from the one starting with `title` to the next empty line.
 QStringList section(const QString& text, const QString& title)
@@ -73,6 +74,8 @@ private slots:
     void fisherLine();
     void notesByTable_data();
     void notesByTable();
+    void linesOfTheNewMeasures_data();
+    void linesOfTheNewMeasures();
     void gridsAreAligned();
     void figuresAsTheMainWindowShowsThem_data();
     void figuresAsTheMainWindowShowsThem();
@@ -104,7 +107,12 @@ void ReportTextTest::numbers_data()
     row("ratio keeps four digits", ratioText(6.0), "6.000");
     row("small ratio", ratioText(0.0025621), "0.002562");
     row("huge ratio", ratioText(399960001.0), "4.000e+08");
-    row("ratio infinite", ratioText(std::numeric_limits<double>::infinity()), "undefined");
+    row("ratio infinite", ratioText(std::numeric_limits<double>::infinity()), "infinity");
+    row("ratio of 0", ratioText(0.0), "0");
+    row("ratio rounding up to 1", ratioText(0.99999999999999989), "1.000");
+    row("ratio rounding up to 0.1", ratioText(0.099996), "0.1000");
+    row("ratio not a number", ratioText(nan), "undefined");
+    row("17 digits of infinity", exactText(std::numeric_limits<double>::infinity()), "inf");
     row("17 digits", exactText(0.1), "0.10000000000000001");
     row("17 digits of a whole number", exactText(2.0), "2");
     row("17 digits of a tiny p", exactText(1.4374513339947978e-250), "1.4374513339947978e-250");
@@ -198,9 +206,18 @@ void ReportTextTest::tsvNames_data()
     QTest::addColumn<FisherOutcome>("fisher");
     QTest::addColumn<QStringList>("names");
 
-    const QStringList twoByTwo = {"yates_chi2", "yates_p", "odds_ratio", "or_ci_low", "or_ci_high",
-                                  "relative_risk", "rr_ci_low", "rr_ci_high"};
-    const QStringList kappa = {"kappa", "kappa_ase", "kappa_ci_low", "kappa_ci_high", "kappa_z", "kappa_p"};
+    const QStringList twoByTwo = {"yates_chi2", "yates_p", "odds_ratio", "or_ci_low", "or_ci_high", "or_conditional",
+                                  "or_conditional_ci_low", "or_conditional_ci_high", "relative_risk", "rr_ci_low",
+                                  "rr_ci_high", "risk_difference", "rd_ci_low", "rd_ci_high", "nnt"};
+    // The number needed to treat's interval in its two forms.
+    const QStringList throughInfinity = {"nnt_benefit_limit", "nnt_harm_limit"};
+    const QStringList finite = {"nnt_ci_low", "nnt_ci_high"};
+    const QStringList mcnemar = {"mcnemar_chi2", "mcnemar_p", "mcnemar_exact_p"};
+    const QStringList kappa = {"kappa", "kappa_ase", "kappa_ci_low", "kappa_ci_high", "kappa_z", "kappa_p",
+                               "kappa_linear", "kappa_linear_ase", "kappa_linear_ci_low", "kappa_linear_ci_high",
+                               "kappa_quadratic", "kappa_quadratic_ase", "kappa_quadratic_ci_low",
+                               "kappa_quadratic_ci_high"};
+    const QStringList bowker = {"bowker_chi2", "bowker_df", "bowker_p"};
     const QStringList exact = {"fisher_p", "fisher_method"};
     const QStringList estimated = {"fisher_p", "fisher_method", "fisher_p_low", "fisher_p_high"};
     const auto cells = [](int rows, int columns) {
@@ -211,11 +228,19 @@ void ReportTextTest::tsvNames_data()
     QTest::newRow("2 x 3, exact Fisher") << "30,10,5;10,25,15" << FisherOutcome(FisherResult{})
         << kTableNames + cells(2, 3) + exact;
     QTest::newRow("2 x 2, Fisher not computed") << "10,20;30,40" << FisherOutcome(FisherNotComputed{})
-        << kTableNames + cells(2, 2) + twoByTwo + kappa;
+        << kTableNames + cells(2, 2) + twoByTwo + throughInfinity + mcnemar + kappa;
     QTest::newRow("3 x 3, Monte Carlo Fisher") << "30,5,2;10,20,3;15,10,25" << FisherOutcome(monteCarlo(0.01, 0.009, 0.011))
-        << kTableNames + cells(3, 3) + estimated + kappa;
+        << kTableNames + cells(3, 3) + estimated + kappa + bowker;
     QTest::newRow("2 x 2, Fisher in progress") << "0,12;7,9" << FisherOutcome(FisherInProgress{0.5})
-        << kTableNames + cells(2, 2) + twoByTwo + kappa;
+        << kTableNames + cells(2, 2) + twoByTwo + finite + mcnemar + kappa;
+    // Undefined figures are left out: the number needed to treat where the
+    // shares are equal, the tests of symmetry with nothing off the diagonal.
+    QTest::newRow("2 x 2, equal shares") << "10,30;5,15" << FisherOutcome(FisherNotComputed{})
+        << kTableNames + cells(2, 2) + twoByTwo.mid(0, twoByTwo.size() - 1) + mcnemar + kappa;
+    QTest::newRow("2 x 2, all on the diagonal") << "5,0;0,7" << FisherOutcome(FisherNotComputed{})
+        << kTableNames + cells(2, 2) + twoByTwo + finite + kappa;
+    QTest::newRow("3 x 3, all on the diagonal") << "5,0,0;0,7,0;0,0,9" << FisherOutcome(FisherNotComputed{})
+        << kTableNames + cells(3, 3) + kappa;
 }
 
 void ReportTextTest::tsvNames()
@@ -295,7 +320,8 @@ void ReportTextTest::notesByTable_data()
     const QString warning = "Warning: Invalid results. 100% of cells with expected frequency less than 5.";
     const QString caution = "Caution: 11% of cells with expected frequency less than 5.";
     const QString toFisher = "Fisher's exact test does not depend on expected frequencies.";
-    const QString haldane = "A cell is 0, so both ratios add 0.5 to every count (Haldane-Anscombe).";
+    const QString haldane = "A cell is 0, so Woolf's odds ratio and the relative risk add 0.5 to every count"
+                            " (Haldane-Anscombe).";
     const QString twoByTwo = "Risk";
     const QString agreement = "Agreement";
     QTest::newRow("2 x 2, large counts") << "10,20;30,40" << QStringList{twoByTwo, agreement}
@@ -320,6 +346,54 @@ void ReportTextTest::notesByTable()
         QVERIFY2(lines.contains(line), qPrintable(line));
     for (const QString& line : absent)
         QVERIFY2(!lines.contains(line), qPrintable(line));
+}
+
+void ReportTextTest::linesOfTheNewMeasures_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString benefitNote
+        = "Row 1 is taken as treated and column 1 as the event to prevent: fewer in row 1 is benefit.";
+    // The difference's interval holds 0 (-.2783 to .1143): the number needed
+    // to treat's runs through infinity.
+    QTest::newRow("number needed to treat, through infinity") << "10,20;30,40" << QStringList{
+        "Risk difference                 -.0952   95% CI -.2783 to .1143 (Newcombe)",
+        "Number needed to treat           10.50 (benefit)   95% CI benefit 3.594 to infinity to harm 8.746",
+        benefitNote};
+    QTest::newRow("number needed to treat, finite interval") << "40,5;10,45" << QStringList{
+        "Number needed to treat           1.414 (harm)   95% CI 1.237 to 1.874"};
+    QTest::newRow("equal shares") << "10,30;5,15" << QStringList{
+        "Risk difference                  .0000   95% CI -.2440 to .2053 (Newcombe)",
+        "Number needed to treat      undefined: the rows' shares in column 1 are equal",
+        "Odds ratio, conditional MLE      1.000   95% CI 0.2526 to 4.426 (exact)"};
+    QTest::newRow("2 x 2 all on the diagonal") << "5,0;0,7" << QStringList{
+        "McNemar's chi-square        undefined: no count lies off the diagonal",
+        "Odds ratio, conditional MLE   infinity   95% CI 3.388 to infinity (exact)"};
+    QTest::newRow("a count the least the margins allow") << "0,12;7,9" << QStringList{
+        "Odds ratio, conditional MLE          0   95% CI 0 to 0.7098 (exact)",
+        "McNemar's chi-square             1.316   df = 1    p = .2513   exact p = .3593"};
+    QTest::newRow("3 x 3") << "30,5,2;10,20,3;15,10,25" << QStringList{
+        "Cramer's V                        .464   95% CI .322 to .579",
+        "Weighted kappa, linear            .452   ASE .066   95% CI .321 to .582",
+        "Weighted kappa, quadratic         .459   ASE .078   95% CI .307 to .611",
+        "Bowker's test of symmetry       15.377   df = 3    p = .0015"};
+    QTest::newRow("3 x 3, an empty pair left out") << "20,5,0;3,15,4;0,6,12" << QStringList{
+        "Bowker's test of symmetry        0.900   df = 2    p = .6376"};
+    QTest::newRow("3 x 3 all on the diagonal") << "5,0,0;0,7,0;0,0,9" << QStringList{
+        "Bowker's test of symmetry   undefined: no count lies off the diagonal"};
+}
+
+// The lines of the measures of agreement and risk as the reader sees them,
+// with the number needed to treat's two forms of interval and the reasons
+// in place of undefined tests.
+void ReportTextTest::linesOfTheNewMeasures()
+{
+    QFETCH(QString, grid);
+    QFETCH(QStringList, lines);
+    const QStringList text = QString::fromStdString(reportText(analysisOf(grid.toStdString()), FisherNotComputed{})).split('\n');
+    for (const QString& line : lines)
+        QVERIFY2(text.contains(line), qPrintable(line));
 }
 
 // Each grid's lines are equally long: every column right-aligned, also

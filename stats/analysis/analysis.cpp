@@ -112,11 +112,16 @@ Analysis analyseTable(const FrequencyTable& table)
     a.pearsonP = chiSquaredUpperTail(a.shown.chi2, df);
     const double g2 = likelihoodRatioStatistic(a);
     a.likelihoodRatio = {g2, a.shown.df, chiSquaredUpperTail(g2, df)};
+    a.cramersVCi = cramersVInterval(a);
 
     const double quantile = normalQuantile(0.975);
-    if (table.nr == 2 && table.nc == 2)
+    if (table.nr == 2 && table.nc == 2) {
         a.twoByTwo = twoByTwoFigures(a, quantile);
-    if (a.shown.hasKappa)
+        a.risk = riskFigures(a, quantile);
+    }
+    if (a.shown.hasKappa) {
         a.kappa = kappaFigures(a, quantile);
+        a.agreement = agreementFigures(a, quantile);
+    }
     return a;
 }

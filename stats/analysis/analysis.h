@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 // Every figure of the full report but Fisher's exact test, as plain data, for
@@ -57,6 +58,45 @@ struct KappaFigures {
     double p = 0.0;      // two-sided
 };
 
+struct WeightedKappa {
+    double kappa = 0.0;
+    double ase = 0.0;  // large-sample standard error (Fleiss, Cohen & Everitt 1969)
+    Interval ci;       // kappa +- 1.96 ASE, 95%
+};
+
+// Square tables: kappa with credit for near agreement, and whether the
+// cells are symmetric about the diagonal.
+struct AgreementFigures {
+    WeightedKappa linear;     // agreement weights 1 - |i - j| / (k - 1)
+    WeightedKappa quadratic;  // 1 - ((i - j) / (k - 1))^2
+    // McNemar's test on a 2 x 2 table, Bowker's on a larger one: the sum of
+    // (n_ij - n_ji)^2 / (n_ij + n_ji) over the pairs of cells across the
+    // diagonal that hold a count, on as many df as there are such pairs;
+    // not-a-number when there are none.
+    ChiSquaredTest symmetry;
+    // 2 x 2: the two-sided binomial test of n12 against n21.
+    double mcnemarExactP = std::numeric_limits<double>::quiet_NaN();
+};
+
+// 2 x 2 tables, with row 1 taken as treated and column 1 as the event.
+struct RiskFigures {
+    double difference = 0.0;  // row 1's share in column 1 less row 2's
+    Interval differenceCi;    // Newcombe's hybrid score interval, 95%
+    // 1 / |difference|, not-a-number when it is 0. Where the difference's
+    // interval leaves out 0 the interval of 1 / |limit|, else the limits
+    // either side of infinity toward benefit (a difference below 0) and
+    // harm; the form that does not apply is not-a-number.
+    double nnt = 0.0;
+    Interval nntCi;
+    double nntBenefitLimit = 0.0;
+    double nntHarmLimit = 0.0;
+    // The conditional maximum-likelihood estimate given the margins and its
+    // exact 95% interval; 0 or infinite where the count of row 1, column 1
+    // is the least or greatest the margins allow.
+    double conditionalOddsRatio = 0.0;
+    Interval conditionalOddsRatioCi;
+};
+
 struct Analysis {
     FrequencyTable table;  // the counts analysed
     std::int64_t total = 0;
@@ -76,13 +116,14 @@ struct Analysis {
 
     ColumnLetters columnLetters;  // which columns' proportions differ, row by row
 
-    Interval cramersVInterval;  // 95%, from the noncentral chi-square distribution
-
     double pearsonP = 0.0;           // the accurate upper tail of shown.chi2 on shown.df
     ChiSquaredTest likelihoodRatio;  // G-squared
+    Interval cramersVCi;  // 95%, from the noncentral chi-squared distribution
 
     std::optional<TwoByTwoFigures> twoByTwo;  // 2 x 2 tables only
     std::optional<KappaFigures> kappa;        // square tables only
+    std::optional<AgreementFigures> agreement;  // square tables only
+    std::optional<RiskFigures> risk;            // 2 x 2 tables only
 };
 
 Analysis analyseTable(const FrequencyTable& table);

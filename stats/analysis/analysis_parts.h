@@ -11,3 +11,13 @@ TwoByTwoFigures twoByTwoFigures(const Analysis& analysis, double quantile);
 
 // Square tables, around the kappa of the result lines.
 KappaFigures kappaFigures(const Analysis& analysis, double quantile);
+
+// Square tables: weighted kappa and the test of symmetry.
+AgreementFigures agreementFigures(const Analysis& analysis, double quantile);
+
+// 2 x 2 tables: the risk difference, the number needed to treat and the
+// conditional odds ratio.
+RiskFigures riskFigures(const Analysis& analysis, double quantile);
+
+// Every table: Cramer's V's 95% interval.
+Interval cramersVInterval(const Analysis& analysis);

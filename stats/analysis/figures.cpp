@@ -14,7 +14,12 @@ const Analysis& table(const FigureSource& s) { return s.analysis; }
 const FisherResult& fisherOf(const FigureSource& s) { return *s.fisher; }
 const TwoByTwoFigures& twoByTwoOf(const FigureSource& s) { return *s.analysis.twoByTwo; }
 const KappaFigures& kappaOf(const FigureSource& s) { return *s.analysis.kappa; }
+const AgreementFigures& agreementOf(const FigureSource& s) { return *s.analysis.agreement; }
+const RiskFigures& riskOf(const FigureSource& s) { return *s.analysis.risk; }
 double whole(std::int64_t value) { return static_cast<double>(value); }
+
+// Why McNemar's and Bowker's tests can be undefined.
+constexpr std::string_view kNothingOffDiagonal = "no count lies off the diagonal";
 
 void smallestExpectedSentence(std::string& out, const Analysis& a)
 {
@@ -76,6 +81,12 @@ const Figure kFigures[] = {
      .value = [](const FigureSource& s) -> FigureValue { return table(s).likelihoodRatio.p; }},
     {.name = "cramers_v", .scope = anyTable, .section = ReportSection::nominal, .label = "Cramer's V",
      .form = shown, .value = [](const FigureSource& s) -> FigureValue { return table(s).shown.phi; }},
+    {.name = "cramers_v_ci_low", .scope = anyTable, .section = ReportSection::nominal, .label = "95% CI ",
+     .join = column, .form = fraction,
+     .value = [](const FigureSource& s) -> FigureValue { return table(s).cramersVCi.low; }},
+    {.name = "cramers_v_ci_high", .scope = anyTable, .section = ReportSection::nominal, .label = " to ",
+     .join = inLine, .form = fraction,
+     .value = [](const FigureSource& s) -> FigureValue { return table(s).cramersVCi.high; }},
     {.name = "contingency_c", .scope = anyTable, .section = ReportSection::nominal,
      .label = "Contingency coefficient", .form = shown,
      .value = [](const FigureSource& s) -> FigureValue { return table(s).shown.contingency; }},
@@ -141,6 +152,15 @@ const Figure kFigures[] = {
     {.name = "or_ci_high", .scope = twoByTwo, .section = ReportSection::risk, .label = " to ", .join = inLine,
      .form = ratio, .after = " (Woolf)",
      .value = [](const FigureSource& s) -> FigureValue { return twoByTwoOf(s).oddsRatioCi.high; }},
+    {.name = "or_conditional", .scope = twoByTwo, .section = ReportSection::risk,
+     .label = "Odds ratio, conditional MLE", .form = ratio,
+     .value = [](const FigureSource& s) -> FigureValue { return riskOf(s).conditionalOddsRatio; }},
+    {.name = "or_conditional_ci_low", .scope = twoByTwo, .section = ReportSection::risk, .label = "95% CI ",
+     .join = column, .form = ratio,
+     .value = [](const FigureSource& s) -> FigureValue { return riskOf(s).conditionalOddsRatioCi.low; }},
+    {.name = "or_conditional_ci_high", .scope = twoByTwo, .section = ReportSection::risk, .label = " to ",
+     .join = inLine, .form = ratio, .after = " (exact)",
+     .value = [](const FigureSource& s) -> FigureValue { return riskOf(s).conditionalOddsRatioCi.high; }},
     {.name = "relative_risk", .scope = twoByTwo, .section = ReportSection::risk, .label = "Relative risk",
      .form = ratio, .value = [](const FigureSource& s) -> FigureValue { return twoByTwoOf(s).relativeRisk; }},
     {.name = "rr_ci_low", .scope = twoByTwo, .section = ReportSection::risk, .label = "95% CI ", .join = column,
@@ -148,6 +168,47 @@ const Figure kFigures[] = {
     {.name = "rr_ci_high", .scope = twoByTwo, .section = ReportSection::risk, .label = " to ", .join = inLine,
      .form = ratio, .after = " (Katz)",
      .value = [](const FigureSource& s) -> FigureValue { return twoByTwoOf(s).relativeRiskCi.high; }},
+    // Row 1 is taken as treated and column 1 as the event to prevent.
+    {.name = "risk_difference", .scope = twoByTwo, .section = ReportSection::risk, .label = "Risk difference",
+     .form = fraction, .decimals = 4,
+     .value = [](const FigureSource& s) -> FigureValue { return riskOf(s).difference; }},
+    {.name = "rd_ci_low", .scope = twoByTwo, .section = ReportSection::risk, .label = "95% CI ", .join = column,
+     .form = fraction, .decimals = 4,
+     .value = [](const FigureSource& s) -> FigureValue { return riskOf(s).differenceCi.low; }},
+    {.name = "rd_ci_high", .scope = twoByTwo, .section = ReportSection::risk, .label = " to ", .join = inLine,
+     .form = fraction, .decimals = 4, .after = " (Newcombe)",
+     .value = [](const FigureSource& s) -> FigureValue { return riskOf(s).differenceCi.high; }},
+    {.name = "nnt", .scope = twoByTwo, .section = ReportSection::risk, .label = "Number needed to treat",
+     .form = ratio, .undefined = "the rows' shares in column 1 are equal",
+     .value = [](const FigureSource& s) -> FigureValue { return riskOf(s).nnt; }},
+    {.scope = twoByTwo, .section = ReportSection::risk, .label = " (", .join = inLine, .form = text, .after = ")",
+     .value = [](const FigureSource& s) -> FigureValue {
+         return std::string_view(riskOf(s).difference < 0.0 ? "benefit" : "harm");
+     }},
+    // Where the difference's interval leaves out 0 its reciprocal ends; else
+    // the interval runs through infinity, from the limit to benefit to the
+    // limit to harm. Only one form is defined.
+    {.name = "nnt_ci_low", .scope = twoByTwo, .section = ReportSection::risk, .label = "95% CI ", .join = column,
+     .form = ratio, .value = [](const FigureSource& s) -> FigureValue { return riskOf(s).nntCi.low; }},
+    {.name = "nnt_ci_high", .scope = twoByTwo, .section = ReportSection::risk, .label = " to ", .join = inLine,
+     .form = ratio, .value = [](const FigureSource& s) -> FigureValue { return riskOf(s).nntCi.high; }},
+    {.name = "nnt_benefit_limit", .scope = twoByTwo, .section = ReportSection::risk, .label = "95% CI benefit ",
+     .join = column, .form = ratio,
+     .value = [](const FigureSource& s) -> FigureValue { return riskOf(s).nntBenefitLimit; }},
+    {.name = "nnt_harm_limit", .scope = twoByTwo, .section = ReportSection::risk, .label = " to infinity to harm ",
+     .join = inLine, .form = ratio,
+     .value = [](const FigureSource& s) -> FigureValue { return riskOf(s).nntHarmLimit; }},
+    {.name = "mcnemar_chi2", .scope = twoByTwo, .section = ReportSection::agreement, .label = "McNemar's chi-square",
+     .undefined = kNothingOffDiagonal,
+     .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).symmetry.statistic; }},
+    {.scope = twoByTwo, .section = ReportSection::agreement, .label = "df = ", .join = column, .decimals = 0,
+     .width = kDfWidth,
+     .value = [](const FigureSource& s) -> FigureValue { return whole(agreementOf(s).symmetry.df); }},
+    {.name = "mcnemar_p", .scope = twoByTwo, .section = ReportSection::agreement, .join = column, .form = pValue,
+     .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).symmetry.p; }},
+    {.name = "mcnemar_exact_p", .scope = twoByTwo, .section = ReportSection::agreement, .label = "exact ",
+     .join = column, .form = pValue,
+     .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).mcnemarExactP; }},
 
     {.name = "kappa", .scope = square, .section = ReportSection::agreement, .label = "Cohen's kappa", .form = shown,
      .value = [](const FigureSource& s) -> FigureValue { return table(s).shown.kappa; }},
@@ -162,6 +223,41 @@ const Figure kFigures[] = {
      .decimals = 2, .value = [](const FigureSource& s) -> FigureValue { return kappaOf(s).z; }},
     {.name = "kappa_p", .scope = square, .section = ReportSection::agreement, .label = "two-sided ", .join = column,
      .form = pValue, .value = [](const FigureSource& s) -> FigureValue { return kappaOf(s).p; }},
+    {.name = "kappa_linear", .scope = square, .section = ReportSection::agreement, .label = "Weighted kappa, linear",
+     .form = fraction, .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).linear.kappa; }},
+    {.name = "kappa_linear_ase", .scope = square, .section = ReportSection::agreement, .label = "ASE ",
+     .join = column, .form = fraction,
+     .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).linear.ase; }},
+    {.name = "kappa_linear_ci_low", .scope = square, .section = ReportSection::agreement, .label = "95% CI ",
+     .join = column, .form = fraction,
+     .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).linear.ci.low; }},
+    {.name = "kappa_linear_ci_high", .scope = square, .section = ReportSection::agreement, .label = " to ",
+     .join = inLine, .form = fraction,
+     .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).linear.ci.high; }},
+    {.name = "kappa_quadratic", .scope = square, .section = ReportSection::agreement,
+     .label = "Weighted kappa, quadratic", .form = fraction,
+     .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).quadratic.kappa; }},
+    {.name = "kappa_quadratic_ase", .scope = square, .section = ReportSection::agreement, .label = "ASE ",
+     .join = column, .form = fraction,
+     .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).quadratic.ase; }},
+    {.name = "kappa_quadratic_ci_low", .scope = square, .section = ReportSection::agreement, .label = "95% CI ",
+     .join = column, .form = fraction,
+     .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).quadratic.ci.low; }},
+    {.name = "kappa_quadratic_ci_high", .scope = square, .section = ReportSection::agreement, .label = " to ",
+     .join = inLine, .form = fraction,
+     .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).quadratic.ci.high; }},
+
+    {.name = "bowker_chi2", .scope = squareBeyondTwo, .section = ReportSection::agreement,
+     .label = "Bowker's test of symmetry", .undefined = kNothingOffDiagonal,
+     .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).symmetry.statistic; }},
+    {.name = "bowker_df", .scope = squareBeyondTwo, .section = ReportSection::agreement, .label = "df = ",
+     .join = column, .decimals = 0, .width = kDfWidth,
+     .value = [](const FigureSource& s) -> FigureValue {
+         const ChiSquaredTest& test = agreementOf(s).symmetry;
+         return std::isnan(test.statistic) ? test.statistic : whole(test.df);
+     }},
+    {.name = "bowker_p", .scope = squareBeyondTwo, .section = ReportSection::agreement, .join = column,
+     .form = pValue, .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).symmetry.p; }},
 };
 
 } // namespace

@@ -24,6 +24,7 @@ enum class FigureScope {
     monteCarlo,  // once it has one estimated by simulation
     twoByTwo,
     square,
+    squareBeyondTwo,  // larger than 2 x 2
 };
 
 // Where a figure stands in the readable report: nowhere, in a sentence
@@ -126,6 +127,8 @@ inline bool figureApplies(const Figure& figure, const Analysis& analysis, const 
         return analysis.twoByTwo.has_value();
     case FigureScope::square:
         return analysis.kappa.has_value();
+    case FigureScope::squareBeyondTwo:
+        return analysis.kappa.has_value() && analysis.table.nr > 2;
     }
     return false;
 }

@@ -10,6 +10,7 @@ namespace {
 constexpr double kSmallestShownP = 1e-300;
 constexpr double kSmallestPlainP = 1e-4;
 constexpr std::string_view kUndefined = "undefined";
+constexpr std::string_view kInfinity = "infinity";
 // A double in fixed notation has at most 309 digits before the point.
 constexpr std::size_t kNumberRoom = 400;
 
@@ -53,8 +54,12 @@ bool appendQuickFixed(std::string& out, double value, int decimals)
 
 void append(std::string& out, double value, std::chars_format format, int precision)
 {
-    if (!std::isfinite(value)) {
+    if (std::isnan(value)) {
         out.append(kUndefined);
+        return;
+    }
+    if (std::isinf(value)) {
+        out.append(value < 0.0 ? "-" : "").append(kInfinity);
         return;
     }
     if (format == std::chars_format::fixed && appendQuickFixed(out, value, precision))
@@ -98,8 +103,15 @@ std::string ratioText(double value)
 {
     constexpr int kDigits = 4;
     const double size = std::fabs(value);
+    if (value == 0.0)
+        return "0";
     if (size >= 1e-4 && size < 1e6) {
-        const int decimals = kDigits - 1 - static_cast<int>(std::floor(std::log10(size)));
+        int exponent = static_cast<int>(std::floor(std::log10(size)));
+        // A value that rounds up to the next power of ten has one digit
+        // more before the point: 0.99999 is "1.000", not "1.0000".
+        if (std::round(size * std::pow(10.0, kDigits - 1 - exponent)) >= std::pow(10.0, kDigits))
+            ++exponent;
+        const int decimals = kDigits - 1 - exponent;
         return fixedText(value, std::max(decimals, 0));
     }
     return formatted(value, std::chars_format::scientific, kDigits - 1);
@@ -107,6 +119,8 @@ std::string ratioText(double value)
 
 std::string exactText(double value)
 {
+    if (std::isinf(value))
+        return value < 0.0 ? "-inf" : "inf";
     return formatted(value, std::chars_format::general, 17);
 }
 

@@ -4,8 +4,9 @@
 #include <string>
 
 // Numbers as the full report writes them; locale-free (std::to_chars).
-// Not-a-number and infinities write as "undefined"; a value that rounds to
-// zero carries no minus sign.
+// Not-a-number writes as "undefined", an infinite value as "infinity" (an
+// odds ratio can be infinite); a value that rounds to zero carries no minus
+// sign.
 
 // A fixed number of decimals: "12.35".
 std::string fixedText(double value, int decimals);
@@ -17,13 +18,14 @@ void appendFixed(std::string& out, double value, int decimals);
 std::string fractionText(double value, int decimals);
 
 // Four significant digits, for ratios that span many powers of ten:
-// "6.000", "0.0002501", "4.000e+08".
+// "6.000", "0.0002501", "4.000e+08"; exactly 0 "0".
 std::string ratioText(double value);
 
 // A whole number with its thousands grouped: "1,000,000".
 std::string groupedText(std::uint64_t value);
 
-// 17 significant digits, enough to read back the same double.
+// 17 significant digits, enough to read back the same double; an infinite
+// value "inf", as C, R and Python read it back.
 std::string exactText(double value);
 
 // A probability without a verdict, such as an interval's end: ".0123";

@@ -186,9 +186,12 @@ void addFisherLine(std::string& out, const FisherOutcome& fisher)
 
 void addTwoByTwoNotes(std::string& out, const Analysis& a)
 {
-    out.append("The relative risk is the share of column 1 in row 1 over that in row 2.\n");
+    out.append("The relative risk is the share of column 1 in row 1 over that in row 2.\n"
+               "The risk difference is that share in row 1 less that in row 2.\n"
+               "Row 1 is taken as treated and column 1 as the event to prevent: fewer in row 1 is benefit.\n");
     if (a.twoByTwo->halfAdded)
-        out.append("A cell is 0, so both ratios add 0.5 to every count (Haldane-Anscombe).\n");
+        out.append("A cell is 0, so Woolf's odds ratio and the relative risk add 0.5 to every count"
+                   " (Haldane-Anscombe).\n");
 }
 
 // The sections of labelled lines, in the report's order, with what each
@@ -257,6 +260,12 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
         const Figure& figure = *shown;
         if (!figureApplies(figure, a, result) || (lineUndefined && figure.join != FigureJoin::newLine))
             continue;
+        const FigureValue value = figure.value({a, result, fisher});
+        const bool undefined = value.text.empty() && std::isnan(value.number);
+        // A continued figure that is undefined on a defined line is left out,
+        // as the name-value report leaves it out: one of two forms of a line.
+        if (undefined && figure.join != FigureJoin::newLine)
+            continue;
         if (!any) {
             out.append("\n").append(section.title).append("\n");
             if (section.before)
@@ -265,9 +274,7 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
         } else if (figure.join == FigureJoin::newLine) {
             out.append("\n");
         }
-        const FigureValue value = figure.value({a, result, fisher});
-        lineUndefined = figure.join == FigureJoin::newLine && !figure.undefined.empty() && value.text.empty()
-            && std::isnan(value.number);
+        lineUndefined = figure.join == FigureJoin::newLine && !figure.undefined.empty() && undefined;
         if (lineUndefined)
             addUndefinedFigure(out, figure);
         else

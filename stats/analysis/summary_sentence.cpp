@@ -61,7 +61,7 @@ std::string summarySentence(const Analysis& a, const FisherOutcome& fisher, Sent
         .append(std::to_string(a.total)).append(") = ").append(fixedText(a.shown.chi2, 2)).append(", ")
         .append(pPart(words, a, fisher)).append(", ").append(words.v).append(" = ")
         .append(fractionText(a.shown.phi, 2));
-    const Interval& v = a.cramersVInterval;
+    const Interval& v = a.cramersVCi;
     out.append(" [").append(fractionText(v.low, 2)).append(", ").append(fractionText(v.high, 2)).append("]");
     return out;
 }
