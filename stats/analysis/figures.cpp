@@ -183,7 +183,7 @@ const Figure kFigures[] = {
      .value = [](const FigureSource& s) -> FigureValue { return riskOf(s).nnt; }},
     {.scope = twoByTwo, .section = ReportSection::risk, .label = " (", .join = inLine, .form = text, .after = ")",
      .value = [](const FigureSource& s) -> FigureValue {
-         return std::string_view(riskOf(s).difference < 0.0 ? "benefit" : "harm");
+         return std::string(riskOf(s).difference < 0.0 ? "benefit" : "harm");
      }},
     // Where the difference's interval leaves out 0 its reciprocal ends; else
     // the interval runs through infinity, from the limit to benefit to the
