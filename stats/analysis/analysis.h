@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stats/analysis/nominal_measures.h"
+#include "stats/analysis/ordinal_measures.h"
 #include "stats/calculation/undefined_reason.h"
 #include "stats/calculation/frequency_table.h"
 #include "stats/calculation/statistics.h"
@@ -73,6 +75,8 @@ struct Analysis {
 
     double pearsonP = 0.0;           // the accurate upper tail of shown.chi2 on shown.df
     ChiSquaredTest likelihoodRatio;  // G-squared
+    NominalMeasures nominal;
+    OrdinalMeasures ordinal;  // the rows and the columns in the grid's order
 
     std::optional<TwoByTwoFigures> twoByTwo;  // 2 x 2 tables only
     std::optional<KappaFigures> kappa;        // square tables only

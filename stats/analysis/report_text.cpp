@@ -189,6 +189,12 @@ void addTwoByTwoNotes(std::string& out, const Analysis& a)
         out.append("A cell is 0, so both ratios add 0.5 to every count (Haldane-Anscombe).\n");
 }
 
+void addOrdinalNotes(std::string& out)
+{
+    out.append("z = measure / ASE0, its standard error under independence; p is two-sided.\n"
+               "Pearson's correlation scores the rows and the columns 1, 2, 3, ...\n");
+}
+
 // The sections of labelled lines, in the report's order, with what each
 // says before and after its figures.
 struct Section {
@@ -202,7 +208,8 @@ const Section kSections[] = {
     {ReportSection::tests, "Tests", addSmallFrequencyNotice,
      [](std::string& out, const Analysis&, const FisherOutcome& fisher) { addFisherLine(out, fisher); }},
     {ReportSection::nominal, "Nominal", nullptr, nullptr},
-    {ReportSection::ordinal, "Ordered categories", nullptr, nullptr},
+    {ReportSection::ordinal, "Ordered categories", nullptr,
+     [](std::string& out, const Analysis&, const FisherOutcome&) { addOrdinalNotes(out); }},
     {ReportSection::agreement, "Agreement", nullptr, nullptr},
     {ReportSection::risk, "Risk", nullptr,
      [](std::string& out, const Analysis& a, const FisherOutcome&) { addTwoByTwoNotes(out, a); }},
@@ -215,6 +222,8 @@ void addFigure(std::string& out, const Figure& figure, const FigureValue& value)
     switch (figure.join) {
     case FigureJoin::newLine: {
         out.append(figure.label);
+        if (figure.form == FigureForm::text && value.text.empty())
+            return;  // a heading
         pad(out, kLabelWidth, figure.label.size());
         // Written in place, then moved right into its column.
         const std::size_t start = out.size();
@@ -238,11 +247,16 @@ void addFigure(std::string& out, const Figure& figure, const FigureValue& value)
 }
 
 // "Gamma                       undefined: no pair of cases is untied on
-// both variables", one sentence in place of the line's figures.
+// both variables", one sentence in place of the figure and the rest of its
+// line.
 void addUndefinedFigure(std::string& out, const Figure& figure)
 {
-    out.append(figure.label);
-    pad(out, kLabelWidth, figure.label.size());
+    if (figure.join == FigureJoin::newLine) {
+        out.append(figure.label);
+        pad(out, kLabelWidth, figure.label.size());
+    } else {
+        out.append(kColumnGap);
+    }
     out.append("undefined: ").append(figure.undefined);
 }
 
@@ -250,7 +264,7 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
 {
     const FisherResult* result = std::get_if<FisherResult>(&fisher);
     bool any = false;
-    bool lineUndefined = false;  // the line's first figure is undefined: its reason stands for the rest
+    bool lineUndefined = false;  // a figure of the line is undefined: its reason stands for the rest
     for (const Figure* shown : sectionFigures(section.section)) {
         const Figure& figure = *shown;
         if (!figureApplies(figure, a, result) || (lineUndefined && figure.join != FigureJoin::newLine))
@@ -264,8 +278,7 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
             out.append("\n");
         }
         const FigureValue value = figure.value({a, result});
-        lineUndefined = figure.join == FigureJoin::newLine && !figure.undefined.empty() && value.text.empty()
-            && std::isnan(value.number);
+        lineUndefined = !figure.undefined.empty() && value.text.empty() && std::isnan(value.number);
         if (lineUndefined)
             addUndefinedFigure(out, figure);
         else
