@@ -274,7 +274,7 @@ void appendFigureText(std::string& out, const Figure& figure, const FigureValue&
         out.append(formatByPattern(value.number, "-.000"));
         return;
     case fraction:
-        out.append(fractionText(value.number, figure.decimals));
+        appendFraction(out, value.number, figure.decimals);
         return;
     case ratio:
         out.append(ratioText(value.number));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 // With f_ij the counts, r_i and c_j the totals, n the grand total and p the
 // shares of n:
@@ -50,111 +51,165 @@
 namespace {
 
 using Margin = std::array<double, std::max(kGridRows, kGridColumns) + 1>;
+using Indices = std::array<std::int64_t, std::max(kGridRows, kGridColumns) + 1>;
 
 double asDouble(std::int64_t value) { return static_cast<double>(value); }
 
-// The table as it stands, or transposed: each directional measure is
-// written once, predicting the columns from the rows.
-struct TableView {
-    const FrequencyTable& table;
-    bool transposed;
-
-    std::int64_t rows() const { return transposed ? table.nc : table.nr; }
-    std::int64_t columns() const { return transposed ? table.nr : table.nc; }
-    std::int64_t count(std::int64_t i, std::int64_t j) const
-    {
-        return transposed ? table.data[j][i] : table.data[i][j];
-    }
-    std::int64_t rowTotal(std::int64_t i) const { return transposed ? table.col[i] : table.row[i]; }
-    std::int64_t columnTotal(std::int64_t j) const { return transposed ? table.row[j] : table.col[j]; }
-};
-
-// The index of the first largest of value(1..count).
-template <typename Value>
-std::int64_t firstLargest(std::int64_t count, const Value& value)
+// The first index of the largest of totals[1..count].
+std::int64_t firstLargest(std::span<const std::int64_t> totals, std::int64_t count)
 {
     std::int64_t best = 1;
     for (std::int64_t k = 2; k <= count; ++k)
-        if (value(k) > value(best))
+        if (totals[k] > totals[best])
             best = k;
     return best;
 }
 
-// Lambda with the view's columns predicted from its rows.
-MeasureEstimate lambdaPredictingColumns(const TableView& v, std::int64_t total)
-{
-    const std::int64_t largest = firstLargest(v.columns(), [&](std::int64_t j) { return v.columnTotal(j); });
-    std::int64_t sum = 0;        // of each row's largest count
-    std::int64_t inLargest = 0;  // of those in the largest total's column
-    for (std::int64_t i = 1; i <= v.rows(); ++i) {
-        const std::int64_t at = firstLargest(v.columns(), [&](std::int64_t j) { return v.count(i, j); });
-        sum += v.count(i, at);
-        if (at == largest)
-            inLargest += v.count(i, at);
-    }
-    const std::int64_t largestTotal = v.columnTotal(largest);
-    const double rest = asDouble(total - largestTotal);
-    return {asDouble(sum - largestTotal) / rest,
-            std::sqrt(asDouble(total - sum) * asDouble(sum + largestTotal - 2 * inLargest) / (rest * rest * rest))};
-}
+// The largest count of each row and of each column, and where it stands:
+// the first column of a row and the first row of a column where counts tie.
+struct Largest {
+    Indices inRow;     // l_i, the column of row i's largest count
+    Indices inColumn;  // k_j, the row of column j's largest count
+    Indices ofRow;     // that count
+    Indices ofColumn;
+};
 
-MeasureEstimate symmetricLambda(const Analysis& a)
+Largest largestCounts(const FrequencyTable& t)
 {
-    const FrequencyTable& t = a.table;
-    std::array<std::int64_t, kGridRows + 1> inRow{};        // l_i: the column of row i's largest count
-    std::array<std::int64_t, kGridColumns + 1> inColumn{};  // k_j: the row of column j's largest count
-    std::int64_t largestCounts = 0;
+    Largest m;
     for (std::int64_t i = 1; i <= t.nr; ++i) {
-        inRow[i] = firstLargest(t.nc, [&](std::int64_t j) { return t.data[i][j]; });
-        largestCounts += t.data[i][inRow[i]];
+        m.inRow[i] = 1;
+        m.ofRow[i] = t.data[i][1];
     }
     for (std::int64_t j = 1; j <= t.nc; ++j) {
-        inColumn[j] = firstLargest(t.nr, [&](std::int64_t i) { return t.data[i][j]; });
-        largestCounts += t.data[inColumn[j]][j];
+        m.inColumn[j] = 1;
+        m.ofColumn[j] = t.data[1][j];
     }
-    const std::int64_t l = firstLargest(t.nc, [&](std::int64_t j) { return t.col[j]; });
-    const std::int64_t k = firstLargest(t.nr, [&](std::int64_t i) { return t.row[i]; });
-    const std::int64_t largestTotals = t.col[l] + t.row[k];
-    const double n = asDouble(a.total);
-    const double twiceRest = asDouble(2 * a.total - largestTotals);
-    const double aRest = asDouble(2 * a.total - largestCounts) / n;  // 2 - A
-    const double bRest = twiceRest / n;                              // 2 - B
-    const auto gradient = [&](std::int64_t i, std::int64_t j) {
-        const double inA = (j == inRow[i] ? 1.0 : 0.0) + (i == inColumn[j] ? 1.0 : 0.0);
-        const double inB = (j == l ? 1.0 : 0.0) + (i == k ? 1.0 : 0.0);
-        return (inA * bRest - inB * aRest) / (bRest * bRest);
-    };
-    return {asDouble(largestCounts - largestTotals) / twiceRest, deltaMethodError(t, n, gradient)};
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        for (std::int64_t j = 1; j <= t.nc; ++j) {
+            const std::int64_t f = t.data[i][j];
+            if (f > m.ofRow[i]) {
+                m.ofRow[i] = f;
+                m.inRow[i] = j;
+            }
+            if (f > m.ofColumn[j]) {
+                m.ofColumn[j] = f;
+                m.inColumn[j] = i;
+            }
+        }
+    }
+    return m;
 }
 
-// Goodman and Kruskal's tau with the view's columns predicted from its rows.
-MeasureEstimate tauPredictingColumns(const TableView& v, std::int64_t total)
+// Lambda predicting one variable from the other: the largest count of each
+// category of the predicting variable (`largest`, in the predicted
+// category `at`), and the largest total of the predicted variable, in
+// category `best`.
+MeasureEstimate directionalLambda(std::int64_t total, std::int64_t predictors, const Indices& largest,
+                                  const Indices& at, std::int64_t bestTotal, std::int64_t best)
+{
+    std::int64_t sum = 0;        // of the largest counts
+    std::int64_t inBest = 0;     // of those in the category of the largest total
+    for (std::int64_t i = 1; i <= predictors; ++i) {
+        sum += largest[i];
+        if (at[i] == best)
+            inBest += largest[i];
+    }
+    const double rest = asDouble(total - bestTotal);
+    return {asDouble(sum - bestTotal) / rest,
+            std::sqrt(asDouble(total - sum) * asDouble(sum + bestTotal - 2 * inBest) / (rest * rest * rest))};
+}
+
+void fillLambda(NominalMeasures& m, const Analysis& a)
+{
+    const FrequencyTable& t = a.table;
+    const Largest largest = largestCounts(t);
+    const std::int64_t l = firstLargest(t.col, t.nc);
+    const std::int64_t k = firstLargest(t.row, t.nr);
+    m.lambdaColumnsDependent = directionalLambda(a.total, t.nr, largest.ofRow, largest.inRow, t.col[l], l);
+    m.lambdaRowsDependent = directionalLambda(a.total, t.nc, largest.ofColumn, largest.inColumn, t.row[k], k);
+
+    std::int64_t largestSum = 0;
+    for (std::int64_t i = 1; i <= t.nr; ++i)
+        largestSum += largest.ofRow[i];
+    for (std::int64_t j = 1; j <= t.nc; ++j)
+        largestSum += largest.ofColumn[j];
+    const std::int64_t largestTotals = t.col[l] + t.row[k];
+    const double n = asDouble(a.total);
+    const double aRest = asDouble(2 * a.total - largestSum) / n;     // 2 - A
+    const double bRest = asDouble(2 * a.total - largestTotals) / n;  // 2 - B
+    const double mean = 2.0 * (bRest - aRest) / (bRest * bRest);    // 2 (A - B) / (2 - B)^2
+    const double perA = 1.0 / bRest;
+    const double perB = aRest / (bRest * bRest);
+    const double error = deltaMethodError(t, n, mean, [&](std::int64_t i, std::int64_t j) {
+        const int inA = (j == largest.inRow[i] ? 1 : 0) + (i == largest.inColumn[j] ? 1 : 0);
+        const int inB = (j == l ? 1 : 0) + (i == k ? 1 : 0);
+        return inA * perA - inB * perB;
+    });
+    m.lambdaSymmetric = {asDouble(largestSum - largestTotals) / asDouble(2 * a.total - largestTotals), error};
+}
+
+// Goodman and Kruskal's tau predicting one variable from the other, and its
+// gradient by categories: scale f_ij + offset for the predicting category,
+// plus a term for the predicted one.
+struct TauParts {
+    double tau = 0.0;
+    double mean = 0.0;  // of the gradient, (W - 2 (1 - tau) M) / D
+    Margin scale;       // by predicting category: 2 / (r D)
+    Margin offset;      // -(sum of its counts' squares) / (r^2 D)
+    Margin predicted;   // by predicted category: -2 (1 - tau) c / (n D)
+};
+
+TauParts tauParts(std::int64_t total, std::span<const std::int64_t> predictorTotals, std::int64_t predictors,
+                  const Margin& squares, std::span<const std::int64_t> predictedTotals, std::int64_t predicted)
 {
     const double n = asDouble(total);
-    Margin squares{};     // sum_j f_ij^2 of each row
-    double within = 0.0;  // sum_ij p_ij^2 / p_i+
-    for (std::int64_t i = 1; i <= v.rows(); ++i) {
-        for (std::int64_t j = 1; j <= v.columns(); ++j)
-            squares[i] += asDouble(v.count(i, j)) * asDouble(v.count(i, j));
-        within += squares[i] / (n * asDouble(v.rowTotal(i)));
-    }
-    double spread = 0.0;    // 1 - sum_j p_+j^2, as sum_j p_+j (1 - p_+j)
-    double marginal = 0.0;  // sum_j p_+j^2
-    for (std::int64_t j = 1; j <= v.columns(); ++j) {
-        const double share = asDouble(v.columnTotal(j)) / n;
-        spread += share * asDouble(total - v.columnTotal(j)) / n;
+    double within = 0.0;  // W = sum_ij p_ij^2 / p_i+
+    for (std::int64_t i = 1; i <= predictors; ++i)
+        within += squares[i] / (n * asDouble(predictorTotals[i]));
+    double spread = 0.0;    // D = 1 - sum_j p_+j^2, as sum_j p_+j (1 - p_+j)
+    double marginal = 0.0;  // M = sum_j p_+j^2
+    for (std::int64_t j = 1; j <= predicted; ++j) {
+        const double share = asDouble(predictedTotals[j]) / n;
+        spread += share * asDouble(total - predictedTotals[j]) / n;
         marginal += share * share;
     }
-    const double tau = (within - marginal) / spread;
-    // deltaMethodError reads the table as it stands.
-    const auto gradient = [&](std::int64_t row, std::int64_t column) {
-        const std::int64_t i = v.transposed ? column : row;
-        const std::int64_t j = v.transposed ? row : column;
-        const double r = asDouble(v.rowTotal(i));
-        return (2.0 * asDouble(v.count(i, j)) / r - squares[i] / (r * r)
-                - 2.0 * (1.0 - tau) * asDouble(v.columnTotal(j)) / n) / spread;
-    };
-    return {tau, deltaMethodError(v.table, n, gradient)};
+    TauParts parts;
+    parts.tau = (within - marginal) / spread;
+    parts.mean = (within - 2.0 * (1.0 - parts.tau) * marginal) / spread;
+    for (std::int64_t i = 1; i <= predictors; ++i) {
+        const double r = asDouble(predictorTotals[i]);
+        parts.scale[i] = 2.0 / (r * spread);
+        parts.offset[i] = -squares[i] / (r * r * spread);
+    }
+    for (std::int64_t j = 1; j <= predicted; ++j)
+        parts.predicted[j] = -2.0 * (1.0 - parts.tau) * asDouble(predictedTotals[j]) / (n * spread);
+    return parts;
+}
+
+void fillTau(NominalMeasures& m, const Analysis& a)
+{
+    const FrequencyTable& t = a.table;
+    const double n = asDouble(a.total);
+    Margin rowSquares{};
+    Margin columnSquares{};
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        for (std::int64_t j = 1; j <= t.nc; ++j) {
+            const double f = asDouble(t.data[i][j]);
+            rowSquares[i] += f * f;
+            columnSquares[j] += f * f;
+        }
+    }
+    const TauParts byRows = tauParts(a.total, t.row, t.nr, rowSquares, t.col, t.nc);
+    m.tauColumnsDependent = {byRows.tau, deltaMethodError(t, n, byRows.mean, [&](std::int64_t i, std::int64_t j) {
+                                 return byRows.scale[i] * asDouble(t.data[i][j]) + byRows.offset[i]
+                                     + byRows.predicted[j];
+                             })};
+    const TauParts byColumns = tauParts(a.total, t.col, t.nc, columnSquares, t.row, t.nr);
+    m.tauRowsDependent = {byColumns.tau, deltaMethodError(t, n, byColumns.mean, [&](std::int64_t i, std::int64_t j) {
+                              return byColumns.scale[j] * asDouble(t.data[i][j]) + byColumns.offset[j]
+                                  + byColumns.predicted[i];
+                          })};
 }
 
 void fillUncertainty(NominalMeasures& m, const Analysis& a)
@@ -162,22 +217,30 @@ void fillUncertainty(NominalMeasures& m, const Analysis& a)
     const FrequencyTable& t = a.table;
     const double n = asDouble(a.total);
     const double logN = std::log(n);
-    Margin logRow{};
-    Margin logColumn{};
+    Margin logRow;  // ln(r_i / n)
+    Margin logColumn;
     double hr = 0.0;
     double hc = 0.0;
     for (std::int64_t i = 1; i <= t.nr; ++i) {
-        logRow[i] = std::log(asDouble(t.row[i]));
-        hr -= asDouble(t.row[i]) / n * (logRow[i] - logN);
+        logRow[i] = std::log(asDouble(t.row[i])) - logN;
+        hr -= asDouble(t.row[i]) / n * logRow[i];
     }
     for (std::int64_t j = 1; j <= t.nc; ++j) {
-        logColumn[j] = std::log(asDouble(t.col[j]));
-        hc -= asDouble(t.col[j]) / n * (logColumn[j] - logN);
+        logColumn[j] = std::log(asDouble(t.col[j])) - logN;
+        hc -= asDouble(t.col[j]) / n * logColumn[j];
     }
     // From G-squared, summed as sum O ln(O / E): accurate where the table is
     // near independence and I is small beside the entropies.
     const double info = a.likelihoodRatio.statistic / (2.0 * n);
     const double hrc = hr + hc - info;
+    // Each term of the sums of squares is a multiple of ln(f_ij / n) plus a
+    // row's and a column's share.
+    std::array<std::array<double, 3>, kGridRows + 1> rowPart;
+    std::array<std::array<double, 3>, kGridColumns + 1> columnPart;
+    for (std::int64_t i = 1; i <= t.nr; ++i)
+        rowPart[i] = {-hc * logRow[i], (hc - hrc) * logRow[i], -hrc * logRow[i]};
+    for (std::int64_t j = 1; j <= t.nc; ++j)
+        columnPart[j] = {(hr - hrc) * logColumn[j], -hr * logColumn[j], -hrc * logColumn[j]};
     double columnsSum = 0.0;
     double rowsSum = 0.0;
     double symmetricSum = 0.0;
@@ -186,10 +249,10 @@ void fillUncertainty(NominalMeasures& m, const Analysis& a)
             if (t.data[i][j] == 0)
                 continue;
             const double f = asDouble(t.data[i][j]);
-            const double logCell = std::log(f);
-            const double columns = hc * (logCell - logRow[i]) + (hr - hrc) * (logColumn[j] - logN);
-            const double rows = hr * (logCell - logColumn[j]) + (hc - hrc) * (logRow[i] - logN);
-            const double symmetric = (hr + hc) * (logCell - logN) - hrc * (logRow[i] + logColumn[j] - 2.0 * logN);
+            const double logCell = std::log(f) - logN;
+            const double columns = hc * logCell + rowPart[i][0] + columnPart[j][0];
+            const double rows = hr * logCell + rowPart[i][1] + columnPart[j][1];
+            const double symmetric = (hr + hc) * logCell + rowPart[i][2] + columnPart[j][2];
             columnsSum += f * columns * columns;
             rowsSum += f * rows * rows;
             symmetricSum += f * symmetric * symmetric;
@@ -204,14 +267,9 @@ void fillUncertainty(NominalMeasures& m, const Analysis& a)
 
 NominalMeasures nominalMeasures(const Analysis& analysis)
 {
-    const TableView byRows{analysis.table, false};
-    const TableView byColumns{analysis.table, true};
     NominalMeasures m;
-    m.lambdaSymmetric = symmetricLambda(analysis);
-    m.lambdaRowsDependent = lambdaPredictingColumns(byColumns, analysis.total);
-    m.lambdaColumnsDependent = lambdaPredictingColumns(byRows, analysis.total);
-    m.tauRowsDependent = tauPredictingColumns(byColumns, analysis.total);
-    m.tauColumnsDependent = tauPredictingColumns(byRows, analysis.total);
+    fillLambda(m, analysis);
+    fillTau(m, analysis);
     fillUncertainty(m, analysis);
     return m;
 }

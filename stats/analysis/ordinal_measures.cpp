@@ -51,6 +51,7 @@
 namespace {
 
 using Counts = std::array<std::array<std::int64_t, kGridColumns + 1>, kGridRows + 1>;
+using Cells = std::array<std::array<double, kGridColumns + 1>, kGridRows + 1>;
 using Margin = std::array<double, std::max(kGridRows, kGridColumns) + 1>;
 
 double asDouble(std::int64_t value) { return static_cast<double>(value); }
@@ -59,46 +60,53 @@ double asDouble(std::int64_t value) { return static_cast<double>(value); }
 // variables, and those that disagree, from the counts at or before each
 // row and column: O(rows x columns).
 struct Concordance {
-    Counts concordant{};  // C_ij
-    Counts discordant{};  // D_ij
-    double p = 0.0;       // sum f C
-    double q = 0.0;       // sum f D
-    double balance = 0.0;  // sum f (C - D), that is P - Q
+    Cells concordant;  // C_ij
+    Cells discordant;  // D_ij
+    double p = 0.0;    // sum f C
+    double q = 0.0;    // sum f D
+    double balance = 0.0;     // sum f (C - D), that is P - Q
     bool sameBalance = true;  // every occupied cell has the same C - D
 };
 
-Concordance concordance(const FrequencyTable& t, std::int64_t total)
+void findConcordance(Concordance& k, const FrequencyTable& t, std::int64_t total)
 {
-    Counts upTo{};  // the counts in rows 1..i and columns 1..j; index 0 is 0
-    for (std::int64_t i = 1; i <= t.nr; ++i)
+    Counts upTo;  // the counts in rows 1..i and columns 1..j; index 0 holds 0
+    upTo[0].fill(0);
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        upTo[i][0] = 0;
         for (std::int64_t j = 1; j <= t.nc; ++j)
             upTo[i][j] = t.data[i][j] + upTo[i - 1][j] + upTo[i][j - 1] - upTo[i - 1][j - 1];
-    Concordance k;
-    bool first = true;
-    std::int64_t firstBalance = 0;
+    }
+    // The least and the largest C - D of the occupied cells.
+    std::int64_t lowest = total;
+    std::int64_t highest = -total;
+    // Summed here, not in k, whose cells the loop writes.
+    double p = 0.0;
+    double q = 0.0;
+    double balance = 0.0;
     for (std::int64_t i = 1; i <= t.nr; ++i) {
+        const std::int64_t rowsBefore = upTo[i - 1][t.nc];
+        const std::int64_t rowsAfter = total - upTo[i][t.nc];
         for (std::int64_t j = 1; j <= t.nc; ++j) {
-            const std::int64_t aboveLeft = upTo[i - 1][j - 1];
-            const std::int64_t belowRight = total - upTo[i][t.nc] - upTo[t.nr][j] + upTo[i][j];
-            const std::int64_t aboveRight = upTo[i - 1][t.nc] - upTo[i - 1][j];
-            const std::int64_t belowLeft = upTo[t.nr][j - 1] - upTo[i][j - 1];
-            const std::int64_t c = aboveLeft + belowRight;
-            const std::int64_t d = aboveRight + belowLeft;
-            k.concordant[i][j] = c;
-            k.discordant[i][j] = d;
+            // Above-left plus below-right; above-right plus below-left.
+            const std::int64_t c = upTo[i - 1][j - 1] + rowsAfter - (upTo[t.nr][j] - upTo[i][j]);
+            const std::int64_t d = rowsBefore - upTo[i - 1][j] + upTo[t.nr][j - 1] - upTo[i][j - 1];
+            k.concordant[i][j] = asDouble(c);
+            k.discordant[i][j] = asDouble(d);
             const std::int64_t f = t.data[i][j];
-            if (f == 0)
-                continue;
-            k.p += asDouble(f) * asDouble(c);
-            k.q += asDouble(f) * asDouble(d);
-            k.balance += asDouble(f) * asDouble(c - d);
-            if (!first && c - d != firstBalance)
-                k.sameBalance = false;
-            first = false;
-            firstBalance = c - d;
+            p += asDouble(f) * asDouble(c);
+            q += asDouble(f) * asDouble(d);
+            balance += asDouble(f) * asDouble(c - d);
+            if (f > 0) {
+                lowest = std::min(lowest, c - d);
+                highest = std::max(highest, c - d);
+            }
         }
     }
-    return k;
+    k.p = p;
+    k.q = q;
+    k.balance = balance;
+    k.sameBalance = lowest == highest;
 }
 
 // Gamma, tau-b, tau-c and Somers' d with their ASEs and the z they share.
@@ -106,40 +114,60 @@ void fillConcordanceMeasures(OrdinalMeasures& m, const Analysis& a)
 {
     const FrequencyTable& t = a.table;
     const double n = asDouble(a.total);
-    const Concordance k = concordance(t, a.total);
-    // Dr = sum r_i (n - r_i): no cancellation against n^2.
+    Concordance k;
+    findConcordance(k, t, a.total);
+    // Dr = sum r_i (n - r_i), with no cancellation against n^2.
     double dr = 0.0;
     double dc = 0.0;
     for (std::int64_t i = 1; i <= t.nr; ++i)
-        dr += productAsDouble(t.row[i], a.total - t.row[i]);
+        dr += asDouble(t.row[i]) * asDouble(a.total - t.row[i]);
     for (std::int64_t j = 1; j <= t.nc; ++j)
-        dc += productAsDouble(t.col[j], a.total - t.col[j]);
+        dc += asDouble(t.col[j]) * asDouble(a.total - t.col[j]);
     const double pq = k.balance;
     const double tauB = pq / std::sqrt(dr * dc);
+    const double tauBScale = 2.0 / std::sqrt(dr * dc);
     const double mean = pq / n;
+    const double untied = dr + dc;
 
+    // The terms of the sums of squares of the comment above, each a
+    // multiple of d_ij less a row's and a column's share: tau-b's, then
+    // Somers' d's, (P - Q)(n - r_i) and (P - Q)(n - c_j).
+    Margin tauBRow;
+    Margin tauBColumn;
+    Margin rowShare;
+    Margin columnShare;
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        tauBRow[i] = tauB * asDouble(a.total - t.row[i]) / dr;
+        rowShare[i] = pq * asDouble(a.total - t.row[i]);
+    }
+    for (std::int64_t j = 1; j <= t.nc; ++j) {
+        tauBColumn[j] = tauB * asDouble(a.total - t.col[j]) / dc;
+        columnShare[j] = pq * asDouble(a.total - t.col[j]);
+    }
     double spread = 0.0;  // S0^2
     double gammaSum = 0.0;
     double tauBSum = 0.0;
     double symmetricSum = 0.0;
     double rowsSum = 0.0;
     double columnsSum = 0.0;
+    // An empty cell adds 0 to every sum.
     for (std::int64_t i = 1; i <= t.nr; ++i) {
-        const double rowRest = asDouble(a.total - t.row[i]);
         for (std::int64_t j = 1; j <= t.nc; ++j) {
-            if (t.data[i][j] == 0)
-                continue;
             const double f = asDouble(t.data[i][j]);
-            const double columnRest = asDouble(a.total - t.col[j]);
-            const double c = asDouble(k.concordant[i][j]);
-            const double d = asDouble(k.concordant[i][j] - k.discordant[i][j]);
-            const auto add = [f](double& sum, double term) { sum += f * term * term; };
-            add(spread, d - mean);
-            add(gammaSum, k.q * c - k.p * asDouble(k.discordant[i][j]));
-            add(tauBSum, 2.0 * d / std::sqrt(dr * dc) - tauB * (rowRest / dr + columnRest / dc));
-            add(symmetricSum, (dr + dc) * d - pq * (rowRest + columnRest));
-            add(rowsSum, dc * d - pq * columnRest);
-            add(columnsSum, dr * d - pq * rowRest);
+            const double c = k.concordant[i][j];
+            const double d = c - k.discordant[i][j];
+            const double s0 = d - mean;
+            const double gamma = k.q * c - k.p * k.discordant[i][j];
+            const double tau = tauBScale * d - tauBRow[i] - tauBColumn[j];
+            const double symmetric = untied * d - rowShare[i] - columnShare[j];
+            const double rows = dc * d - columnShare[j];
+            const double columns = dr * d - rowShare[i];
+            spread += f * s0 * s0;
+            gammaSum += f * gamma * gamma;
+            tauBSum += f * tau * tau;
+            symmetricSum += f * symmetric * symmetric;
+            rowsSum += f * rows * rows;
+            columnsSum += f * columns * columns;
         }
     }
     const double q = asDouble(std::min(t.nr, t.nc));
@@ -148,7 +176,6 @@ void fillConcordanceMeasures(OrdinalMeasures& m, const Analysis& a)
     m.kendallTauB = {tauB, std::sqrt(tauBSum)};
     const double tauCScale = q / ((q - 1.0) * n * n);
     m.stuartTauC = {tauCScale * pq, 2.0 * tauCScale * std::sqrt(spread)};
-    const double untied = dr + dc;
     m.somersDSymmetric = {2.0 * pq / untied, 4.0 * std::sqrt(symmetricSum) / (untied * untied)};
     m.somersDRowsDependent = {pq / dc, 2.0 * std::sqrt(rowsSum) / (dc * dc)};
     m.somersDColumnsDependent = {pq / dr, 2.0 * std::sqrt(columnsSum) / (dr * dr)};
@@ -166,31 +193,50 @@ MeasureEstimate pearson(const Analysis& a)
     double rowMean = 0.0;
     double columnMean = 0.0;
     for (std::int64_t i = 1; i <= t.nr; ++i)
-        rowMean += asDouble(i) * asDouble(t.row[i]) / n;
+        rowMean += asDouble(i) * asDouble(t.row[i]);
     for (std::int64_t j = 1; j <= t.nc; ++j)
-        columnMean += asDouble(j) * asDouble(t.col[j]) / n;
-    Margin x{};
-    Margin y{};
+        columnMean += asDouble(j) * asDouble(t.col[j]);
+    rowMean /= n;
+    columnMean /= n;
+    Margin x;
+    Margin y;
     double sxx = 0.0;
     double syy = 0.0;
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         x[i] = asDouble(i) - rowMean;
-        sxx += asDouble(t.row[i]) / n * x[i] * x[i];
+        sxx += asDouble(t.row[i]) * x[i] * x[i];
     }
     for (std::int64_t j = 1; j <= t.nc; ++j) {
         y[j] = asDouble(j) - columnMean;
-        syy += asDouble(t.col[j]) / n * y[j] * y[j];
+        syy += asDouble(t.col[j]) * y[j] * y[j];
     }
+    sxx /= n;
+    syy /= n;
     double sxy = 0.0;
-    for (std::int64_t i = 1; i <= t.nr; ++i)
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        double row = 0.0;
         for (std::int64_t j = 1; j <= t.nc; ++j)
-            sxy += asDouble(t.data[i][j]) / n * x[i] * y[j];
+            row += asDouble(t.data[i][j]) * y[j];
+        sxy += x[i] * row;
+    }
+    sxy /= n;
     const double scale = std::sqrt(sxx * syy);
     const double r = sxy / scale;
-    double sum = 0.0;  // the gradient has mean 0
+    // The gradient x_i y_j / scale - r/2 x_i^2 / Sxx - r/2 y_j^2 / Syy, by
+    // rows and columns; its mean is 0.
+    Margin rowScale;
+    Margin rowTerm;
+    Margin columnTerm;
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        rowScale[i] = x[i] / scale;
+        rowTerm[i] = 0.5 * r * x[i] * x[i] / sxx;
+    }
+    for (std::int64_t j = 1; j <= t.nc; ++j)
+        columnTerm[j] = 0.5 * r * y[j] * y[j] / syy;
+    double sum = 0.0;
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         for (std::int64_t j = 1; j <= t.nc; ++j) {
-            const double g = x[i] * y[j] / scale - 0.5 * r * (x[i] * x[i] / sxx + y[j] * y[j] / syy);
+            const double g = rowScale[i] * y[j] - rowTerm[i] - columnTerm[j];
             sum += asDouble(t.data[i][j]) * g * g;
         }
     }
@@ -204,11 +250,11 @@ MeasureEstimate spearman(const Analysis& a)
     const std::int64_t total = a.total;
     const double n = asDouble(total);
     // The ridits less 1/2, from whole numbers: (2 x the cases before + the
-    // cases at - n) / 2n.
-    Margin ra{};
-    Margin cb{};
-    Margin rowShare{};
-    Margin columnShare{};
+    // cases at - n) / 2n, and the shares of the rows and columns.
+    Margin ra;
+    Margin cb;
+    Margin rowShare;
+    Margin columnShare;
     double va = 0.0;
     double vb = 0.0;
     std::int64_t before = 0;
@@ -229,29 +275,42 @@ MeasureEstimate spearman(const Analysis& a)
     Margin v{};  // sum_i p_ij a_i
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         for (std::int64_t j = 1; j <= t.nc; ++j) {
-            const double p = asDouble(t.data[i][j]) / n;
-            u[i] += p * cb[j];
-            v[j] += p * ra[i];
+            const double f = asDouble(t.data[i][j]);
+            u[i] += f * cb[j];
+            v[j] += f * ra[i];
         }
     }
     double covariance = 0.0;
-    for (std::int64_t i = 1; i <= t.nr; ++i)
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        u[i] /= n;
         covariance += u[i] * ra[i];
-    // The shares of the covariance's gradient that run through the ridits:
-    // sum_{h>i} u_h + u_i / 2, and the same for the columns.
-    Margin uAfter{};
-    Margin vAfter{};
-    for (std::int64_t i = t.nr; i >= 1; --i)
-        uAfter[i] = (i < t.nr ? uAfter[i + 1] + u[i + 1] / 2.0 : 0.0) + u[i] / 2.0;
-    for (std::int64_t j = t.nc; j >= 1; --j)
-        vAfter[j] = (j < t.nc ? vAfter[j + 1] + v[j + 1] / 2.0 : 0.0) + v[j] / 2.0;
+    }
+    for (std::int64_t j = 1; j <= t.nc; ++j)
+        v[j] /= n;
     const double scale = std::sqrt(va * vb);
     const double rs = covariance / scale;
-    const auto gradient = [&](std::int64_t i, std::int64_t j) {
-        return (ra[i] * cb[j] + uAfter[i] + vAfter[j]) / scale
-            + rs / 8.0 * (rowShare[i] * rowShare[i] / va + columnShare[j] * columnShare[j] / vb);
-    };
-    return {rs, deltaMethodError(t, n, gradient)};
+    // The gradient by rows and columns: a_i b_j / scale plus a row's term,
+    // (sum_{h>i} u_h + u_i / 2) / scale + rs/8 p_i+^2 / Va, and a column's.
+    Margin rowScale;
+    Margin rowTerm;
+    Margin columnTerm;
+    double later = 0.0;  // sum_{h>i} u_h
+    for (std::int64_t i = t.nr; i >= 1; --i) {
+        rowScale[i] = ra[i] / scale;
+        rowTerm[i] = (later + u[i] / 2.0) / scale + rs / 8.0 * rowShare[i] * rowShare[i] / va;
+        later += u[i];
+    }
+    later = 0.0;
+    for (std::int64_t j = t.nc; j >= 1; --j) {
+        columnTerm[j] = (later + v[j] / 2.0) / scale + rs / 8.0 * columnShare[j] * columnShare[j] / vb;
+        later += v[j];
+    }
+    // Its mean: rs / 8 (1 / Va + 1 / Vb), as the ridits' variances are
+    // (1 - sum p^3) / 12.
+    const double mean = rs / 8.0 * (1.0 / va + 1.0 / vb);
+    return {rs, deltaMethodError(t, n, mean, [&](std::int64_t i, std::int64_t j) {
+                return rowScale[i] * cb[j] + rowTerm[i] + columnTerm[j];
+            })};
 }
 
 } // namespace
