@@ -115,6 +115,29 @@ void checkKappa(const Analysis& a)
     check(std::isfinite(k.z) && isProbability(k.p), "kappa's z is finite, its p a probability");
 }
 
+// Every measure of association lies within its range with a finite ASE of 0
+// or more; the ordinal measures' z is undefined only with its p.
+void checkMeasures(const Analysis& a)
+{
+    const NominalMeasures& n = a.nominal;
+    const OrdinalMeasures& o = a.ordinal;
+    for (const MeasureEstimate& m : {n.lambdaSymmetric, n.lambdaRowsDependent, n.lambdaColumnsDependent,
+                                     n.tauRowsDependent, n.tauColumnsDependent, n.uncertaintySymmetric,
+                                     n.uncertaintyRowsDependent, n.uncertaintyColumnsDependent}) {
+        check(m.value >= -1e-12 && m.value <= 1.0 + 1e-9, "a nominal measure lies within [0, 1]");
+        check(std::isfinite(m.ase) && m.ase >= 0.0, "a measure's ASE is finite and >= 0");
+    }
+    for (const MeasureEstimate& m : {o.gamma, o.kendallTauB, o.stuartTauC, o.somersDSymmetric,
+                                     o.somersDRowsDependent, o.somersDColumnsDependent, o.spearman, o.pearson}) {
+        check(m.value >= -1.0 - 1e-9 && m.value <= 1.0 + 1e-9, "an ordinal measure lies within [-1, 1]");
+        check(std::isfinite(m.ase) && m.ase >= 0.0, "a measure's ASE is finite and >= 0");
+    }
+    check(std::isnan(o.z) ? std::isnan(o.p) : std::isfinite(o.z) && isProbability(o.p),
+          "the ordinal z is finite with its p a probability, or both are undefined");
+    check(std::isfinite(o.linearByLinear) && o.linearByLinear >= 0.0 && isProbability(o.linearByLinearP),
+          "the linear-by-linear statistic is finite and >= 0, its p a probability");
+}
+
 void checkTsvLine(std::string_view line)
 {
     const auto tab = line.find('\t');
@@ -157,6 +180,7 @@ void checkAnalysis(const FrequencyTable& t, const Analysis& a)
         checkTwoByTwo(t, a);
     if (a.kappa)
         checkKappa(a);
+    checkMeasures(a);
 }
 
 void checkReports(const Analysis& a, const FisherOutcome& fisher)
@@ -171,8 +195,10 @@ void checkReports(const Analysis& a, const FisherOutcome& fisher)
         check(tsv.empty(), "the tsv report of undefined statistics is empty");
         return;
     }
-    for (const std::string_view word : {"nan", "inf", "undefined"})
+    for (const std::string_view word : {"nan", "inf"})
         check(text.find(word) == std::string::npos, "the text report shows no undefined number");
+    for (auto at = text.find("undefined"); at != std::string::npos; at = text.find("undefined", at + 1))
+        check(text.compare(at, 11, "undefined: ") == 0, "an undefined figure is said to be so, with why");
 
     std::size_t lines = 0;
     std::string_view rest = tsv;
@@ -186,6 +212,9 @@ void checkReports(const Analysis& a, const FisherOutcome& fisher)
     const auto* result = std::get_if<FisherResult>(&fisher);
     const std::size_t fisherLines = !result ? 0 : result->method == FisherMethod::exact ? 2 : 4;
     const auto cells = static_cast<std::size_t>(a.table.nr * a.table.nc);
-    check(lines == 10 + 2 * cells + fisherLines + (a.twoByTwo ? 8 : 0) + (a.kappa ? 6 : 0),
+    // Of every table's 56 figures, the six ordinal measures' z and p are
+    // left out where undefined.
+    const std::size_t tableLines = std::isnan(a.ordinal.z) ? 44 : 56;
+    check(lines == tableLines + 2 * cells + fisherLines + (a.twoByTwo ? 8 : 0) + (a.kappa ? 6 : 0),
           "the tsv report has a line per figure");
 }

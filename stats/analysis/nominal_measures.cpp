@@ -33,13 +33,14 @@
 // with the delta method's standard error: the numerator N and the
 // denominator D have the gradients
 //   2 p_ij / p_i+ - sum_k p_ik^2 / p_i+^2 - 2 p_+j  and  -2 p_+j,
-// tau's is (dN - tau dD) / D.
+// tau's is (dN - tau dD) / D. Both are computed from the residuals, as
+// below, without the cancellation of the sums as written.
 //
 // The uncertainty coefficient (Theil 1970; Agresti 2002, 2.4.6): with the
 // entropies H_R, H_C, H_RC of the rows, the columns and the cells and the
-// mutual information I = H_R + H_C - H_RC = G-squared / 2n, I / H_C with
-// the columns dependent, I / H_R with the rows, 2 I / (H_R + H_C)
-// symmetric. Their standard errors are the closed forms of the CROSSTABS
+// mutual information I = H_R + H_C - H_RC = sum p_ij ln(p_ij / (p_i+ p_+j)),
+// I / H_C with the columns dependent, I / H_R with the rows,
+// 2 I / (H_R + H_C) symmetric. Their standard errors are the closed forms of the CROSSTABS
 // statistical algorithms (the delta method's, each a sum of squares of
 // terms with mean 0):
 //   columns dependent: sqrt(sum f (H_C ln(f_ij / r_i) + (H_R - H_RC) ln(c_j / n))^2) / (n H_C^2)
@@ -51,6 +52,7 @@
 namespace {
 
 using Margin = std::array<double, std::max(kGridRows, kGridColumns) + 1>;
+using Cells = std::array<std::array<double, kGridColumns + 1>, kGridRows + 1>;
 using Indices = std::array<std::int64_t, std::max(kGridRows, kGridColumns) + 1>;
 
 double asDouble(std::int64_t value) { return static_cast<double>(value); }
@@ -149,110 +151,117 @@ void fillLambda(NominalMeasures& m, const Analysis& a)
     m.lambdaSymmetric = {asDouble(largestSum - largestTotals) / asDouble(2 * a.total - largestTotals), error};
 }
 
-// Goodman and Kruskal's tau predicting one variable from the other, and its
-// gradient by categories: scale f_ij + offset for the predicting category,
-// plus a term for the predicted one.
-struct TauParts {
-    double tau = 0.0;
-    double mean = 0.0;  // of the gradient, (W - 2 (1 - tau) M) / D
-    Margin scale;       // by predicting category: 2 / (r D)
-    Margin offset;      // -(sum of its counts' squares) / (r^2 D)
-    Margin predicted;   // by predicted category: -2 (1 - tau) c / (n D)
+// Goodman and Kruskal's tau predicting the columns from the rows of `v`,
+// from the residuals delta_ij = f_ij - r_i c_j / n (the cells' observed less
+// expected counts): with e_ij = delta_ij / r_i, the share of column j in row
+// i less that in the table,
+//   N = sum_ij p_i+ e_ij^2,  D = sum_j p_+j (1 - p_+j),  tau = N / D,
+// and, up to a constant, the gradient
+//   (2 e_ij - sum_k e_ik^2 - 2 sum_k e_ik p_+k + 2 tau p_+j) / D
+// with the mean tau (2 - D) / D. Every term is formed from small numbers,
+// so that a row or a column that holds nearly every case costs no digits.
+struct TauView {
+    const Analysis& a;
+    bool transposed;  // predicting the rows from the columns
+
+    std::int64_t rows() const { return transposed ? a.table.nc : a.table.nr; }
+    std::int64_t columns() const { return transposed ? a.table.nr : a.table.nc; }
+    std::int64_t rowTotal(std::int64_t i) const { return transposed ? a.table.col[i] : a.table.row[i]; }
+    std::int64_t columnTotal(std::int64_t j) const { return transposed ? a.table.row[j] : a.table.col[j]; }
+    // delta_ij, from n f_ij - r_i c_j, exact: each product is at most n^2,
+    // which a table whose statistics are defined keeps within 64 bits.
+    double residual(std::int64_t i, std::int64_t j) const
+    {
+        const FrequencyTable& t = a.table;
+        const std::int64_t r = transposed ? j : i;
+        const std::int64_t c = transposed ? i : j;
+        return asDouble(a.total * t.data[r][c] - t.row[r] * t.col[c]) / asDouble(a.total);
+    }
 };
 
-TauParts tauParts(std::int64_t total, std::span<const std::int64_t> predictorTotals, std::int64_t predictors,
-                  const Margin& squares, std::span<const std::int64_t> predictedTotals, std::int64_t predicted)
+MeasureEstimate goodmanKruskalTau(const TauView& v)
 {
-    const double n = asDouble(total);
-    double within = 0.0;  // W = sum_ij p_ij^2 / p_i+
-    for (std::int64_t i = 1; i <= predictors; ++i)
-        within += squares[i] / (n * asDouble(predictorTotals[i]));
-    double spread = 0.0;    // D = 1 - sum_j p_+j^2, as sum_j p_+j (1 - p_+j)
-    double marginal = 0.0;  // M = sum_j p_+j^2
-    for (std::int64_t j = 1; j <= predicted; ++j) {
-        const double share = asDouble(predictedTotals[j]) / n;
-        spread += share * asDouble(total - predictedTotals[j]) / n;
-        marginal += share * share;
+    const double n = asDouble(v.a.total);
+    double spread = 0.0;  // D
+    Margin share;         // p_+j
+    for (std::int64_t j = 1; j <= v.columns(); ++j) {
+        share[j] = asDouble(v.columnTotal(j)) / n;
+        spread += share[j] * asDouble(v.a.total - v.columnTotal(j)) / n;
     }
-    TauParts parts;
-    parts.tau = (within - marginal) / spread;
-    parts.mean = (within - 2.0 * (1.0 - parts.tau) * marginal) / spread;
-    for (std::int64_t i = 1; i <= predictors; ++i) {
-        const double r = asDouble(predictorTotals[i]);
-        parts.scale[i] = 2.0 / (r * spread);
-        parts.offset[i] = -squares[i] / (r * r * spread);
+    Margin rowTerm;  // sum_k e_ik^2 + 2 sum_k e_ik p_+k
+    double within = 0.0;  // N
+    for (std::int64_t i = 1; i <= v.rows(); ++i) {
+        const double r = asDouble(v.rowTotal(i));
+        double squares = 0.0;
+        double cross = 0.0;
+        for (std::int64_t j = 1; j <= v.columns(); ++j) {
+            const double e = v.residual(i, j) / r;
+            squares += e * e;
+            cross += e * share[j];
+        }
+        rowTerm[i] = squares + 2.0 * cross;
+        within += r / n * squares;
     }
-    for (std::int64_t j = 1; j <= predicted; ++j)
-        parts.predicted[j] = -2.0 * (1.0 - parts.tau) * asDouble(predictedTotals[j]) / (n * spread);
-    return parts;
+    const double tau = within / spread;
+    const double mean = tau * (2.0 - spread) / spread;
+    return {tau, deltaMethodError(v.a.table, n, mean, [&](std::int64_t row, std::int64_t column) {
+                const std::int64_t i = v.transposed ? column : row;
+                const std::int64_t j = v.transposed ? row : column;
+                return (2.0 * v.residual(i, j) / asDouble(v.rowTotal(i)) - rowTerm[i] + 2.0 * tau * share[j]) / spread;
+            })};
 }
 
-void fillTau(NominalMeasures& m, const Analysis& a)
+// ln(count / n), near 0 as exact as near 1: from the cases outside where
+// they are few.
+double logShare(std::int64_t count, std::int64_t total)
 {
-    const FrequencyTable& t = a.table;
-    const double n = asDouble(a.total);
-    Margin rowSquares{};
-    Margin columnSquares{};
-    for (std::int64_t i = 1; i <= t.nr; ++i) {
-        for (std::int64_t j = 1; j <= t.nc; ++j) {
-            const double f = asDouble(t.data[i][j]);
-            rowSquares[i] += f * f;
-            columnSquares[j] += f * f;
-        }
-    }
-    const TauParts byRows = tauParts(a.total, t.row, t.nr, rowSquares, t.col, t.nc);
-    m.tauColumnsDependent = {byRows.tau, deltaMethodError(t, n, byRows.mean, [&](std::int64_t i, std::int64_t j) {
-                                 return byRows.scale[i] * asDouble(t.data[i][j]) + byRows.offset[i]
-                                     + byRows.predicted[j];
-                             })};
-    const TauParts byColumns = tauParts(a.total, t.col, t.nc, columnSquares, t.row, t.nr);
-    m.tauRowsDependent = {byColumns.tau, deltaMethodError(t, n, byColumns.mean, [&](std::int64_t i, std::int64_t j) {
-                              return byColumns.scale[j] * asDouble(t.data[i][j]) + byColumns.offset[j]
-                                  + byColumns.predicted[i];
-                          })};
+    const double n = asDouble(total);
+    return 2 * count > total ? std::log1p(-asDouble(total - count) / n) : std::log(asDouble(count) / n);
 }
 
 void fillUncertainty(NominalMeasures& m, const Analysis& a)
 {
     const FrequencyTable& t = a.table;
     const double n = asDouble(a.total);
-    const double logN = std::log(n);
     Margin logRow;  // ln(r_i / n)
     Margin logColumn;
     double hr = 0.0;
     double hc = 0.0;
     for (std::int64_t i = 1; i <= t.nr; ++i) {
-        logRow[i] = std::log(asDouble(t.row[i])) - logN;
+        logRow[i] = logShare(t.row[i], a.total);
         hr -= asDouble(t.row[i]) / n * logRow[i];
     }
     for (std::int64_t j = 1; j <= t.nc; ++j) {
-        logColumn[j] = std::log(asDouble(t.col[j])) - logN;
+        logColumn[j] = logShare(t.col[j], a.total);
         hc -= asDouble(t.col[j]) / n * logColumn[j];
     }
-    // From G-squared, summed as sum O ln(O / E): accurate where the table is
-    // near independence and I is small beside the entropies.
-    const double info = a.likelihoodRatio.statistic / (2.0 * n);
-    const double hrc = hr + hc - info;
-    // Each term of the sums of squares is a multiple of ln(f_ij / n) plus a
-    // row's and a column's share.
-    std::array<std::array<double, 3>, kGridRows + 1> rowPart;
-    std::array<std::array<double, 3>, kGridColumns + 1> columnPart;
-    for (std::int64_t i = 1; i <= t.nr; ++i)
-        rowPart[i] = {-hc * logRow[i], (hc - hrc) * logRow[i], -hrc * logRow[i]};
-    for (std::int64_t j = 1; j <= t.nc; ++j)
-        columnPart[j] = {(hr - hrc) * logColumn[j], -hr * logColumn[j], -hrc * logColumn[j]};
+    // ln(n f_ij / (r_i c_j)), from the exact n f_ij - r_i c_j (each product
+    // at most n^2, within 64 bits for a table whose statistics are defined).
+    Cells logRatio{};
+    double info = 0.0;  // I = sum p_ij ln(n f_ij / (r_i c_j))
+    for (std::int64_t i = 1; i <= t.nr; ++i) {
+        for (std::int64_t j = 1; j <= t.nc; ++j) {
+            if (t.data[i][j] == 0)
+                continue;
+            const std::int64_t independent = t.row[i] * t.col[j];
+            logRatio[i][j] = std::log1p(asDouble(a.total * t.data[i][j] - independent) / asDouble(independent));
+            info += asDouble(t.data[i][j]) / n * logRatio[i][j];
+        }
+    }
+    info = std::max(0.0, info);
+    // The terms of the sums of squares above, with ln(f_ij / r_i) and the
+    // entropies written through the log ratio and I: the columns dependent
+    // H_C ln ratio + I ln(c_j / n), the rows dependent H_R ln ratio + I ln(r_i / n),
+    // symmetric (H_R + H_C) ln ratio + I ln(r_i c_j / n^2).
     double columnsSum = 0.0;
     double rowsSum = 0.0;
     double symmetricSum = 0.0;
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         for (std::int64_t j = 1; j <= t.nc; ++j) {
-            if (t.data[i][j] == 0)
-                continue;
             const double f = asDouble(t.data[i][j]);
-            const double logCell = std::log(f) - logN;
-            const double columns = hc * logCell + rowPart[i][0] + columnPart[j][0];
-            const double rows = hr * logCell + rowPart[i][1] + columnPart[j][1];
-            const double symmetric = (hr + hc) * logCell + rowPart[i][2] + columnPart[j][2];
+            const double columns = hc * logRatio[i][j] + info * logColumn[j];
+            const double rows = hr * logRatio[i][j] + info * logRow[i];
+            const double symmetric = (hr + hc) * logRatio[i][j] + info * (logRow[i] + logColumn[j]);
             columnsSum += f * columns * columns;
             rowsSum += f * rows * rows;
             symmetricSum += f * symmetric * symmetric;
@@ -269,7 +278,8 @@ NominalMeasures nominalMeasures(const Analysis& analysis)
 {
     NominalMeasures m;
     fillLambda(m, analysis);
-    fillTau(m, analysis);
+    m.tauColumnsDependent = goodmanKruskalTau({analysis, false});
+    m.tauRowsDependent = goodmanKruskalTau({analysis, true});
     fillUncertainty(m, analysis);
     return m;
 }
