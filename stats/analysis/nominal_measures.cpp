@@ -162,22 +162,28 @@ void fillLambda(NominalMeasures& m, const Analysis& a)
 // so that a row or a column that holds nearly every case costs no digits.
 struct TauView {
     const Analysis& a;
-    bool transposed;  // predicting the rows from the columns
+    const Cells& residuals;  // delta_ij of the table as it stands
+    bool transposed;         // predicting the rows from the columns
 
     std::int64_t rows() const { return transposed ? a.table.nc : a.table.nr; }
     std::int64_t columns() const { return transposed ? a.table.nr : a.table.nc; }
     std::int64_t rowTotal(std::int64_t i) const { return transposed ? a.table.col[i] : a.table.row[i]; }
     std::int64_t columnTotal(std::int64_t j) const { return transposed ? a.table.row[j] : a.table.col[j]; }
-    // delta_ij, from n f_ij - r_i c_j, exact: each product is at most n^2,
-    // which a table whose statistics are defined keeps within 64 bits.
-    double residual(std::int64_t i, std::int64_t j) const
-    {
-        const FrequencyTable& t = a.table;
-        const std::int64_t r = transposed ? j : i;
-        const std::int64_t c = transposed ? i : j;
-        return asDouble(a.total * t.data[r][c] - t.row[r] * t.col[c]) / asDouble(a.total);
-    }
+    double residual(std::int64_t i, std::int64_t j) const { return transposed ? residuals[j][i] : residuals[i][j]; }
 };
+
+// delta_ij, from n f_ij - r_i c_j, exact: each product is at most n^2,
+// which a table whose statistics are defined keeps within 64 bits.
+Cells residuals(const Analysis& a)
+{
+    const FrequencyTable& t = a.table;
+    const double n = asDouble(a.total);
+    Cells delta;
+    for (std::int64_t i = 1; i <= t.nr; ++i)
+        for (std::int64_t j = 1; j <= t.nc; ++j)
+            delta[i][j] = asDouble(a.total * t.data[i][j] - t.row[i] * t.col[j]) / n;
+    return delta;
+}
 
 MeasureEstimate goodmanKruskalTau(const TauView& v)
 {
@@ -204,11 +210,22 @@ MeasureEstimate goodmanKruskalTau(const TauView& v)
     }
     const double tau = within / spread;
     const double mean = tau * (2.0 - spread) / spread;
-    return {tau, deltaMethodError(v.a.table, n, mean, [&](std::int64_t row, std::int64_t column) {
-                const std::int64_t i = v.transposed ? column : row;
-                const std::int64_t j = v.transposed ? row : column;
-                return (2.0 * v.residual(i, j) / asDouble(v.rowTotal(i)) - rowTerm[i] + 2.0 * tau * share[j]) / spread;
-            })};
+    // The gradient as delta_ij scale_i - rowTerm_i / D + 2 tau p_+j / D.
+    Margin scale;
+    for (std::int64_t i = 1; i <= v.rows(); ++i) {
+        scale[i] = 2.0 / (asDouble(v.rowTotal(i)) * spread);
+        rowTerm[i] /= spread;
+    }
+    for (std::int64_t j = 1; j <= v.columns(); ++j)
+        share[j] *= 2.0 * tau / spread;
+    const auto gradient = [&](std::int64_t i, std::int64_t j) {
+        return v.residual(i, j) * scale[i] - rowTerm[i] + share[j];
+    };
+    // deltaMethodError reads the table as it stands.
+    const double error = v.transposed
+        ? deltaMethodError(v.a.table, n, mean, [&](std::int64_t row, std::int64_t column) { return gradient(column, row); })
+        : deltaMethodError(v.a.table, n, mean, gradient);
+    return {tau, error};
 }
 
 // ln(count / n), near 0 as exact as near 1: from the cases outside where
@@ -237,7 +254,7 @@ void fillUncertainty(NominalMeasures& m, const Analysis& a)
     }
     // ln(n f_ij / (r_i c_j)), from the exact n f_ij - r_i c_j (each product
     // at most n^2, within 64 bits for a table whose statistics are defined).
-    Cells logRatio{};
+    Cells logRatio;  // read only where the count is above 0
     double info = 0.0;  // I = sum p_ij ln(n f_ij / (r_i c_j))
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         for (std::int64_t j = 1; j <= t.nc; ++j) {
@@ -258,6 +275,8 @@ void fillUncertainty(NominalMeasures& m, const Analysis& a)
     double symmetricSum = 0.0;
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         for (std::int64_t j = 1; j <= t.nc; ++j) {
+            if (t.data[i][j] == 0)
+                continue;
             const double f = asDouble(t.data[i][j]);
             const double columns = hc * logRatio[i][j] + info * logColumn[j];
             const double rows = hr * logRatio[i][j] + info * logRow[i];
@@ -278,8 +297,9 @@ NominalMeasures nominalMeasures(const Analysis& analysis)
 {
     NominalMeasures m;
     fillLambda(m, analysis);
-    m.tauColumnsDependent = goodmanKruskalTau({analysis, false});
-    m.tauRowsDependent = goodmanKruskalTau({analysis, true});
+    const Cells delta = residuals(analysis);
+    m.tauColumnsDependent = goodmanKruskalTau({analysis, delta, false});
+    m.tauRowsDependent = goodmanKruskalTau({analysis, delta, true});
     fillUncertainty(m, analysis);
     return m;
 }
