@@ -178,6 +178,29 @@ void checkAgreement(const FrequencyTable& t, const Analysis& a)
     check(t.nr > 2 || !defined || isProbability(f.mcnemarExactP), "McNemar's exact p is a probability");
 }
 
+// Every measure of association lies within its range with a finite ASE of 0
+// or more; the ordinal measures' z is undefined only with its p.
+void checkMeasures(const Analysis& a)
+{
+    const NominalMeasures& n = a.nominal;
+    const OrdinalMeasures& o = a.ordinal;
+    for (const MeasureEstimate& m : {n.lambdaSymmetric, n.lambdaRowsDependent, n.lambdaColumnsDependent,
+                                     n.tauRowsDependent, n.tauColumnsDependent, n.uncertaintySymmetric,
+                                     n.uncertaintyRowsDependent, n.uncertaintyColumnsDependent}) {
+        check(m.value >= -1e-12 && m.value <= 1.0 + 1e-9, "a nominal measure lies within [0, 1]");
+        check(std::isfinite(m.ase) && m.ase >= 0.0, "a measure's ASE is finite and >= 0");
+    }
+    for (const MeasureEstimate& m : {o.gamma, o.kendallTauB, o.stuartTauC, o.somersDSymmetric,
+                                     o.somersDRowsDependent, o.somersDColumnsDependent, o.spearman, o.pearson}) {
+        check(m.value >= -1.0 - 1e-9 && m.value <= 1.0 + 1e-9, "an ordinal measure lies within [-1, 1]");
+        check(std::isfinite(m.ase) && m.ase >= 0.0, "a measure's ASE is finite and >= 0");
+    }
+    check(std::isnan(o.z) ? std::isnan(o.p) : std::isfinite(o.z) && isProbability(o.p),
+          "the ordinal z is finite with its p a probability, or both are undefined");
+    check(std::isfinite(o.linearByLinear) && o.linearByLinear >= 0.0 && isProbability(o.linearByLinearP),
+          "the linear-by-linear statistic is finite and >= 0, its p a probability");
+}
+
 void checkTsvLine(std::string_view line)
 {
     const auto tab = line.find('\t');
@@ -229,6 +252,7 @@ void checkAnalysis(const FrequencyTable& t, const Analysis& a)
         checkKappa(a);
         checkAgreement(t, a);
     }
+    checkMeasures(a);
 }
 
 void checkReports(const Analysis& a, const FisherOutcome& fisher)
@@ -262,11 +286,13 @@ void checkReports(const Analysis& a, const FisherOutcome& fisher)
     const auto* result = std::get_if<FisherResult>(&fisher);
     const std::size_t fisherLines = !result ? 0 : result->method == FisherMethod::exact ? 2 : 4;
     const auto cells = static_cast<std::size_t>(a.table.nr * a.table.nc);
-    // Undefined figures are left out: the number needed to treat and its
-    // interval where the shares are equal, the tests of symmetry with
-    // nothing off the diagonal.
+    // Undefined figures are left out: the six ordinal measures' z and p
+    // where ASE0 is 0, the number needed to treat and its interval where
+    // the shares are equal, the tests of symmetry with nothing off the
+    // diagonal. Every table has 59 figures besides, every cell 4.
     const FrequencyTable& t = a.table;
+    const std::size_t table = std::isnan(a.ordinal.z) ? 47 : 59;
     const std::size_t risk = !a.twoByTwo ? 0 : 14 + (sharesDiffer(t) ? 3 : 0);
     const std::size_t agreement = !a.kappa ? 0 : 14 + (anyOffDiagonal(t) ? 3 : 0);
-    check(lines == 12 + 2 * cells + fisherLines + risk + agreement, "the tsv report has a line per figure");
+    check(lines == table + 4 * cells + fisherLines + risk + agreement, "the tsv report has a line per figure");
 }

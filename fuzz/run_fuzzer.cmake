@@ -14,7 +14,11 @@ file(WRITE "${WORK}/last_run.log" "${log}")
 
 if(NOT status EQUAL 0)
     string(LENGTH "${log}" length)
-    math(EXPR start "${length} > 6000 ? ${length} - 6000 : 0")
+    # The log's last 6000 characters (math(EXPR) has no conditional).
+    set(start 0)
+    if(length GREATER 6000)
+        math(EXPR start "${length} - 6000")
+    endif()
     string(SUBSTRING "${log}" ${start} -1 tail)
     message(FATAL_ERROR "${name} failed (exit ${status}); inputs in ${WORK}/artifacts\n${tail}")
 endif()

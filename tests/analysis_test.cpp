@@ -121,6 +121,8 @@ private slots:
     void hypergeometricSums_data();
     void hypergeometricSums();
     void nonCentralityBeyondTheSeries();
+    void tauWhereOneCategoryHoldsNearlyEveryCase_data();
+    void tauWhereOneCategoryHoldsNearlyEveryCase();
 };
 
 void AnalysisTest::referenceValues_data()
@@ -398,6 +400,41 @@ void AnalysisTest::nonCentralityBeyondTheSeries()
         const NonCentralities huge = nonCentralityLimits(9e9, df, 0.025);
         QVERIFY(huge.low < 9e9 && 9e9 < huge.high && huge.high - huge.low < 1e6);
     }
+}
+
+void AnalysisTest::tauWhereOneCategoryHoldsNearlyEveryCase_data()
+{
+    QTest::addColumn<std::int64_t>("big");
+    QTest::addColumn<std::int64_t>("bigger");
+    QTest::newRow("counts of the grid") << std::int64_t{9000} << std::int64_t{9999};
+    QTest::newRow("counts near 2^31") << std::int64_t{46116860} << std::int64_t{1728493144};
+}
+
+// Goodman and Kruskal's tau of a 2 x 2 table is phi squared either way,
+// (ad - bc)^2 / (r1 r2 c1 c2), here found in 128-bit integers; the sums as
+// the formula writes them lose up to half their digits where one row holds
+// nearly every case.
+void AnalysisTest::tauWhereOneCategoryHoldsNearlyEveryCase()
+{
+    QFETCH(std::int64_t, big);
+    QFETCH(std::int64_t, bigger);
+    FrequencyTable t;
+    t.nr = 2;
+    t.nc = 2;
+    t.data[1][1] = big;
+    t.data[1][2] = bigger;
+    t.data[2][1] = 1;
+    t.data[2][2] = 1;
+    t.row = {0, big + bigger, 2};
+    t.col = {0, big + 1, bigger + 1};
+    const Analysis a = analyseTable(t);
+    QCOMPARE(a.undefined.cause, UndefinedCause::none);
+    using Wide = __int128;
+    const Wide cross = Wide{big} - Wide{bigger};
+    const long double phiSquared = static_cast<long double>(cross * cross)
+        / static_cast<long double>(Wide{t.row[1]} * t.row[2] * t.col[1] * t.col[2]);
+    for (const double tau : {a.nominal.tauRowsDependent.value, a.nominal.tauColumnsDependent.value})
+        QVERIFY2(std::fabs(tau - phiSquared) <= 1e-12 * phiSquared, qPrintable(QString::number(tau, 'g', 17)));
 }
 
 QTEST_APPLESS_MAIN(AnalysisTest)

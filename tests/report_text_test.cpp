@@ -41,9 +41,31 @@ QStringList cellNames(const char* prefix, int rows, int columns)
     return names;
 }
 
-const QStringList kTableNames = {"summary", "pearson_chi2", "pearson_df", "pearson_p", "lr_g2", "lr_p", "cramers_v",
-                                 "cramers_v_ci_low", "cramers_v_ci_high", "contingency_c", "min_expected",
-                                 "cells_below_5", "max_abs_adj_residual"};
+// The names of a measure with its standard error, and with its test.
+QStringList withAse(const QStringList& measures)
+{
+    QStringList names;
+    for (const QString& measure : measures)
+        names << measure << measure + "_ase";
+    return names;
+}
+QStringList withTest(const QStringList& measures)
+{
+    QStringList names;
+    for (const QString& measure : measures)
+        names << measure << measure + "_ase" << measure + "_z" << measure + "_p";
+    return names;
+}
+
+const QStringList kOrdinalMeasures = {"gamma", "kendall_tau_b", "stuart_tau_c", "somers_d_symmetric",
+                                      "somers_d_rows_dependent", "somers_d_columns_dependent"};
+const QStringList kTableNames = QStringList{"summary", "pearson_chi2", "pearson_df", "pearson_p", "lr_g2", "lr_p",
+                                            "cramers_v", "cramers_v_ci_low", "cramers_v_ci_high", "contingency_c"}
+    + withAse({"lambda_symmetric", "lambda_rows_dependent", "lambda_columns_dependent",
+               "goodman_kruskal_tau_rows_dependent", "goodman_kruskal_tau_columns_dependent",
+               "uncertainty_symmetric", "uncertainty_rows_dependent", "uncertainty_columns_dependent"})
+    + withTest(kOrdinalMeasures) + withAse({"spearman_r", "pearson_r"})
+    + QStringList{"linear_by_linear", "linear_by_linear_p", "min_expected", "cells_below_5", "max_abs_adj_residual"};
 
 // The lines of the text from the one starting with `title` to the next empty line.
 QStringList section(const QString& text, const QString& title)
@@ -77,6 +99,8 @@ private slots:
     void linesOfTheNewMeasures_data();
     void linesOfTheNewMeasures();
     void gridsAreAligned();
+    void ordinalTestUndefined_data();
+    void ordinalTestUndefined();
     void figuresAsTheMainWindowShowsThem_data();
     void figuresAsTheMainWindowShowsThem();
 };
@@ -414,6 +438,40 @@ void ReportTextTest::gridsAreAligned()
         for (const QString& line : lines)
             QCOMPARE(line.size(), lines.first().size());
     }
+}
+
+void ReportTextTest::ordinalTestUndefined_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("gammaLine");
+    QTest::newRow("perfect association") << "5,0;0,5"
+        << "Gamma                            1.000   ASE .000   undefined: z divides by ASE0, which is 0";
+    QTest::newRow("no association") << "0,1,0;1,0,1;0,1,0"
+        << "Gamma                             .000   ASE .000   undefined: z divides by ASE0, which is 0";
+}
+
+// Where every case has as many more concordant than discordant partners as
+// every other, ASE0 is 0: each ordinal measure's line says so in place of
+// its z and p, and the name-value report leaves both out but keeps the
+// measure and its ASE. Headings stand alone on their lines.
+void ReportTextTest::ordinalTestUndefined()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, gammaLine);
+    const Analysis a = analysisOf(grid.toStdString());
+    const QStringList names = namesIn(reportTsv(a, FisherNotComputed{}));
+    for (const QString& measure : kOrdinalMeasures) {
+        QVERIFY2(names.contains(measure) && names.contains(measure + "_ase"), qPrintable(measure));
+        QVERIFY2(!names.contains(measure + "_z") && !names.contains(measure + "_p"), qPrintable(measure));
+    }
+    QVERIFY(names.contains("linear_by_linear_p"));
+    const QString text = QString::fromStdString(reportText(a, FisherNotComputed{}));
+    QVERIFY(!text.contains("nan", Qt::CaseInsensitive));
+    const QStringList lines = section(text, "Ordered categories");
+    QCOMPARE(lines.value(1), gammaLine);
+    QCOMPARE(lines.filter(" ASE .000   undefined: z divides by ASE0, which is 0").size(), 6);
+    QVERIFY(lines.contains("Somers' d"));
+    QVERIFY(section(text, "Nominal").contains("Goodman and Kruskal's tau"));
 }
 
 void ReportTextTest::figuresAsTheMainWindowShowsThem_data()

@@ -113,6 +113,8 @@ Analysis analyseTable(const FrequencyTable& table)
     const double g2 = likelihoodRatioStatistic(a);
     a.likelihoodRatio = {g2, a.shown.df, chiSquaredUpperTail(g2, df)};
     a.cramersVCi = cramersVInterval(a);
+    a.nominal = nominalMeasures(a);
+    a.ordinal = ordinalMeasures(a);
 
     const double quantile = normalQuantile(0.975);
     if (table.nr == 2 && table.nc == 2) {

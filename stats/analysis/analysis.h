@@ -1,6 +1,8 @@
 #pragma once
 
 #include "stats/analysis/column_comparison.h"
+#include "stats/analysis/nominal_measures.h"
+#include "stats/analysis/ordinal_measures.h"
 #include "stats/calculation/undefined_reason.h"
 #include "stats/calculation/frequency_table.h"
 #include "stats/calculation/statistics.h"
@@ -119,6 +121,8 @@ struct Analysis {
     double pearsonP = 0.0;           // the accurate upper tail of shown.chi2 on shown.df
     ChiSquaredTest likelihoodRatio;  // G-squared
     Interval cramersVCi;  // 95%, from the noncentral chi-squared distribution
+    NominalMeasures nominal;
+    OrdinalMeasures ordinal;  // the rows and the columns in the grid's order
 
     std::optional<TwoByTwoFigures> twoByTwo;  // 2 x 2 tables only
     std::optional<KappaFigures> kappa;        // square tables only

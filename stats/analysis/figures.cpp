@@ -21,6 +21,25 @@ double whole(std::int64_t value) { return static_cast<double>(value); }
 // Why McNemar's and Bowker's tests can be undefined.
 constexpr std::string_view kNothingOffDiagonal = "no count lies off the diagonal";
 
+template <MeasureEstimate NominalMeasures::*measure>
+FigureValue nominalValue(const FigureSource& s) { return (s.analysis.nominal.*measure).value; }
+template <MeasureEstimate NominalMeasures::*measure>
+FigureValue nominalAse(const FigureSource& s) { return (s.analysis.nominal.*measure).ase; }
+template <MeasureEstimate OrdinalMeasures::*measure>
+FigureValue ordinalValue(const FigureSource& s) { return (s.analysis.ordinal.*measure).value; }
+template <MeasureEstimate OrdinalMeasures::*measure>
+FigureValue ordinalAse(const FigureSource& s) { return (s.analysis.ordinal.*measure).ase; }
+FigureValue ordinalZ(const FigureSource& s) { return s.analysis.ordinal.z; }
+FigureValue ordinalP(const FigureSource& s) { return s.analysis.ordinal.p; }
+// A heading over the indented lines below it.
+FigureValue heading(const FigureSource&) { return std::string(); }
+
+// Why an ordinal measure's z is undefined.
+constexpr std::string_view kNoNullError = "z divides by ASE0, which is 0";
+// "z = 5.98", "z = -12.34": the widest z of most tables, so that the
+// p-values after them stand in one column.
+constexpr std::size_t kZWidth = 10;
+
 void smallestExpectedSentence(std::string& out, const Analysis& a)
 {
     out.append("Smallest expected count: ");
@@ -90,6 +109,115 @@ const Figure kFigures[] = {
     {.name = "contingency_c", .scope = anyTable, .section = ReportSection::nominal,
      .label = "Contingency coefficient", .form = shown,
      .value = [](const FigureSource& s) -> FigureValue { return table(s).shown.contingency; }},
+    // Measures of association: the value, its ASE, and for the ordinal ones
+    // the test of no association each gives.
+    {.scope = anyTable, .section = ReportSection::nominal, .label = "Lambda", .form = text, .value = heading},
+    {.name = "lambda_symmetric", .scope = anyTable, .section = ReportSection::nominal, .label = "  symmetric",
+     .form = fraction, .value = nominalValue<&NominalMeasures::lambdaSymmetric>},
+    {.name = "lambda_symmetric_ase", .scope = anyTable, .section = ReportSection::nominal, .label = "ASE ",
+     .join = column, .form = fraction, .value = nominalAse<&NominalMeasures::lambdaSymmetric>},
+    {.name = "lambda_rows_dependent", .scope = anyTable, .section = ReportSection::nominal,
+     .label = "  rows dependent", .form = fraction, .value = nominalValue<&NominalMeasures::lambdaRowsDependent>},
+    {.name = "lambda_rows_dependent_ase", .scope = anyTable, .section = ReportSection::nominal, .label = "ASE ",
+     .join = column, .form = fraction, .value = nominalAse<&NominalMeasures::lambdaRowsDependent>},
+    {.name = "lambda_columns_dependent", .scope = anyTable, .section = ReportSection::nominal,
+     .label = "  columns dependent", .form = fraction,
+     .value = nominalValue<&NominalMeasures::lambdaColumnsDependent>},
+    {.name = "lambda_columns_dependent_ase", .scope = anyTable, .section = ReportSection::nominal, .label = "ASE ",
+     .join = column, .form = fraction, .value = nominalAse<&NominalMeasures::lambdaColumnsDependent>},
+    {.scope = anyTable, .section = ReportSection::nominal, .label = "Goodman and Kruskal's tau", .form = text,
+     .value = heading},
+    {.name = "goodman_kruskal_tau_rows_dependent", .scope = anyTable, .section = ReportSection::nominal,
+     .label = "  rows dependent", .form = fraction, .value = nominalValue<&NominalMeasures::tauRowsDependent>},
+    {.name = "goodman_kruskal_tau_rows_dependent_ase", .scope = anyTable, .section = ReportSection::nominal,
+     .label = "ASE ", .join = column, .form = fraction, .value = nominalAse<&NominalMeasures::tauRowsDependent>},
+    {.name = "goodman_kruskal_tau_columns_dependent", .scope = anyTable, .section = ReportSection::nominal,
+     .label = "  columns dependent", .form = fraction,
+     .value = nominalValue<&NominalMeasures::tauColumnsDependent>},
+    {.name = "goodman_kruskal_tau_columns_dependent_ase", .scope = anyTable, .section = ReportSection::nominal,
+     .label = "ASE ", .join = column, .form = fraction, .value = nominalAse<&NominalMeasures::tauColumnsDependent>},
+    {.scope = anyTable, .section = ReportSection::nominal, .label = "Uncertainty coefficient", .form = text,
+     .value = heading},
+    {.name = "uncertainty_symmetric", .scope = anyTable, .section = ReportSection::nominal, .label = "  symmetric",
+     .form = fraction, .value = nominalValue<&NominalMeasures::uncertaintySymmetric>},
+    {.name = "uncertainty_symmetric_ase", .scope = anyTable, .section = ReportSection::nominal, .label = "ASE ",
+     .join = column, .form = fraction, .value = nominalAse<&NominalMeasures::uncertaintySymmetric>},
+    {.name = "uncertainty_rows_dependent", .scope = anyTable, .section = ReportSection::nominal,
+     .label = "  rows dependent", .form = fraction,
+     .value = nominalValue<&NominalMeasures::uncertaintyRowsDependent>},
+    {.name = "uncertainty_rows_dependent_ase", .scope = anyTable, .section = ReportSection::nominal,
+     .label = "ASE ", .join = column, .form = fraction,
+     .value = nominalAse<&NominalMeasures::uncertaintyRowsDependent>},
+    {.name = "uncertainty_columns_dependent", .scope = anyTable, .section = ReportSection::nominal,
+     .label = "  columns dependent", .form = fraction,
+     .value = nominalValue<&NominalMeasures::uncertaintyColumnsDependent>},
+    {.name = "uncertainty_columns_dependent_ase", .scope = anyTable, .section = ReportSection::nominal,
+     .label = "ASE ", .join = column, .form = fraction,
+     .value = nominalAse<&NominalMeasures::uncertaintyColumnsDependent>},
+    {.name = "gamma", .scope = anyTable, .section = ReportSection::ordinal, .label = "Gamma",
+     .form = fraction, .value = ordinalValue<&OrdinalMeasures::gamma>},
+    {.name = "gamma_ase", .scope = anyTable, .section = ReportSection::ordinal, .label = "ASE ", .join = column,
+     .form = fraction, .value = ordinalAse<&OrdinalMeasures::gamma>},
+    {.name = "gamma_z", .scope = anyTable, .section = ReportSection::ordinal, .label = "z = ", .join = column,
+     .decimals = 2, .width = kZWidth, .undefined = kNoNullError, .value = ordinalZ},
+    {.name = "gamma_p", .scope = anyTable, .section = ReportSection::ordinal, .join = column, .form = pValue,
+     .value = ordinalP},
+    {.name = "kendall_tau_b", .scope = anyTable, .section = ReportSection::ordinal, .label = "Kendall's tau-b",
+     .form = fraction, .value = ordinalValue<&OrdinalMeasures::kendallTauB>},
+    {.name = "kendall_tau_b_ase", .scope = anyTable, .section = ReportSection::ordinal, .label = "ASE ", .join = column,
+     .form = fraction, .value = ordinalAse<&OrdinalMeasures::kendallTauB>},
+    {.name = "kendall_tau_b_z", .scope = anyTable, .section = ReportSection::ordinal, .label = "z = ", .join = column,
+     .decimals = 2, .width = kZWidth, .undefined = kNoNullError, .value = ordinalZ},
+    {.name = "kendall_tau_b_p", .scope = anyTable, .section = ReportSection::ordinal, .join = column, .form = pValue,
+     .value = ordinalP},
+    {.name = "stuart_tau_c", .scope = anyTable, .section = ReportSection::ordinal, .label = "Stuart's tau-c",
+     .form = fraction, .value = ordinalValue<&OrdinalMeasures::stuartTauC>},
+    {.name = "stuart_tau_c_ase", .scope = anyTable, .section = ReportSection::ordinal, .label = "ASE ", .join = column,
+     .form = fraction, .value = ordinalAse<&OrdinalMeasures::stuartTauC>},
+    {.name = "stuart_tau_c_z", .scope = anyTable, .section = ReportSection::ordinal, .label = "z = ", .join = column,
+     .decimals = 2, .width = kZWidth, .undefined = kNoNullError, .value = ordinalZ},
+    {.name = "stuart_tau_c_p", .scope = anyTable, .section = ReportSection::ordinal, .join = column, .form = pValue,
+     .value = ordinalP},
+    {.scope = anyTable, .section = ReportSection::ordinal, .label = "Somers' d", .form = text, .value = heading},
+    {.name = "somers_d_symmetric", .scope = anyTable, .section = ReportSection::ordinal, .label = "  symmetric",
+     .form = fraction, .value = ordinalValue<&OrdinalMeasures::somersDSymmetric>},
+    {.name = "somers_d_symmetric_ase", .scope = anyTable, .section = ReportSection::ordinal, .label = "ASE ", .join = column,
+     .form = fraction, .value = ordinalAse<&OrdinalMeasures::somersDSymmetric>},
+    {.name = "somers_d_symmetric_z", .scope = anyTable, .section = ReportSection::ordinal, .label = "z = ", .join = column,
+     .decimals = 2, .width = kZWidth, .undefined = kNoNullError, .value = ordinalZ},
+    {.name = "somers_d_symmetric_p", .scope = anyTable, .section = ReportSection::ordinal, .join = column, .form = pValue,
+     .value = ordinalP},
+    {.name = "somers_d_rows_dependent", .scope = anyTable, .section = ReportSection::ordinal, .label = "  rows dependent",
+     .form = fraction, .value = ordinalValue<&OrdinalMeasures::somersDRowsDependent>},
+    {.name = "somers_d_rows_dependent_ase", .scope = anyTable, .section = ReportSection::ordinal, .label = "ASE ", .join = column,
+     .form = fraction, .value = ordinalAse<&OrdinalMeasures::somersDRowsDependent>},
+    {.name = "somers_d_rows_dependent_z", .scope = anyTable, .section = ReportSection::ordinal, .label = "z = ", .join = column,
+     .decimals = 2, .width = kZWidth, .undefined = kNoNullError, .value = ordinalZ},
+    {.name = "somers_d_rows_dependent_p", .scope = anyTable, .section = ReportSection::ordinal, .join = column, .form = pValue,
+     .value = ordinalP},
+    {.name = "somers_d_columns_dependent", .scope = anyTable, .section = ReportSection::ordinal, .label = "  columns dependent",
+     .form = fraction, .value = ordinalValue<&OrdinalMeasures::somersDColumnsDependent>},
+    {.name = "somers_d_columns_dependent_ase", .scope = anyTable, .section = ReportSection::ordinal, .label = "ASE ", .join = column,
+     .form = fraction, .value = ordinalAse<&OrdinalMeasures::somersDColumnsDependent>},
+    {.name = "somers_d_columns_dependent_z", .scope = anyTable, .section = ReportSection::ordinal, .label = "z = ", .join = column,
+     .decimals = 2, .width = kZWidth, .undefined = kNoNullError, .value = ordinalZ},
+    {.name = "somers_d_columns_dependent_p", .scope = anyTable, .section = ReportSection::ordinal, .join = column, .form = pValue,
+     .value = ordinalP},
+    {.name = "spearman_r", .scope = anyTable, .section = ReportSection::ordinal, .label = "Spearman correlation",
+     .form = fraction, .value = ordinalValue<&OrdinalMeasures::spearman>},
+    {.name = "spearman_r_ase", .scope = anyTable, .section = ReportSection::ordinal, .label = "ASE ", .join = column,
+     .form = fraction, .value = ordinalAse<&OrdinalMeasures::spearman>},
+    {.name = "pearson_r", .scope = anyTable, .section = ReportSection::ordinal, .label = "Pearson correlation",
+     .form = fraction, .value = ordinalValue<&OrdinalMeasures::pearson>},
+    {.name = "pearson_r_ase", .scope = anyTable, .section = ReportSection::ordinal, .label = "ASE ", .join = column,
+     .form = fraction, .value = ordinalAse<&OrdinalMeasures::pearson>},
+    {.name = "linear_by_linear", .scope = anyTable, .section = ReportSection::ordinal,
+     .label = "Linear-by-linear association",
+     .value = [](const FigureSource& s) -> FigureValue { return table(s).ordinal.linearByLinear; }},
+    {.scope = anyTable, .section = ReportSection::ordinal, .label = "df = ", .join = column, .decimals = 0,
+     .width = kDfWidth, .value = [](const FigureSource&) -> FigureValue { return 1.0; }},
+    {.name = "linear_by_linear_p", .scope = anyTable, .section = ReportSection::ordinal, .join = column,
+     .form = pValue, .value = [](const FigureSource& s) -> FigureValue { return table(s).ordinal.linearByLinearP; }},
     {.name = "min_expected", .scope = anyTable, .section = ReportSection::worded,
      .value = [](const FigureSource& s) -> FigureValue { return table(s).minExpected; }},
     {.name = "cells_below_5", .scope = anyTable, .section = ReportSection::worded,
@@ -279,7 +407,7 @@ void appendFigureText(std::string& out, const Figure& figure, const FigureValue&
         out.append(formatByPattern(value.number, "-.000"));
         return;
     case fraction:
-        out.append(fractionText(value.number, figure.decimals));
+        appendFraction(out, value.number, figure.decimals);
         return;
     case ratio:
         out.append(ratioText(value.number));

@@ -42,7 +42,7 @@ enum class FigureForm {
     ratio,     // four significant digits: "6.000", "0.0002501"
     pValue,    // as a clause: "p = .0123", "p < .0001 (3.2e-12)"
     probability,  // without a verdict: ".0123", "3.2e-12"
-    text,      // a word, not a number
+    text,      // a word, not a number; none: the label alone, a heading over the lines below
 };
 
 // "df = 81": the widest degrees of freedom, so that the p-values after them
@@ -89,9 +89,9 @@ struct Figure {
     std::string_view after = {};
     std::size_t width = 0;  // least width of the words and value, padded on the right
     std::string_view words = {};  // FigureForm::text: the words it can be, for the manual
-    // Why the value can be undefined (not-a-number), said in its place on a
-    // new line, whose continued figures are then left out: "no pair of cases
-    // is untied on both variables". The name-value report leaves out every
+    // Why the value can be undefined (not-a-number), said in its place, the
+    // figures after it on its line then left out: "no pair of cases is
+    // untied on both variables". The name-value report leaves out every
     // undefined value.
     std::string_view undefined = {};
     FigureValue (*value)(const FigureSource&) = nullptr;  // every scope but eachCell

@@ -90,12 +90,19 @@ std::string fixedText(double value, int decimals)
     return formatted(value, std::chars_format::fixed, decimals);
 }
 
+void appendFraction(std::string& out, double value, int decimals)
+{
+    const std::size_t start = out.size();
+    appendFixed(out, value, decimals);
+    const std::size_t zero = start + (out[start] == '-' ? 1 : 0);
+    if (out.compare(zero, 2, "0.") == 0)
+        out.erase(zero, 1);
+}
+
 std::string fractionText(double value, int decimals)
 {
-    std::string text = fixedText(value, decimals);
-    const std::size_t zero = text.front() == '-' ? 1 : 0;
-    if (text.compare(zero, 2, "0.") == 0)
-        text.erase(zero, 1);
+    std::string text;
+    appendFraction(text, value, decimals);
     return text;
 }
 

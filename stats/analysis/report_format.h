@@ -16,6 +16,7 @@ void appendFixed(std::string& out, double value, int decimals);
 // The same without the zero before the point, for figures that lie within
 // -1 and 1 by nature: ".473", "-.087", "1.000".
 std::string fractionText(double value, int decimals);
+void appendFraction(std::string& out, double value, int decimals);
 
 // Four significant digits, for ratios that span many powers of ten:
 // "6.000", "0.0002501", "4.000e+08"; exactly 0 "0".

@@ -194,6 +194,12 @@ void addTwoByTwoNotes(std::string& out, const Analysis& a)
                    " (Haldane-Anscombe).\n");
 }
 
+void addOrdinalNotes(std::string& out)
+{
+    out.append("z = measure / ASE0, its standard error under independence; p is two-sided.\n"
+               "Pearson's correlation scores the rows and the columns 1, 2, 3, ...\n");
+}
+
 // The sections of labelled lines, in the report's order, with what each
 // says before and after its figures.
 struct Section {
@@ -207,7 +213,8 @@ const Section kSections[] = {
     {ReportSection::tests, "Tests", addSmallFrequencyNotice,
      [](std::string& out, const Analysis&, const FisherOutcome& fisher) { addFisherLine(out, fisher); }},
     {ReportSection::nominal, "Nominal", nullptr, nullptr},
-    {ReportSection::ordinal, "Ordered categories", nullptr, nullptr},
+    {ReportSection::ordinal, "Ordered categories", nullptr,
+     [](std::string& out, const Analysis&, const FisherOutcome&) { addOrdinalNotes(out); }},
     {ReportSection::agreement, "Agreement", nullptr, nullptr},
     {ReportSection::risk, "Risk", nullptr,
      [](std::string& out, const Analysis& a, const FisherOutcome&) { addTwoByTwoNotes(out, a); }},
@@ -220,6 +227,8 @@ void addFigure(std::string& out, const Figure& figure, const FigureValue& value)
     switch (figure.join) {
     case FigureJoin::newLine: {
         out.append(figure.label);
+        if (figure.form == FigureForm::text && value.text.empty())
+            return;  // a heading
         pad(out, kLabelWidth, figure.label.size());
         // Written in place, then moved right into its column.
         const std::size_t start = out.size();
@@ -243,11 +252,16 @@ void addFigure(std::string& out, const Figure& figure, const FigureValue& value)
 }
 
 // "Gamma                       undefined: no pair of cases is untied on
-// both variables", one sentence in place of the line's figures.
+// both variables", one sentence in place of the figure and the rest of its
+// line.
 void addUndefinedFigure(std::string& out, const Figure& figure)
 {
-    out.append(figure.label);
-    pad(out, kLabelWidth, figure.label.size());
+    if (figure.join == FigureJoin::newLine) {
+        out.append(figure.label);
+        pad(out, kLabelWidth, figure.label.size());
+    } else {
+        out.append(kColumnGap);
+    }
     out.append("undefined: ").append(figure.undefined);
 }
 
@@ -255,16 +269,17 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
 {
     const FisherResult* result = std::get_if<FisherResult>(&fisher);
     bool any = false;
-    bool lineUndefined = false;  // the line's first figure is undefined: its reason stands for the rest
+    bool lineUndefined = false;  // a figure of the line is undefined: its reason stands for the rest
     for (const Figure* shown : sectionFigures(section.section)) {
         const Figure& figure = *shown;
         if (!figureApplies(figure, a, result) || (lineUndefined && figure.join != FigureJoin::newLine))
             continue;
         const FigureValue value = figure.value({a, result, fisher});
         const bool undefined = value.text.empty() && std::isnan(value.number);
-        // A continued figure that is undefined on a defined line is left out,
-        // as the name-value report leaves it out: one of two forms of a line.
-        if (undefined && figure.join != FigureJoin::newLine)
+        // A continued figure that is undefined without a reason to give is
+        // left out, as the name-value report leaves it out: one of two forms
+        // of a line.
+        if (undefined && figure.undefined.empty() && figure.join != FigureJoin::newLine)
             continue;
         if (!any) {
             out.append("\n").append(section.title).append("\n");
@@ -274,7 +289,7 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
         } else if (figure.join == FigureJoin::newLine) {
             out.append("\n");
         }
-        lineUndefined = figure.join == FigureJoin::newLine && !figure.undefined.empty() && undefined;
+        lineUndefined = undefined && !figure.undefined.empty();
         if (lineUndefined)
             addUndefinedFigure(out, figure);
         else

@@ -4,6 +4,7 @@
 # R is needed only to write the file again, never to build or to test.
 
 suppressMessages(library(vcd))
+suppressMessages(library(coin))
 
 cases <- list(
   "2x2" = rbind(c(10, 20), c(30, 40)),
@@ -16,7 +17,10 @@ cases <- list(
   "3x3 perfect agreement" = rbind(c(5, 0, 0), c(0, 7, 0), c(0, 0, 9)),
   "3x3 an empty pair" = rbind(c(20, 5, 0), c(3, 15, 4), c(0, 6, 12)),
   "4x5" = rbind(c(12, 7, 3, 9, 20), c(4, 15, 8, 2, 6), c(9, 3, 17, 5, 1), c(6, 11, 2, 14, 8)),
-  "10x10" = outer(1:10, 1:10, function(r, c) 3 + (r * 7 + c * 3) %% 11 + 9 * (r == c))
+  "10x10" = outer(1:10, 1:10, function(r, c) 3 + (r * 7 + c * 3) %% 11 + 9 * (r == c)),
+  "3x3 ties for the largest counts" = rbind(c(5, 5, 1), c(2, 6, 6), c(3, 1, 3)),
+  "2x2 perfect association" = rbind(c(5, 0), c(0, 5)),
+  "3x3 every pair tied or balanced" = rbind(c(0, 1, 0), c(1, 0, 1), c(0, 1, 0))
 )
 
 # Figures of every table: name, R expression.
@@ -94,7 +98,51 @@ beyond_two_figures <- c(
   bowker_df = "bowker(x)[2]",
   bowker_p = "bowker(x)[3]"
 )
+# The measures of association, of every table. An undefined value is not
+# written, as the report leaves it out.
+nominal_figures <- c(
+  lambda_symmetric = "lambda_symmetric(x)[1]",
+  lambda_symmetric_ase = "lambda_symmetric(x)[2]",
+  lambda_rows_dependent = "lambda_columns(t(x))[1]",
+  lambda_rows_dependent_ase = "lambda_columns(t(x))[2]",
+  lambda_columns_dependent = "lambda_columns(x)[1]",
+  lambda_columns_dependent_ase = "lambda_columns(x)[2]",
+  goodman_kruskal_tau_rows_dependent = "gk_tau_columns(t(x))[1]",
+  goodman_kruskal_tau_rows_dependent_ase = "gk_tau_columns(t(x))[2]",
+  goodman_kruskal_tau_columns_dependent = "gk_tau_columns(x)[1]",
+  goodman_kruskal_tau_columns_dependent_ase = "gk_tau_columns(x)[2]",
+  uncertainty_symmetric = "uncertainty(x)$symmetric[1]",
+  uncertainty_symmetric_ase = "uncertainty(x)$symmetric[2]",
+  uncertainty_rows_dependent = "uncertainty(x)$rows[1]",
+  uncertainty_rows_dependent_ase = "uncertainty(x)$rows[2]",
+  uncertainty_columns_dependent = "uncertainty(x)$columns[1]",
+  uncertainty_columns_dependent_ase = "uncertainty(x)$columns[2]"
+)
+ordinal_figures <- c(
+  spearman_r = "cor(rep(row(x), x), rep(col(x), x), method = \"spearman\")",
+  spearman_r_ase = "spearman(x)[2]",
+  pearson_r = "cor(rep(row(x), x), rep(col(x), x))",
+  pearson_r_ase = "pearson(x)[2]",
+  linear_by_linear = "lbl(x)",
+  linear_by_linear_p = "pchisq(lbl(x), 1, lower.tail = FALSE)"
+)
+for (m in c("gamma", "kendall_tau_b", "stuart_tau_c", "somers_d_symmetric", "somers_d_rows_dependent",
+            "somers_d_columns_dependent")) {
+  ordinal_figures[m] <- if (m == "kendall_tau_b") "cor(rep(row(x), x), rep(col(x), x), method = \"kendall\")"
+                        else sprintf("ordinal(x)$%s[1]", m)
+  ordinal_figures[paste0(m, "_ase")] <- sprintf("ordinal(x)$%s[2]", m)
+  ordinal_figures[paste0(m, "_z")] <- sprintf("z(ordinal(x)$%s)", m)
+  ordinal_figures[paste0(m, "_p")] <- sprintf("2 * pnorm(-abs(z(ordinal(x)$%s)))", m)
+}
+# A measure over its ASE0; undefined where that is 0.
+z <- function(measure) if (measure[3] > 0) measure[1] / measure[3] else NaN
 
+# The linear-by-linear statistic by coin, whose Z is its signed square root,
+# the rows and columns as ordered factors scored 1, 2, 3, ...
+lbl <- function(x) {
+  cases <- data.frame(r = ordered(rep(row(x), x)), c = ordered(rep(col(x), x)))
+  unname(statistic(lbl_test(r ~ c, data = cases)))^2
+}
 # G-squared; empty cells add nothing.
 g2 <- function(x) {
   e <- chisq.test(x, correct = FALSE)$expected
@@ -257,6 +305,175 @@ for (name in names(cases)) {
     stop("the conditional odds ratio disagrees with fisher.test for ", name)
 }
 
+# Concordance (Agresti, Analysis of Ordinal Categorical Data, 2nd ed., 7.1),
+# by pairs of cells: for each cell the count above-left and below-right of it
+# (C) and above-right and below-left (D); P and Q, twice the concordant and
+# the discordant pairs.
+concord <- function(x) {
+  C <- D <- x * 0
+  for (i in seq_len(nrow(x))) for (j in seq_len(ncol(x))) {
+    C[i, j] <- sum(x[row(x) < i & col(x) < j]) + sum(x[row(x) > i & col(x) > j])
+    D[i, j] <- sum(x[row(x) < i & col(x) > j]) + sum(x[row(x) > i & col(x) < j])
+  }
+  list(C = C, D = D, P = sum(x * C), Q = sum(x * D))
+}
+# The ordinal measures, each as value, ASE (not assuming independence) and
+# ASE0 (under independence), the ASEs in the closed forms of the CROSSTABS
+# statistical algorithms (Brown & Benedetti 1977; Goodman & Kruskal 1963,
+# 1972); Dr and Dc twice the pairs untied on the rows and on the columns.
+ordinal <- function(x) {
+  n <- sum(x); r <- rowSums(x); cc <- colSums(x)
+  k <- concord(x); P <- k$P; Q <- k$Q; d <- k$C - k$D
+  Dr <- n^2 - sum(r^2); Dc <- n^2 - sum(cc^2)
+  s0 <- sqrt(sum(x * d^2) - (P - Q)^2 / n)
+  q <- min(dim(x))
+  ri <- matrix(r, nrow(x), ncol(x)); cj <- matrix(cc, nrow(x), ncol(x), byrow = TRUE)
+  tb <- (P - Q) / sqrt(Dr * Dc)
+  v <- ri * Dc + cj * Dr
+  list(
+    gamma = c((P - Q) / (P + Q), 4 / (P + Q)^2 * sqrt(sum(x * (Q * k$C - P * k$D)^2)), 2 * s0 / (P + Q)),
+    # Its terms do not have mean 0: where the ASE is 0 it can round below 0.
+    kendall_tau_b = c(tb, sqrt(max(0, sum(x * (2 * sqrt(Dr * Dc) * d + tb * v)^2) - n^3 * tb^2 * (Dr + Dc)^2)) / (Dr * Dc),
+                      2 * s0 / sqrt(Dr * Dc)),
+    stuart_tau_c = c(q * (P - Q) / ((q - 1) * n^2), 2 * q * s0 / ((q - 1) * n^2), 2 * q * s0 / ((q - 1) * n^2)),
+    somers_d_symmetric = c(2 * (P - Q) / (Dr + Dc),
+                           4 / (Dr + Dc)^2 * sqrt(sum(x * (d * (Dr + Dc) - (P - Q) * (2 * n - ri - cj))^2)),
+                           4 * s0 / (Dr + Dc)),
+    somers_d_rows_dependent = c((P - Q) / Dc, 2 / Dc^2 * sqrt(sum(x * (Dc * d - (P - Q) * (n - cj))^2)), 2 * s0 / Dc),
+    somers_d_columns_dependent = c((P - Q) / Dr, 2 / Dr^2 * sqrt(sum(x * (Dr * d - (P - Q) * (n - ri))^2)), 2 * s0 / Dr))
+}
+# Pearson's r of the scores a (rows) and b (columns) and its ASE by the delta
+# method, the scores fixed.
+pearson <- function(x, a = seq_len(nrow(x)), b = seq_len(ncol(x))) {
+  p <- x / sum(x)
+  xa <- a - sum(rowSums(p) * a); yb <- b - sum(colSums(p) * b)
+  sxx <- sum(rowSums(p) * xa^2); syy <- sum(colSums(p) * yb^2)
+  r <- sum(p * outer(xa, yb)) / sqrt(sxx * syy)
+  g <- outer(xa, yb) / sqrt(sxx * syy) - r / 2 * outer(xa^2 / sxx, yb^2 / syy, "+")
+  c(r, sqrt(sum(p * (g - sum(p * g))^2) / sum(x)))
+}
+# Spearman's correlation, Pearson's r of the midranks, and its ASE by the
+# delta method with the midranks moving with the margins (Brown & Benedetti
+# 1977): with ridits a_i, b_j less 1/2, the covariance's gradient is
+# a_i b_j + sum_{h>i} u_h + u_i / 2 + sum_{k>j} v_k + v_j / 2
+# (u_h = sum_k p_hk b_k, v_k = sum_h p_hk a_h), that of each ridit variance
+# (1 - sum p^3) / 12 is -p^2 / 4.
+spearman <- function(x) {
+  p <- x / sum(x); pr <- rowSums(p); pc <- colSums(p)
+  a <- cumsum(pr) - pr / 2 - 1 / 2; b <- cumsum(pc) - pc / 2 - 1 / 2
+  va <- sum(pr * a^2); vb <- sum(pc * b^2)
+  rs <- sum(p * outer(a, b)) / sqrt(va * vb)
+  u <- drop(p %*% b); v <- drop(t(p) %*% a)
+  after <- function(w) rev(cumsum(rev(w))) - w / 2
+  g <- (outer(a, b) + outer(after(u), after(v), "+")) / sqrt(va * vb) +
+    rs / 8 * outer(pr^2 / va, pc^2 / vb, "+")
+  c(rs, sqrt(sum(p * (g - sum(p * g))^2) / sum(x)))
+}
+# Goodman and Kruskal's lambda (1954), the column variable dependent, with the
+# ASE of Goodman & Kruskal (1963) in the closed form of the CROSSTABS
+# statistical algorithms; where counts tie for a maximum the first is taken
+# (which.max).
+lambda_columns <- function(x) {
+  n <- sum(x); cc <- colSums(x)
+  li <- apply(x, 1, which.max); l <- which.max(cc)
+  fim <- x[cbind(seq_len(nrow(x)), li)]; cm <- cc[l]
+  unname(c((sum(fim) - cm) / (n - cm), sqrt((n - sum(fim)) * (sum(fim) + cm - 2 * sum(fim[li == l])) / (n - cm)^3)))
+}
+# Symmetric lambda; its ASE by the delta method, the gradient of
+# (A - B) / (2 - B), A the rows' and the columns' largest shares summed, B the
+# largest row and column shares.
+lambda_symmetric <- function(x) {
+  n <- sum(x); p <- x / n; r <- rowSums(p); cc <- colSums(p)
+  li <- apply(x, 1, which.max); kj <- apply(x, 2, which.max)
+  l <- which.max(cc); k <- which.max(r)
+  A <- sum(p[cbind(seq_len(nrow(x)), li)]) + sum(p[cbind(kj, seq_len(ncol(x)))])
+  B <- cc[l] + r[k]
+  dA <- outer(seq_len(nrow(x)), seq_len(ncol(x)), function(i, j) (j == li[i]) + (i == kj[j]))
+  dB <- outer(seq_len(nrow(x)), seq_len(ncol(x)), function(i, j) (j == l) + (i == k))
+  g <- (dA * (2 - B) - dB * (2 - A)) / (2 - B)^2
+  unname(c((A - B) / (2 - B), sqrt(sum(p * (g - sum(p * g))^2) / n)))
+}
+# Goodman and Kruskal's tau (1954), the column variable dependent, with its
+# ASE by the delta method (Agresti, Categorical Data Analysis, 2nd ed., 2.4.6
+# and 14.1).
+gk_tau_columns <- function(x) {
+  n <- sum(x); p <- x / n; r <- rowSums(p); cc <- colSums(p)
+  num <- sum(p^2 / r) - sum(cc^2); den <- 1 - sum(cc^2)
+  tau <- num / den
+  cj <- matrix(cc, nrow(x), ncol(x), byrow = TRUE)
+  g <- (2 * p / r - matrix(rowSums(p^2) / r^2, nrow(x), ncol(x)) - 2 * cj + tau * 2 * cj) / den
+  c(tau, sqrt(sum(p * (g - sum(p * g))^2) / n))
+}
+# The uncertainty coefficients (Theil 1970), with the ASEs in the closed
+# forms of the CROSSTABS statistical algorithms.
+entropy <- function(p) -sum(ifelse(p > 0, p * log(p), 0))
+uncertainty <- function(x) {
+  n <- sum(x); p <- x / n; r <- rowSums(p); cc <- colSums(p)
+  hr <- entropy(r); hc <- entropy(cc); hrc <- entropy(p)
+  info <- hr + hc - hrc
+  lp <- ifelse(p > 0, log(p), 0)
+  lr <- matrix(log(r), nrow(x), ncol(x)); lc <- matrix(log(cc), nrow(x), ncol(x), byrow = TRUE)
+  list(
+    symmetric = c(2 * info / (hr + hc), 2 * sqrt(sum(x * ((hr + hc) * lp - hrc * (lr + lc))^2)) / (n * (hr + hc)^2)),
+    columns = c(info / hc, sqrt(sum(x * (hc * (lp - lr) + (hr - hrc) * lc)^2)) / (n * hc^2)),
+    rows = c(info / hr, sqrt(sum(x * (hr * (lp - lc) + (hc - hrc) * lr)^2)) / (n * hr^2)))
+}
+
+# The ASEs checked independently as kappa's are: the delta method with a
+# numerical gradient of each measure as a function of the cell shares. Lambda
+# only where no maximum is tied, as there it has no gradient. ASE0 is checked
+# as the numerator's delta-method error over the denominator, through z.
+numeric_ase <- function(stat, p, n) {
+  v <- as.vector(p)
+  f <- function(w) stat(matrix(w, nrow(p)) / sum(w))
+  # An empty cell has no variance, and a step below 0 would leave the shares.
+  grad <- sapply(seq_along(v), function(i) {
+    if (v[i] == 0) return(0)
+    step <- 1e-6; up <- v; down <- v; up[i] <- up[i] + step; down[i] <- down[i] - step
+    (f(up) - f(down)) / (2 * step)
+  })
+  sqrt(max(0, drop(t(grad) %*% ((diag(v) - v %o% v) / n) %*% grad)))
+}
+tied <- function(v) sum(v == max(v)) > 1
+for (name in names(cases)) {
+  x <- cases[[name]]
+  p <- x / sum(x); n <- sum(x)
+  o <- ordinal(x); u <- uncertainty(x)
+  checks <- list(
+    gamma = list(function(q) ordinal(q)$gamma[1], o$gamma[2]),
+    kendall_tau_b = list(function(q) ordinal(q)$kendall_tau_b[1], o$kendall_tau_b[2]),
+    stuart_tau_c = list(function(q) ordinal(q)$stuart_tau_c[1], o$stuart_tau_c[2]),
+    somers_d_symmetric = list(function(q) ordinal(q)$somers_d_symmetric[1], o$somers_d_symmetric[2]),
+    somers_d_rows_dependent = list(function(q) ordinal(q)$somers_d_rows_dependent[1], o$somers_d_rows_dependent[2]),
+    somers_d_columns_dependent = list(function(q) ordinal(q)$somers_d_columns_dependent[1],
+                                      o$somers_d_columns_dependent[2]),
+    spearman_r = list(function(q) spearman(q)[1], spearman(x)[2]),
+    pearson_r = list(function(q) pearson(q)[1], pearson(x)[2]),
+    goodman_kruskal_tau_rows = list(function(q) gk_tau_columns(t(q))[1], gk_tau_columns(t(x))[2]),
+    goodman_kruskal_tau_columns = list(function(q) gk_tau_columns(q)[1], gk_tau_columns(x)[2]),
+    uncertainty_symmetric = list(function(q) uncertainty(q)$symmetric[1], u$symmetric[2]),
+    uncertainty_rows = list(function(q) uncertainty(q)$rows[1], u$rows[2]),
+    uncertainty_columns = list(function(q) uncertainty(q)$columns[1], u$columns[2]))
+  if (!any(apply(x, 1, tied)) && !any(apply(x, 2, tied)) && !tied(rowSums(x)) && !tied(colSums(x))) {
+    checks$lambda_symmetric <- list(function(q) lambda_symmetric(q)[1], lambda_symmetric(x)[2])
+    checks$lambda_rows <- list(function(q) lambda_columns(t(q))[1], lambda_columns(t(x))[2])
+    checks$lambda_columns <- list(function(q) lambda_columns(q)[1], lambda_columns(x)[2])
+  }
+  for (m in names(checks)) {
+    ase <- numeric_ase(checks[[m]][[1]], p, n)
+    if (abs(ase - checks[[m]][[2]]) > 1e-6 * max(checks[[m]][[2]], 1e-3))
+      stop(m, " ASE formula disagrees with the delta method for ", name, ": ", ase, " ", checks[[m]][[2]])
+  }
+  if (o$gamma[3] > 0) {
+    balance <- numeric_ase(function(q) { k <- concord(q); k$P - k$Q }, p, n)
+    numeric_z <- (concord(p)$P - concord(p)$Q) / balance
+    if (abs(numeric_z - o$gamma[1] / o$gamma[3]) > 1e-6 * abs(numeric_z))
+      stop("ordinal ASE0 disagrees with the delta method for ", name)
+  }
+  if (abs(lbl(x) - (n - 1) * pearson(x)[1]^2) > 1e-10 * lbl(x) + 1e-12)
+    stop("coin's linear-by-linear statistic is not (n - 1) r^2 for ", name)
+}
+
 cat("# Reference values for tests/analysis_test.cpp, written by tests/data/analysis_reference.R\n")
 cat("# with ", R.version.string, ".\n", sep = "")
 cat("# table<TAB>case<TAB>counts (rows separated by ';', cells by ',')\n")
@@ -277,12 +494,15 @@ for (name in names(cases)) {
   if (all(dim(x) == 2)) figures <- c(figures, two_by_two_figures)
   if (nrow(x) == ncol(x)) figures <- c(figures, square_figures)
   if (nrow(x) == ncol(x) && nrow(x) > 2) figures <- c(figures, beyond_two_figures)
+  figures <- c(figures, nominal_figures, ordinal_figures)
   suppressWarnings({
     for (f in names(figures)) {
       # An undefined figure (NaN, or an error such as binom.test's with no
-      # trials) is left out, as the report leaves it out.
+      # trials) is left out, as the report leaves it out; so is an ordinal
+      # z divided by an ASE0 of 0. An infinite odds ratio is a value.
       v <- tryCatch(eval(parse(text = figures[[f]]), list(x = x)), error = function(e) NaN)
-      if (!is.nan(v)) out("figure", name, f, value(figures[[f]], x), figures[[f]])
+      if (!is.nan(v) && (is.finite(v) || !(f %in% names(ordinal_figures))))
+        out("figure", name, f, value(figures[[f]], x), figures[[f]])
     }
     for (f in names(cell_figures)) {
       for (r in seq_len(nrow(x))) for (c in seq_len(ncol(x))) {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "stats/calculation/frequency_table.h"
+
+#include <cmath>
+#include <cstdint>
+
+// The delta method's standard error of a statistic of the cell shares
+// p_ij = f_ij / n over the multinomial, from the statistic's gradient g_ij:
+//   sqrt(sum p_ij (g_ij - gbar)^2 / n),  gbar = sum p_ij g_ij
+// (Agresti, Categorical Data Analysis, 2nd ed. (2002), 14.1.3). `mean` is
+// gbar as the statistic's formula gives it: the squares are summed about it
+// in one pass and corrected by how far the sum of the gradient strays from
+// it, so that rounding in either takes no digits and a gradient equal in
+// every occupied cell gives 0 or a hair above. `gradient(i, j)` is read once
+// for each occupied cell of the block 1..nr x 1..nc.
+template <typename Gradient>
+double deltaMethodError(const FrequencyTable& table, double total, double mean, const Gradient& gradient)
+{
+    double shift = 0.0;
+    double spread = 0.0;
+    for (std::int64_t i = 1; i <= table.nr; ++i) {
+        for (std::int64_t j = 1; j <= table.nc; ++j) {
+            if (table.data[i][j] > 0) {
+                const double f = static_cast<double>(table.data[i][j]);
+                const double d = gradient(i, j) - mean;
+                shift += f * d;
+                spread += f * d * d;
+            }
+        }
+    }
+    const double variance = spread - shift * shift / total;
+    return variance > 0.0 ? std::sqrt(variance) / total : 0.0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "stats/analysis/measure_estimate.h"
+
+struct Analysis;
+
+// The measures that take the rows and the columns as ordered, in the
+// grid's order. "Rows dependent": the row variable is the one predicted.
+struct OrdinalMeasures {
+    MeasureEstimate gamma;
+    MeasureEstimate kendallTauB;
+    MeasureEstimate stuartTauC;
+    MeasureEstimate somersDSymmetric;
+    MeasureEstimate somersDRowsDependent;
+    MeasureEstimate somersDColumnsDependent;
+    // The test of no association that each of the six above gives, its value
+    // over its standard error under independence (ASE0): the same z for all
+    // six. Not-a-number where that error is 0.
+    double z = 0.0;
+    double p = 0.0;  // two-sided, normal
+    MeasureEstimate spearman;  // Pearson's r of the midranks
+    MeasureEstimate pearson;   // of the scores 1, 2, 3, ... of both variables
+    double linearByLinear = 0.0;  // (N - 1) r^2 with r Pearson's, on 1 df
+    double linearByLinearP = 0.0;
+};
+
+// For a table whose statistics are defined.
+OrdinalMeasures ordinalMeasures(const Analysis& analysis);
