@@ -8,6 +8,7 @@
 #include "windows/control_wnd.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QMainWindow>
@@ -91,6 +92,7 @@ private slots:
     void summaryCopiesAsTextAndHtml();
     void reportIsTheEngines_data();
     void reportIsTheEngines();
+    void orderedMeasuresFollowTheTick();
     void plotShowsTheTableAndSaysSoInWords();
     void namedForScreenReadersAndReachedByTab();
     void menuState_data();
@@ -323,11 +325,32 @@ void AnalysisWndTest::reportIsTheEngines()
     QFETCH(bool, fisher);
     calculate(grid);
     openAnalysis();
-    const QString engine = QString::fromStdString(reportText(analysisOf(grid.toStdString()), FisherNotComputed{}));
+    // Until the user says both variables are ordered, the window leaves out
+    // the measures that assume it.
+    const QString engine = QString::fromStdString(
+        reportText(analysisOf(grid.toStdString()), FisherNotComputed{}, {.orderedCategories = false}));
     QCOMPARE(withoutFisher(report()), withoutFisher(engine));
     QVERIFY2(report().contains(QRegularExpression("(^|\n)" + line + "\n")), qPrintable(line));
     if (fisher)
         QTRY_VERIFY(report().contains(QRegularExpression("\nFisher's exact test +p (=|<) \\.\\d{4}")));
+}
+
+// The measures for ordered categories come and go with the tick, and the
+// report stays the engine's either way.
+void AnalysisWndTest::orderedMeasuresFollowTheTick()
+{
+    calculate("30,10,5;10,25,15;12,12,12");
+    openAnalysis();
+    auto* ordered = child<QCheckBox>(analysis(), "ordered");
+    QVERIFY(!ordered->isChecked());
+    QVERIFY(!report().contains("\nOrdered categories\n"));
+    ordered->click();
+    QVERIFY(report().contains("\nOrdered categories\nGamma "));
+    const QString engine = QString::fromStdString(
+        reportText(analysisOf("30,10,5;10,25,15;12,12,12"), FisherNotComputed{}, {.orderedCategories = true}));
+    QCOMPARE(withoutFisher(report()), withoutFisher(engine));
+    ordered->click();
+    QVERIFY(!report().contains("\nOrdered categories\n"));
 }
 
 void AnalysisWndTest::plotShowsTheTableAndSaysSoInWords()
