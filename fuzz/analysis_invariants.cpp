@@ -73,6 +73,10 @@ void checkCells(const FrequencyTable& t, const Analysis& a)
             for (const double percent : {cell.rowPercent, cell.columnPercent, cell.totalPercent})
                 check(percent >= 0.0 && percent <= 100.0 + 1e-9, "a percentage lies within [0, 100]");
             check(cell.expected >= a.minExpected, "no expected count below the smallest");
+            check(isProbability(cell.adjustedResidualP) && isProbability(cell.adjustedResidualHolmP)
+                      && cell.adjustedResidualHolmP >= cell.adjustedResidualP,
+                  "a residual's p is a probability, and no smaller after Holm's adjustment");
+            check(a.columnLetters.letters[r][c] != 0, "every cell has a letter of the columns compared");
             expectedInRow += cell.expected;
             rowPercents += cell.rowPercent;
             contributions += cell.contribution;
