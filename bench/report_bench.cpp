@@ -14,17 +14,36 @@ FrequencyTable squareTable(std::int64_t size)
     return table;
 }
 
-// The full report without Fisher's test: every figure and the readable text.
-void fullReport(benchmark::State& state)
+FrequencyTable strongTable(std::int64_t size)
 {
-    const FrequencyTable table = squareTable(state.range(0));
+    FrequencyTable table;
+    buildTable(strongTableCells(static_cast<int>(size)), table);
+    return table;
+}
+
+void timeFullReport(benchmark::State& state, const FrequencyTable& table)
+{
     for (auto _ : state) {
         const Analysis analysis = analyseTable(table);
         std::string text = reportText(analysis, FisherNotComputed{});
         benchmark::DoNotOptimize(text);
     }
 }
+
+// The full report without Fisher's test: every figure and the readable text.
+void fullReport(benchmark::State& state)
+{
+    timeFullReport(state, squareTable(state.range(0)));
+}
 BENCHMARK(fullReport)->Arg(2)->Arg(5)->Arg(10);
+
+// The same on a table with a strong association, whose large chi-square
+// costs Cramer's V's interval more.
+void fullReportStrong(benchmark::State& state)
+{
+    timeFullReport(state, strongTable(state.range(0)));
+}
+BENCHMARK(fullReportStrong)->Arg(2)->Arg(5)->Arg(10);
 
 // Its two halves, and the tsv text instead of the readable one.
 void analysisOnly(benchmark::State& state)
@@ -36,6 +55,16 @@ void analysisOnly(benchmark::State& state)
     }
 }
 BENCHMARK(analysisOnly)->Arg(10);
+
+void analysisOnlyStrong(benchmark::State& state)
+{
+    const FrequencyTable table = strongTable(state.range(0));
+    for (auto _ : state) {
+        Analysis analysis = analyseTable(table);
+        benchmark::DoNotOptimize(analysis);
+    }
+}
+BENCHMARK(analysisOnlyStrong)->Arg(10);
 
 void readableText(benchmark::State& state)
 {

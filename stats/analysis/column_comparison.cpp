@@ -19,10 +19,12 @@ ColumnSet columnBit(std::int64_t column)
 // Splits every letter set holding both columns in two, one without each,
 // then drops the sets that another set holds whole (Piepho's insert and
 // absorb steps).
-void separate(std::vector<ColumnSet>& sets, ColumnSet first, ColumnSet second)
+// `split` is room for the work, kept from call to call so that it is not
+// allocated again.
+void separate(std::vector<ColumnSet>& sets, std::vector<ColumnSet>& split, ColumnSet first, ColumnSet second)
 {
     const ColumnSet both = first | second;
-    std::vector<ColumnSet> split;
+    split.clear();
     for (const ColumnSet set : sets) {
         if ((set & both) == both) {
             split.push_back(set & ~first);
@@ -54,10 +56,9 @@ void orderSets(std::vector<ColumnSet>& sets)
     });
 }
 
-} // namespace
-
-double columnPairP(const FrequencyTable& table, std::int64_t row, std::int64_t first, std::int64_t second,
-                   std::int64_t pairs)
+// The z of two columns' proportions in a row with the pooled proportion;
+// not-a-number where both are 0 or both are 1.
+double columnPairZ(const FrequencyTable& table, std::int64_t row, std::int64_t first, std::int64_t second)
 {
     const double n1 = static_cast<double>(table.col[first]);
     const double n2 = static_cast<double>(table.col[second]);
@@ -66,8 +67,18 @@ double columnPairP(const FrequencyTable& table, std::int64_t row, std::int64_t f
     const double pooled = (x1 + x2) / (n1 + n2);
     const double variance = pooled * (1.0 - pooled) * (1.0 / n1 + 1.0 / n2);
     if (!(variance > 0.0))
+        return std::nan("");
+    return (x1 / n1 - x2 / n2) / std::sqrt(variance);
+}
+
+} // namespace
+
+double columnPairP(const FrequencyTable& table, std::int64_t row, std::int64_t first, std::int64_t second,
+                   std::int64_t pairs)
+{
+    const double z = columnPairZ(table, row, first, second);
+    if (std::isnan(z))
         return 1.0;
-    const double z = (x1 / n1 - x2 / n2) / std::sqrt(variance);
     return std::min(1.0, normalTwoSidedP(z) * static_cast<double>(pairs));
 }
 
@@ -76,13 +87,28 @@ ColumnLetters compareColumns(const FrequencyTable& table)
     ColumnLetters result;
     const std::int64_t columns = table.nc;
     const std::int64_t pairs = columns * (columns - 1) / 2;
+    // The adjusted p is below the level exactly where |z| passes this
+    // quantile. A |z| clear of it (by far more than the few units in the last
+    // place the tail and the quantile may be off) is decided by it without
+    // the tail; only one close to it needs its p.
+    const double critical = -normalQuantile(kColumnComparisonLevel / (2.0 * static_cast<double>(pairs)));
+    constexpr double kMargin = 1e-6;
+    const auto differ = [&](std::int64_t r, std::int64_t i, std::int64_t j) {
+        const double size = std::fabs(columnPairZ(table, r, i, j));
+        if (std::isnan(size) || size < critical * (1.0 - kMargin))
+            return false;
+        if (size > critical * (1.0 + kMargin))
+            return true;
+        return columnPairP(table, r, i, j, pairs) < kColumnComparisonLevel;
+    };
     std::vector<ColumnSet> sets;
+    std::vector<ColumnSet> split;
     for (std::int64_t r = 1; r <= table.nr; ++r) {
         sets.assign(1, (ColumnSet{1} << columns) - 1);
         for (std::int64_t i = 1; i < columns; ++i)
             for (std::int64_t j = i + 1; j <= columns; ++j)
-                if (columnPairP(table, r, i, j, pairs) < kColumnComparisonLevel)
-                    separate(sets, columnBit(i), columnBit(j));
+                if (differ(r, i, j))
+                    separate(sets, split, columnBit(i), columnBit(j));
         orderSets(sets);
         const std::size_t letters = std::min<std::size_t>(sets.size(), kColumnLetters);
         for (std::size_t k = 0; k < letters; ++k)
@@ -95,7 +121,10 @@ ColumnLetters compareColumns(const FrequencyTable& table)
 
 void appendLetters(std::string& out, std::uint64_t letters)
 {
-    for (int k = 0; k < kColumnLetters; ++k)
-        if (letters & (std::uint64_t{1} << k))
-            out.push_back(static_cast<char>(k < 26 ? 'a' + k : 'A' + (k - 26)));
+    // The set bits only, lowest first: a cell has a letter or two of 52.
+    letters &= (std::uint64_t{1} << kColumnLetters) - 1;
+    for (; letters != 0; letters &= letters - 1) {
+        const int k = std::countr_zero(letters);
+        out.push_back(static_cast<char>(k < 26 ? 'a' + k : 'A' + (k - 26)));
+    }
 }

@@ -416,7 +416,7 @@ void appendFigureText(std::string& out, const Figure& figure, const FigureValue&
         out.append(pClause(value.number));
         return;
     case probability:
-        out.append(probabilityText(value.number));
+        appendProbability(out, value.number);
         return;
     case text:
         out.append(value.text);

@@ -143,13 +143,21 @@ std::string groupedText(std::uint64_t value)
     return grouped;
 }
 
-std::string probabilityText(double p)
+void appendProbability(std::string& out, double p)
 {
     if (p == 0.0)
-        return "0";
-    if (p > 0.0 && p < kSmallestPlainP)
-        return formatted(p, std::chars_format::scientific, 1);
-    return fractionText(p, 4);
+        out.push_back('0');
+    else if (p > 0.0 && p < kSmallestPlainP)
+        append(out, p, std::chars_format::scientific, 1);
+    else
+        appendFraction(out, p, 4);
+}
+
+std::string probabilityText(double p)
+{
+    std::string text;
+    appendProbability(text, p);
+    return text;
 }
 
 std::string pValueText(double p)

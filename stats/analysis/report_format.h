@@ -32,6 +32,7 @@ std::string exactText(double value);
 // A probability without a verdict, such as an interval's end: ".0123";
 // below .0001 "3.2e-12"; exactly 0 "0".
 std::string probabilityText(double p);
+void appendProbability(std::string& out, double p);
 
 // A p-value: ".0123"; below .0001 "< .0001 (3.2e-12)"; below 1e-300, where
 // the tail may have underflowed, "< 1e-300".

@@ -321,7 +321,8 @@ void addSummary(std::string& out, const Analysis& a, const FisherOutcome& fisher
 std::string reportText(const Analysis& a, const FisherOutcome& fisher, const ReportParts& parts)
 {
     std::string out;
-    out.reserve(8192);
+    // A 10 x 10 report runs to about 9,500 characters: room for it at once.
+    out.reserve(12288);
     if (a.undefined.cause == UndefinedCause::badShape)
         return *undefinedSentence(a.undefined) + "\n";
     addSummary(out, a, fisher);
