@@ -14,6 +14,8 @@ namespace {
 using NonCentralChiSquared = boost::math::non_central_chi_squared_distribution<double, NoThrowPolicy>;
 
 constexpr double kRelativeTolerance = 1e-12;
+// Newton's steps stop once the error they leave is below this, relative.
+constexpr double kNewtonTolerance = 1e-14;
 constexpr double kLargestSeries = 1e6;
 
 // The Cornish-Fisher expansion of the quantile to the terms in the
@@ -61,6 +63,30 @@ double nonCentralityAt(double statistic, double df, double lowerTail)
         return upper ? boost::math::cdf(boost::math::complement(distribution, statistic)) - tail
                      : boost::math::cdf(distribution, statistic) - tail;
     };
+
+    // Newton's method from the expansion's guess, which is close enough for
+    // it to converge at once: the cdf falls in lambda at the rate of the
+    // density on df + 2 degrees of freedom (each Poisson term's
+    // P(df/2 + j, x/2) - P(df/2 + j + 1, x/2) is 2 f_{df+2+2j}(x)). A few
+    // steps cost a fraction of a bracketing search; where they stray, the
+    // search below takes over.
+    double lambda = guess;
+    for (int step = 0; step < 6 && lambda > 0.0; ++step) {
+        const double slope = boost::math::pdf(NonCentralChiSquared(df + 2.0, lambda), statistic);
+        if (!(slope > 0.0) || !std::isfinite(slope))
+            break;
+        const double next = lambda + (upper ? -f(lambda) : f(lambda)) / slope;
+        if (!(next > 0.0) || !std::isfinite(next))
+            break;
+        // The cdf bends over the distribution's spread sd, so a step of d
+        // leaves an error of about d^2 / sd: within the tolerance, this step
+        // is the last.
+        const double change = next - lambda;
+        const double spread = std::sqrt(2.0 * (df + 2.0 * next));
+        if (2.0 * change * change <= kNewtonTolerance * next * spread)
+            return next;
+        lambda = next;
+    }
     const double step = std::max(0.5, 0.05 * std::sqrt(2.0 * (df + 2.0 * guess)));
     const double highest = 4.0 * (statistic + df) + 100.0;
     return rootFromGuess(f, guess, step, 0.0, highest, upper, [](double a, double b) {
