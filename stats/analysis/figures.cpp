@@ -244,11 +244,12 @@ const Figure kFigures[] = {
      .label = "Adjusted standardized residuals", .decimals = 2,
      .cellValue = &CellFigures::adjustedResidual, .viewLabel = "Adjusted residual",
      .summary = largestResidualSentence},
-    {.name = "adj_residual_p", .scope = eachCell, .section = ReportSection::cells,
-     .label = "Two-sided p of the adjusted residuals", .form = probability,
+    // The readable report gives the residuals' p Holm-adjusted only: the
+    // unadjusted p is the residual's own, read from the grid above.
+    {.name = "adj_residual_p", .scope = eachCell, .section = ReportSection::cells, .form = probability,
      .cellValue = &CellFigures::adjustedResidualP, .viewLabel = "Residual p"},
     {.name = "adj_residual_p_holm", .scope = eachCell, .section = ReportSection::cells,
-     .label = "The same p, Holm-adjusted over all cells", .form = probability,
+     .label = "Two-sided p of the adjusted residuals, Holm-adjusted over all cells", .form = probability,
      .cellValue = &CellFigures::adjustedResidualHolmP, .viewLabel = "Residual p, Holm-adjusted",
      .summary = holmSentence},
     {.scope = eachCell, .section = ReportSection::cells, .label = "Column % with columns compared in each row",

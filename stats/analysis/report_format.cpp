@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -11,34 +12,35 @@ constexpr double kSmallestShownP = 1e-300;
 constexpr double kSmallestPlainP = 1e-4;
 constexpr std::string_view kUndefined = "undefined";
 constexpr std::string_view kInfinity = "infinity";
+constexpr std::string_view kMinusInfinity = "-infinity";
 // A double in fixed notation has at most 309 digits before the point.
 constexpr std::size_t kNumberRoom = 400;
 
-// Fixed decimals by integer rounding, which is fast; false where the value
-// is too large for it or value x 10^decimals comes out as a tie. Below 2^52
-// every half is a double and rounding keeps order, so a product that is no
-// tie lies on the same side of one as the exact product: the text is the one
-// std::to_chars gives, the correctly rounded decimal of the double.
-bool appendQuickFixed(std::string& out, double value, int decimals)
+// Fixed decimals by integer rounding, which is fast, into `text` (of at
+// least 32 characters); nothing where the value is too large for it or
+// value x 10^decimals comes out as a tie. Below 2^52 every half is a double
+// and rounding keeps order, so a product that is no tie lies on the same
+// side of one as the exact product: the text is the one std::to_chars
+// gives, the correctly rounded decimal of the double.
+std::string_view quickFixed(char* text, double value, int decimals)
 {
     constexpr double kPowers[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
     constexpr double kLargest = 4503599627370496.0;  // 2^52
     if (decimals < 0 || decimals > 4)
-        return false;
+        return {};
     const double scaled = std::fabs(value) * kPowers[decimals];
     if (!(scaled < kLargest))
-        return false;
+        return {};
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
     if (fraction == 0.5)
-        return false;
+        return {};
     const auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
 
     // The digits, then zeros before them up to one integer digit, the point
     // moved in, and the sign.
-    char text[32];
     char* start = text + 8;
-    char* end = std::to_chars(start, text + sizeof text - 1, units).ptr;
+    char* end = std::to_chars(start, text + 31, units).ptr;
     while (end - start <= decimals)
         *--start = '0';
     if (decimals > 0) {
@@ -48,27 +50,32 @@ bool appendQuickFixed(std::string& out, double value, int decimals)
     }
     if (value < 0.0 && units != 0)
         *--start = '-';
-    out.append(start, end);
-    return true;
+    return {start, static_cast<std::size_t>(end - start)};
+}
+
+// A number's text in `text` (of kNumberRoom characters), as the report
+// writes it.
+std::string_view numberText(char* text, double value, std::chars_format format, int precision)
+{
+    if (std::isnan(value))
+        return kUndefined;
+    if (std::isinf(value))
+        return value < 0.0 ? kMinusInfinity : kInfinity;
+    if (format == std::chars_format::fixed) {
+        if (const std::string_view quick = quickFixed(text, value, precision); !quick.empty())
+            return quick;
+    }
+    char* end = std::to_chars(text, text + kNumberRoom, value, format, precision).ptr;
+    const bool minusZero = text[0] == '-'
+        && std::find_if(text, end, [](char ch) { return ch >= '1' && ch <= '9'; }) == end;
+    const char* start = minusZero ? text + 1 : text;
+    return {start, static_cast<std::size_t>(end - start)};
 }
 
 void append(std::string& out, double value, std::chars_format format, int precision)
 {
-    if (std::isnan(value)) {
-        out.append(kUndefined);
-        return;
-    }
-    if (std::isinf(value)) {
-        out.append(value < 0.0 ? "-" : "").append(kInfinity);
-        return;
-    }
-    if (format == std::chars_format::fixed && appendQuickFixed(out, value, precision))
-        return;
     char text[kNumberRoom];
-    char* end = std::to_chars(text, text + sizeof text, value, format, precision).ptr;
-    const bool minusZero = text[0] == '-'
-        && std::find_if(text, end, [](char ch) { return ch >= '1' && ch <= '9'; }) == end;
-    out.append(minusZero ? text + 1 : text, end);
+    out.append(numberText(text, value, format, precision));
 }
 
 std::string formatted(double value, std::chars_format format, int precision)
@@ -92,11 +99,14 @@ std::string fixedText(double value, int decimals)
 
 void appendFraction(std::string& out, double value, int decimals)
 {
-    const std::size_t start = out.size();
-    appendFixed(out, value, decimals);
-    const std::size_t zero = start + (out[start] == '-' ? 1 : 0);
-    if (out.compare(zero, 2, "0.") == 0)
-        out.erase(zero, 1);
+    char text[kNumberRoom];
+    const std::string_view number = numberText(text, value, std::chars_format::fixed, decimals);
+    const std::size_t zero = number.starts_with('-') ? 1 : 0;
+    if (number.substr(zero, 2) != "0.") {
+        out.append(number);
+        return;
+    }
+    out.append(number.substr(0, zero)).append(number.substr(zero + 1));
 }
 
 std::string fractionText(double value, int decimals)
