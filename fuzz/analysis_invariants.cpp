@@ -215,6 +215,12 @@ void checkTsvLine(std::string_view line)
         check(value == "exact" || value == "monte-carlo", "Fisher's method is exact or monte-carlo");
         return;
     }
+    if (line.substr(0, tab) == "summary") {
+        check(value.starts_with("chi-square(") && value.find("undefined") == std::string_view::npos
+                  && value.find("nan") == std::string_view::npos && value.find("inf") == std::string_view::npos,
+              "the summary is a sentence of defined figures");
+        return;
+    }
     double number = 0.0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     check(error == std::errc() && end == value.data() + value.size() && !std::isnan(number)
