@@ -10,6 +10,8 @@ std::optional<ReportFormat> formatNamed(std::string_view name)
         return ReportFormat::text;
     if (name == "tsv")
         return ReportFormat::tsv;
+    if (name == "json")
+        return ReportFormat::json;
     return std::nullopt;
 }
 
@@ -34,7 +36,7 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments)
         }
         if (!optionsEnded && argument == "--format") {
             if (i + 1 == arguments.size())
-                return {a, "The option --format needs a value: text or tsv."};
+                return {a, "The option --format needs a value: text, tsv or json."};
             format = arguments[++i];
         } else if (!optionsEnded && argument.starts_with("--format=")) {
             format = argument.substr(std::string_view("--format=").size());
@@ -49,7 +51,7 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments)
         }
         const auto named = formatNamed(*format);
         if (!named)
-            return {a, "Unknown format \"" + std::string(*format) + "\": use text or tsv."};
+            return {a, "Unknown format \"" + std::string(*format) + "\": use text, tsv or json."};
         a.format = *named;
     }
     return parsed;
@@ -57,7 +59,7 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments)
 
 std::string usageText()
 {
-    return std::string("Usage: tabulon-report [--format text|tsv] [FILE|-]\n"
+    return std::string("Usage: tabulon-report [--format text|tsv|json] [FILE|-]\n"
            "Print the chi-square report of a contingency table of counts.\n"
            "\n"
            "The table is read from FILE, or from standard input when FILE is - or not\n"
@@ -68,10 +70,12 @@ std::string usageText()
            "\n"
            "  --format text  the readable report (the default)\n"
            "  --format tsv   one name<TAB>value line per figure\n"
+           "  --format json  one JSON object: the counts and the figures by the same names\n"
            "  -h, --help     print this help and exit\n"
            "\n"
            "Exit status: 0 when the report is printed; 1 when a row or column has no\n"
-           "counts, so the statistics are undefined; 2 for input that is not such a\n"
+           "counts, so the statistics are undefined (--format json still prints the\n"
+           "object, saying why under \"undefined\"); 2 for input that is not such a\n"
            "table, a file that cannot be read, a wrong option, or a report that cannot\n"
            "be written.\n";
 }

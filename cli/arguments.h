@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-enum class ReportFormat { text, tsv };
+enum class ReportFormat { text, tsv, json };
 
 struct Arguments {
     ReportFormat format = ReportFormat::text;
@@ -18,7 +18,7 @@ struct ParsedArguments {
     std::optional<std::string> error;  // one sentence
 };
 
-// tabulon-report [--format text|tsv] [FILE|-], also --format=FORMAT,
+// tabulon-report [--format text|tsv|json] [FILE|-], also --format=FORMAT,
 // -h/--help and "--" before a file name that starts with '-'.
 ParsedArguments parseArguments(std::span<const std::string_view> arguments);
 

@@ -1,12 +1,14 @@
 // tabulon-report: the full report of a contingency table read from a file
 // or from standard input. Exit status 0 with the report, 1 when the
-// statistics of the table are undefined, 2 for bad input or arguments or a
-// report that cannot be written; an error is one line on standard error.
+// statistics of the table are undefined (the JSON report still printed,
+// saying so), 2 for bad input or arguments or a report that cannot be
+// written; an error is one line on standard error.
 
 #include "cli/arguments.h"
 #include "cli/input.h"
 #include "stats/analysis/analysis.h"
 #include "stats/fisher/fisher_exact.h"
+#include "stats/analysis/report_json.h"
 #include "stats/analysis/report_text.h"
 #include "stats/analysis/report_tsv.h"
 #include "stats/reader/table_reader.h"
@@ -28,6 +30,24 @@ int fail(int status, const std::string& message)
     return status;
 }
 
+std::string reportOf(ReportFormat format, const Analysis& analysis)
+{
+    // Fisher's test only for a table whose statistics are defined.
+    std::optional<FisherResult> fisher;
+    if (analysis.undefined.cause == UndefinedCause::none)
+        fisher = fisherExactTest(analysis.table);
+    const FisherOutcome outcome = fisher ? FisherOutcome(*fisher) : FisherOutcome(FisherNotComputed{});
+    switch (format) {
+    case ReportFormat::text:
+        return reportText(analysis, outcome);
+    case ReportFormat::tsv:
+        return reportTsv(analysis, outcome);
+    case ReportFormat::json:
+        return reportJson(analysis, outcome);
+    }
+    return {};
+}
+
 int printReport(const Arguments& arguments)
 {
     const TableReadOptions options = tableFileOptions();
@@ -39,16 +59,15 @@ int printReport(const Arguments& arguments)
         return fail(kExitBadInput, (isStandardInput(arguments.file) ? std::string() : arguments.file + ": ") + *table.error);
 
     const Analysis analysis = analyseTable(frequencyTableOfRows(table.rows));
-    if (const auto sentence = undefinedSentence(analysis.undefined))
-        return fail(kExitUndefined, *sentence);
+    const auto undefined = undefinedSentence(analysis.undefined);
+    // Only the JSON report has a place to say why; the others print nothing.
+    if (undefined && arguments.format != ReportFormat::json)
+        return fail(kExitUndefined, *undefined);
 
-    const std::optional<FisherResult> fisher = fisherExactTest(analysis.table);
-    const FisherOutcome outcome = fisher ? FisherOutcome(*fisher) : FisherOutcome(FisherNotComputed{});
-    const std::string report = arguments.format == ReportFormat::tsv ? reportTsv(analysis, outcome)
-                                                                     : reportText(analysis, outcome);
+    const std::string report = reportOf(arguments.format, analysis);
     if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0)
         return fail(kExitCannotWrite, std::string("Cannot write the report: ") + std::strerror(errno) + ".");
-    return 0;
+    return undefined ? fail(kExitUndefined, *undefined) : 0;
 }
 
 } // namespace

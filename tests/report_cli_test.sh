@@ -2,15 +2,20 @@
 # tabulon-report end to end, as a user or a script runs it:
 #   report_cli_test.sh PROGRAM
 # bad inputs (exit 2, one line on standard error naming line and cell,
-# nothing on standard output), tables whose statistics are undefined
-# (exit 1), a good table in both formats, help and options, and a seeded
-# Monte Carlo run of Fisher's test.
+# nothing on standard output, in every format), tables whose statistics
+# are undefined (exit 1), a good table in each format (the JSON checked by
+# jq and python3), help and options, and a seeded Monte Carlo run of
+# Fisher's test.
 set -uo pipefail
 
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+
+for tool in jq python3; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps.sh --tests installs it)"; exit 1; }
+done
 
 fail() {
     echo "FAIL: $*"
@@ -36,10 +41,12 @@ expect_error() {
     grep -qF -- "tabulon-report: $message" "$work/err" || fail "$name: standard error is '$(cat "$work/err")', without '$message'"
 }
 
-# Bad input on standard input: name, input (printf %b), the error.
+# Bad input on standard input: name, input (printf %b), the error; the
+# JSON report too prints nothing of it.
 while IFS='|' read -r name input message; do
     printf '%b' "$input" >"$work/in"
     expect_error "$name" 2 "$message"
+    expect_error "$name, json" 2 "$message" --format json
 done <<'EOF_CASES'
 text|1 2\n3 x\n|Line 2, cell 2: "x" is not a count of 0 to 9999.
 negative|1 -4\n3 4\n|Line 1, cell 2: "-4" is not a count of 0 to 9999.
@@ -74,11 +81,11 @@ status=$?
 # Options.
 printf '1 2\n3 4\n' >"$work/in"
 expect_error "unknown option" 2 "Unknown option --colour. Try tabulon-report --help." --colour
-expect_error "unknown format" 2 "Unknown format \"xml\": use text or tsv. Try tabulon-report --help." --format xml
-expect_error "format without value" 2 "The option --format needs a value: text or tsv." --format
+expect_error "unknown format" 2 "Unknown format \"xml\": use text, tsv or json. Try tabulon-report --help." --format xml
+expect_error "format without value" 2 "The option --format needs a value: text, tsv or json." --format
 expect_error "two files" 2 "Only one table can be read: b is one file too many." a b
 run --help
-[ "$status" = 0 ] && [ ! -s "$work/err" ] && head -1 "$work/out" | grep -qx 'Usage: tabulon-report \[--format text|tsv\] \[FILE|-\]' ||
+[ "$status" = 0 ] && [ ! -s "$work/err" ] && head -1 "$work/out" | grep -qx 'Usage: tabulon-report \[--format text|tsv|json\] \[FILE|-\]' ||
     fail "--help: exit $status, '$(head -1 "$work/out")' $(cat "$work/err")"
 
 # Undefined statistics: exit 1, the sentence.
@@ -86,6 +93,16 @@ printf '5 5\n0 0\n1 2\n' >"$work/in"
 expect_error "zero row" 1 "Row 2 has no counts, so chi-square is undefined. Fill in or remove that row."
 printf '0 5\r\n0 5\r\n' >"$work/in"
 expect_error "zero column" 1 "Column 1 has no counts, so chi-square is undefined. Fill in or remove that column." -
+# The JSON report is printed all the same, with the sentence in it.
+printf '5 5\n0 0\n' >"$work/in"
+run --format json
+[ "$status" = 1 ] || fail "json of a zero row: exit status $status, not 1"
+grep -qxF "tabulon-report: Row 2 has no counts, so chi-square is undefined. Fill in or remove that row." "$work/err" ||
+    fail "json of a zero row: standard error is '$(cat "$work/err")'"
+jq -e '(keys_unsorted == ["rows", "columns", "counts", "undefined"]) and .rows == 2 and .columns == 2
+    and .counts == [[5, 5], [0, 0]]
+    and .undefined == "Row 2 has no counts, so chi-square is undefined. Fill in or remove that row."' \
+    "$work/out" >/dev/null || fail "json of a zero row: $(cat "$work/out")"
 
 # A good table, in a file with CR LF and a comment, in both formats.
 printf '# exposure by outcome\r\n10,20\r\n30,40\r\n' >"$work/table.csv"
@@ -142,11 +159,27 @@ cmp -s "$work/out" "$work/from_file" || fail "tsv from standard input ('-') diff
 run --format tsv
 cmp -s "$work/out" "$work/from_file" || fail "tsv from standard input differs from the file's"
 
+# The JSON report: valid for jq and Python, the table's size and counts
+# first, then the tsv report's names in its order with its values.
+run --format json "$work/table.csv"
+[ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "json report: exit $status, $(cat "$work/err")"
+python3 -m json.tool "$work/out" >/dev/null 2>"$work/err" || fail "python3 -m json.tool: $(cat "$work/err")"
+keys=$(jq -r 'keys_unsorted[]' "$work/out" | tr '\n' ' ') || fail "jq cannot read the json report"
+[ "$keys" = "rows columns counts $(cut -f1 "$work/from_file" | tr '\n' ' ')" ] || fail "json keys: $keys"
+jq -e '.rows == 2 and .columns == 2 and .counts == [[10, 20], [30, 40]] and .pearson_df == 1
+    and .pearson_chi2 == 0.79365079365079361 and .fisher_method == "exact"' "$work/out" >/dev/null ||
+    fail "json values: $(head -c 400 "$work/out")"
+[ "$(jq -r .summary "$work/out")" = "$(sed -n 's/^summary\t//p' "$work/from_file")" ] ||
+    fail "json summary: $(jq -r .summary "$work/out")"
+
 # An infinite estimate reads back as a number in the tsv report, and as a
 # word in the text. R: fisher.test(rbind(c(5, 0), c(0, 7)))$estimate is Inf.
 printf '5 0\n0 7\n' >"$work/in"
 run --format tsv
 grep -qx $'or_conditional\tinf' "$work/out" || fail "tsv: the infinite odds ratio is '$(grep '^or_conditional	' "$work/out")'"
+run --format json
+jq -e '.or_conditional == "inf" and .or_conditional_ci_high == "inf" and .or_conditional_ci_low > 3' "$work/out" >/dev/null ||
+    fail "json: the infinite odds ratio is '$(grep '"or_conditional' "$work/out")'"
 run
 grep -qxF "Odds ratio, conditional MLE   infinity   95% CI 3.388 to infinity (exact)" "$work/out" ||
     fail "text: the infinite odds ratio is '$(grep '^Odds ratio, cond' "$work/out")'"

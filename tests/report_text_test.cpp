@@ -2,11 +2,15 @@
 #include "stats/calculation/result_lines.h"
 #include "stats/analysis/figures.h"
 #include "stats/analysis/report_format.h"
+#include "stats/analysis/report_json.h"
 #include "stats/analysis/report_text.h"
 #include "stats/analysis/report_tsv.h"
 #include "stats/analysis/summary_sentence.h"
 #include "table_text.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <charconv>
@@ -67,6 +71,28 @@ const QStringList kTableNames = QStringList{"summary", "pearson_chi2", "pearson_
     + withTest(kOrdinalMeasures) + withAse({"spearman_r", "pearson_r"})
     + QStringList{"linear_by_linear", "linear_by_linear_p", "min_expected", "cells_below_5", "max_abs_adj_residual"};
 
+// The JSON object a report parses to; a parse error fails the test.
+QJsonObject parsedJson(const std::string& json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        qFatal("not a JSON object (%s): %s", qPrintable(error.errorString()), json.c_str());
+    return document.object();
+}
+
+// The members' names in the order written, one member a line; a parsed
+// object keeps no order.
+QStringList jsonKeysInOrder(const std::string& json)
+{
+    QStringList keys;
+    const QRegularExpression member("^  \"([^\"]+)\": ");
+    for (const QString& line : QString::fromStdString(json).split('\n'))
+        if (const auto match = member.match(line); match.hasMatch())
+            keys.append(match.captured(1));
+    return keys;
+}
+
 // The lines of the text from the one starting with `title` to the next empty line.
 QStringList section(const QString& text, const QString& title)
 {
@@ -92,6 +118,11 @@ private slots:
     void tsvNames_data();
     void tsvNames();
     void figureNamesAreDistinct();
+    void jsonHoldsTheTsvValues_data();
+    void jsonHoldsTheTsvValues();
+    void jsonOfAnUndefinedTable_data();
+    void jsonOfAnUndefinedTable();
+    void jsonStringsReadBack();
     void fisherLine_data();
     void fisherLine();
     void notesByTable_data();
@@ -296,6 +327,109 @@ void ReportTextTest::figureNamesAreDistinct()
     }
     for (const QString& name : seen)
         QVERIFY2(!QRegularExpression("_\\d+_\\d+$").match(name).hasMatch(), qPrintable(name));
+}
+
+void ReportTextTest::jsonHoldsTheTsvValues_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<FisherOutcome>("fisher");
+
+    // R: fisher.test(rbind(c(5, 0), c(0, 7)))$estimate is Inf, its upper limit too.
+    QTest::newRow("2 x 2, infinite odds ratio") << "5,0;0,7" << FisherOutcome(FisherNotComputed{});
+    QTest::newRow("3 x 3, Monte Carlo Fisher") << "30,5,2;10,20,3;15,10,25"
+        << FisherOutcome(monteCarlo(0.01, 0.009, 0.011));
+    // Every ordinal z undefined, so left out.
+    QTest::newRow("2 x 2, ordinal z undefined") << "5,0;0,5"
+        << FisherOutcome(FisherResult{0.0079365079365079361, FisherMethod::exact, 0, 0, 0});
+}
+
+// The JSON report parses, holds the table's size and counts, then every
+// name-value line under its name, in its order and with the same value:
+// numbers read back to the same double, an infinite one as the TSV's word.
+void ReportTextTest::jsonHoldsTheTsvValues()
+{
+    QFETCH(QString, grid);
+    QFETCH(FisherOutcome, fisher);
+    const Analysis a = analysisOf(grid.toStdString());
+    const std::string json = reportJson(a, fisher);
+    const QJsonObject object = parsedJson(json);
+
+    QCOMPARE(object["rows"].toInteger(-1), a.table.nr);
+    QCOMPARE(object["columns"].toInteger(-1), a.table.nc);
+    const QJsonArray counts = object["counts"].toArray();
+    QCOMPARE(counts.size(), a.table.nr);
+    for (std::int64_t r = 1; r <= a.table.nr; ++r) {
+        const QJsonArray row = counts[r - 1].toArray();
+        QCOMPARE(row.size(), a.table.nc);
+        for (std::int64_t c = 1; c <= a.table.nc; ++c)
+            QCOMPARE(row[c - 1].toInteger(-1), a.table.data[r][c]);
+    }
+
+    QStringList names = {"rows", "columns", "counts"};
+    for (const QString& line : QString::fromStdString(reportTsv(a, fisher)).split('\n', Qt::SkipEmptyParts)) {
+        const QString name = line.section('\t', 0, 0);
+        const std::string text = line.section('\t', 1).toStdString();
+        const QJsonValue value = object[name];
+        names.append(name);
+        double number = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (text == "inf" || text == "-inf" || error != std::errc() || end != text.data() + text.size()) {
+            QVERIFY2(value.isString(), qPrintable(name));
+            QCOMPARE(value.toString().toStdString(), text);
+        } else {
+            QVERIFY2(value.isDouble() && value.toDouble() == number,
+                     qPrintable(name + ": " + QString::number(value.toDouble(), 'g', 17)));
+        }
+    }
+    QCOMPARE(object.size(), names.size());
+    QCOMPARE(jsonKeysInOrder(json), names);
+}
+
+void ReportTextTest::jsonOfAnUndefinedTable_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QStringList>("keys");
+
+    QTest::newRow("a row without counts") << 2 << "5,5,0,0" << QStringList{"rows", "columns", "counts", "undefined"};
+    QTest::newRow("a column without counts") << 3 << "0,1,0,2,0,3" << QStringList{"rows", "columns", "counts", "undefined"};
+    // One row: a shape the analysis refuses, so no counts to show.
+    QTest::newRow("one row") << 1 << "1,2" << QStringList{"undefined"};
+}
+
+// A table whose statistics are undefined: its counts and the sentence that
+// says why, and no figures.
+void ReportTextTest::jsonOfAnUndefinedTable()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, counts);
+    QFETCH(QStringList, keys);
+    const Analysis a = analyseTable(tableOfCounts(rows, countsOf(counts.toStdString())));
+    const std::string json = reportJson(a, FisherNotComputed{});
+    const QJsonObject object = parsedJson(json);
+    QCOMPARE(jsonKeysInOrder(json), keys);
+    QCOMPARE(object.size(), keys.size());
+    QCOMPARE(object["undefined"].toString().toStdString(), undefinedSentence(a.undefined).value_or("none"));
+    if (keys.contains("counts")) {
+        QStringList read;
+        for (const QJsonValue& row : object["counts"].toArray())
+            for (const QJsonValue& count : row.toArray())
+                read.append(QString::number(count.toInteger(-1)));
+        QCOMPARE(read.join(','), counts);
+        QCOMPARE(object["rows"].toInteger(), rows);
+    }
+}
+
+// Quotes, backslashes and every control character are escaped so that a
+// parser reads the text back as it was; other bytes pass as UTF-8.
+void ReportTextTest::jsonStringsReadBack()
+{
+    std::string text = "\"quoted\" C:\\path / \u00e9 \u03c7\u00b2";
+    for (char ch = 0; ch < 0x20; ++ch)
+        text.push_back(ch);
+    text.push_back('\x7f');
+    const QJsonObject object = parsedJson("{\"s\": " + jsonString(text) + "}");
+    QCOMPARE(object["s"].toString(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void ReportTextTest::fisherLine_data()

@@ -18,6 +18,7 @@ if [ "${1:-}" = "--tests" ]; then
         xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0
         openbox xdotool x11-utils x11-xkb-utils xclip
         strace
+        jq  # reads the JSON report back (report_cli_test.sh); python3 comes with python3-gi
         desktop-file-utils appstream man-db
     )
 fi

@@ -396,6 +396,31 @@ std::span<const Figure> figures()
     return kFigures;
 }
 
+void forEachNamedValue(const Analysis& a, const FisherOutcome& fisher,
+                       const std::function<void(std::string_view name, const FigureValue& value)>& visit)
+{
+    const FisherResult* result = std::get_if<FisherResult>(&fisher);
+    std::string cellName;  // reused: a 10 x 10 table has 400 cell names
+    for (const Figure& figure : kFigures) {
+        if (figure.name.empty() || !figureApplies(figure, a, result))
+            continue;
+        if (figure.scope == FigureScope::eachCell) {
+            for (std::int64_t r = 1; r <= a.table.nr; ++r) {
+                for (std::int64_t c = 1; c <= a.table.nc; ++c) {
+                    cellName.assign(figure.name).append("_").append(std::to_string(r)).append("_")
+                        .append(std::to_string(c));
+                    visit(cellName, FigureValue(a.cells[r][c].*figure.cellValue));
+                }
+            }
+            continue;
+        }
+        const FigureValue value = figure.value({a, result, fisher});
+        if (value.text.empty() && std::isnan(value.number))
+            continue;
+        visit(figure.name, value);
+    }
+}
+
 void appendFigureText(std::string& out, const Figure& figure, const FigureValue& value)
 {
     switch (figure.form) {

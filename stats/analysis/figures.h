@@ -4,6 +4,7 @@
 #include "stats/analysis/fisher_outcome.h"
 
 #include <cmath>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -132,6 +133,14 @@ inline bool figureApplies(const Figure& figure, const Analysis& analysis, const 
     }
     return false;
 }
+
+// Each named figure that applies to the table, with its value, in the
+// table's order: a cell figure once a cell as NAME_R_C, rows outer. An
+// undefined (not-a-number) value is left out, as a figure that does not
+// apply. The reports for programs are written from it, so that they hold
+// the same names and values.
+void forEachNamedValue(const Analysis& analysis, const FisherOutcome& fisher,
+                       const std::function<void(std::string_view name, const FigureValue& value)>& visit);
 
 // The readable text of a value in a figure's form, appended to `out`;
 // not-a-number is "undefined".
