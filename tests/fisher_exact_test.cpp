@@ -107,6 +107,7 @@ private slots:
     void monteCarloIntervalHoldsExactP_data();
     void monteCarloIntervalHoldsExactP();
     void workLimitHandsOverToMonteCarlo();
+    void timeLimitHandsOverToMonteCarlo();
     void cancelledTestGivesNothing_data();
     void cancelledTestGivesNothing();
     void progressRisesToOne_data();
@@ -280,6 +281,7 @@ void FisherExactTest::monteCarloDependsOnSeedOnly()
         QVERIFY(result.has_value());
         QCOMPARE(result->method, FisherMethod::monteCarlo);
         QCOMPARE(result->tables, std::uint64_t{40'000});
+        QCOMPARE(result->estimateReason, FisherEstimateReason::chosen);
         QVERIFY(result->pLow < result->p && result->p < result->pHigh);
         ps.push_back(result->p);
     }
@@ -333,6 +335,7 @@ void FisherExactTest::workLimitHandsOverToMonteCarlo()
     const auto larger = fisherExactTest(tableOfCounts(5, k150Counts), options);
     QVERIFY(larger.has_value());
     QCOMPARE(larger->method, FisherMethod::monteCarlo);
+    QCOMPARE(larger->estimateReason, FisherEstimateReason::workLimit);
 
     std::vector<int> full(100);
     for (std::size_t i = 0; i < full.size(); ++i)
@@ -341,6 +344,31 @@ void FisherExactTest::workLimitHandsOverToMonteCarlo()
     QVERIFY(largest.has_value());
     QCOMPARE(largest->method, FisherMethod::monteCarlo);
     QVERIFY(largest->pLow <= largest->p && largest->p <= largest->pHigh);
+}
+
+// Past its time limit the enumeration gives way as at its work limit, and
+// the result says which; a table that ends in time stays exact.
+void FisherExactTest::timeLimitHandsOverToMonteCarlo()
+{
+    FisherOptions options;
+    options.exactWorkLimit = std::uint64_t{1} << 50;  // hours of work
+    options.monteCarloTables = 2'000;
+    options.exactTimeLimit = std::chrono::milliseconds(50);
+    std::vector<int> counts(36);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        counts[i] = static_cast<int>(5 + (i * 7) % 11);
+    const auto estimated = fisherExactTest(tableOfCounts(6, counts), options);
+    QVERIFY(estimated.has_value());
+    QCOMPARE(estimated->method, FisherMethod::monteCarlo);
+    QCOMPARE(estimated->estimateReason, FisherEstimateReason::timeLimit);
+    QCOMPARE(estimated->tables, std::uint64_t{2'000});
+    QVERIFY(estimated->pLow <= estimated->p && estimated->p <= estimated->pHigh);
+
+    options.exactTimeLimit = std::chrono::minutes(10);
+    const auto exact = fisherExactTest(tableOfCounts(4, {5, 6, 4, 2, 3, 2, 2, 4, 2, 3, 6, 5, 4, 5, 3, 3}), options);
+    QVERIFY(exact.has_value());
+    QCOMPARE(exact->method, FisherMethod::exact);
+    QVERIFY(std::abs(exact->p - 0.7551855860536929) < 1e-10);  // R: fisher.test(x)$p.value, as above
 }
 
 // Runs that would take hours stop once the flag is raised.

@@ -23,9 +23,10 @@ Q_DECLARE_METATYPE(SentenceMarkup)
 
 namespace {
 
-FisherResult monteCarlo(double p, double low, double high)
+FisherResult monteCarlo(double p, double low, double high,
+                        FisherEstimateReason reason = FisherEstimateReason::workLimit)
 {
-    return {p, FisherMethod::monteCarlo, low, high, 1'000'000};
+    return {p, FisherMethod::monteCarlo, low, high, 1'000'000, reason};
 }
 
 QStringList namesIn(const std::string& tsv)
@@ -447,6 +448,9 @@ void ReportTextTest::fisherLine_data()
         << "  Monte Carlo estimate from 1,000,000 random tables; 99% CI .0120 to .0126";
     QTest::newRow("Monte Carlo, small") << FisherOutcome(monteCarlo(1e-6, 0.0, 5.3e-6)) << "p < .0001 (1.0e-06)"
         << "  Monte Carlo estimate from 1,000,000 random tables; 99% CI 0 to 5.3e-06";
+    QTest::newRow("Monte Carlo, past the time limit")
+        << FisherOutcome(monteCarlo(0.0123, 0.0120, 0.0126, FisherEstimateReason::timeLimit)) << "p = .0123"
+        << "  Monte Carlo estimate from 1,000,000 random tables; 99% CI .0120 to .0126 (exact test past its time limit)";
 }
 
 // Fisher's line, its result in the same column as the other tests' p, and

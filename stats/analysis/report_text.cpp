@@ -164,8 +164,11 @@ std::optional<std::string> fisherNote(const FisherOutcome& fisher)
     const auto* result = std::get_if<FisherResult>(&fisher);
     if (!result || result->method != FisherMethod::monteCarlo)
         return std::nullopt;
+    // Only a time limit makes the outcome depend on the machine, so only it is named.
+    const std::string_view why
+        = result->estimateReason == FisherEstimateReason::timeLimit ? " (exact test past its time limit)" : "";
     return "  Monte Carlo estimate from " + groupedText(result->tables) + " random tables; 99% CI "
-        + probabilityText(result->pLow) + " to " + probabilityText(result->pHigh);
+        + probabilityText(result->pLow) + " to " + probabilityText(result->pHigh) + std::string(why);
 }
 
 void addSmallFrequencyNotice(std::string& out, const Analysis& a)

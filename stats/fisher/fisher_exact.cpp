@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kIntervalTail = 0.005;  // each side of the 99% interval
 
-FisherResult monteCarloResult(std::uint64_t counted, std::uint64_t tables)
+FisherResult monteCarloResult(std::uint64_t counted, std::uint64_t tables, FisherEstimateReason reason)
 {
     using Binomial = boost::math::binomial_distribution<double, NoThrowPolicy>;
     const double trials = static_cast<double>(tables);
@@ -23,6 +23,7 @@ FisherResult monteCarloResult(std::uint64_t counted, std::uint64_t tables)
     FisherResult result;
     result.method = FisherMethod::monteCarlo;
     result.tables = tables;
+    result.estimateReason = reason;
     result.p = (successes + 1.0) / (trials + 1.0);
     result.pLow = tables == 0 ? 0.0 : Binomial::find_lower_bound_on_p(trials, successes, kIntervalTail);
     result.pHigh = tables == 0 ? 1.0 : Binomial::find_upper_bound_on_p(trials, successes, kIntervalTail);
@@ -36,6 +37,8 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
     const std::optional<FisherTable> table = fisherTableOf(frequencies);
     if (!table)
         return std::nullopt;
+    // The time limit counts from the start, ln k! included.
+    const auto start = std::chrono::steady_clock::now();
     FisherProgress progress(options.progress, options.cancelled);
     if (progress.cancelled())
         return std::nullopt;
@@ -48,12 +51,18 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
     // Both the enumeration's closed forms and the sampler look up ln k! up to the grand total.
     const LogFactorials logFactorials(table->total, table->largestCell());
     const FisherCriterion criterion = fisherCriterionOf(*table, logFactorials);
+    FisherEstimateReason reason = FisherEstimateReason::chosen;
     if (options.exactWorkLimit > 0) {
-        const NetworkOutcome exact = fisherNetworkP(*table, criterion, logFactorials, options.exactWorkLimit, progress);
+        NetworkLimits limits{.work = options.exactWorkLimit, .deadline = std::nullopt};
+        if (options.exactTimeLimit)
+            limits.deadline = start + *options.exactTimeLimit;
+        const NetworkOutcome exact = fisherNetworkP(*table, criterion, logFactorials, limits, progress);
         if (exact.status == NetworkStatus::cancelled)
             return std::nullopt;
         if (exact.status == NetworkStatus::done)
             return FisherResult{exact.p, FisherMethod::exact, 0.0, 0.0, 0};
+        reason = exact.status == NetworkStatus::overTimeLimit ? FisherEstimateReason::timeLimit
+                                                              : FisherEstimateReason::workLimit;
     }
 
     progress.beginPhase();
@@ -61,5 +70,5 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
     const std::optional<std::uint64_t> counted = countTablesAtMostAsProbable(*table, criterion, logFactorials, run, progress);
     if (!counted)
         return std::nullopt;
-    return monteCarloResult(*counted, options.monteCarloTables);
+    return monteCarloResult(*counted, options.monteCarloTables, reason);
 }

@@ -3,6 +3,7 @@
 #include "stats/calculation/frequency_table.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,6 +25,9 @@
 // depend on the number of threads.
 
 enum class FisherMethod { exact, monteCarlo };
+// Why p is a Monte Carlo estimate: asked for, or the exact enumeration gave
+// way at its work limit or at its time limit.
+enum class FisherEstimateReason { chosen, workLimit, timeLimit };
 
 struct FisherResult {
     double p = 0.0;
@@ -31,6 +35,7 @@ struct FisherResult {
     double pLow = 0.0;            // 99% interval, Monte Carlo only
     double pHigh = 0.0;
     std::uint64_t tables = 0;     // random tables drawn, Monte Carlo only
+    FisherEstimateReason estimateReason = FisherEstimateReason::chosen;  // Monte Carlo only
 };
 
 struct FisherOptions {
@@ -44,6 +49,10 @@ struct FisherOptions {
     // so the default gives way within about one second of one core and
     // 150 MB. 0: Monte Carlo only.
     std::uint64_t exactWorkLimit = 20'000'000;
+    // When set, the exact enumeration also gives way to Monte Carlo once it
+    // has run this long; unlike the work limit, the outcome then depends on
+    // the machine and its load.
+    std::optional<std::chrono::milliseconds> exactTimeLimit;
     unsigned threads = 0;  // Monte Carlo threads; 0: one per hardware thread
     // Called now and then with the share of the work done, from 0 to 1, never
     // falling, ending with 1; from any of the working threads, one at a time.

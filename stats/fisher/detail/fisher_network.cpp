@@ -44,8 +44,8 @@ int middleStage(int rows, int stages)
 class NetworkSearch {
 public:
     NetworkSearch(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& lf,
-                  std::uint64_t workLimit, FisherProgress& progress)
-        : criterion_(criterion), lf_(lf), budget_(workLimit, progress), search_(lf)
+                  const NetworkLimits& limits, FisherProgress& progress)
+        : criterion_(criterion), lf_(lf), budget_(limits, progress), search_(lf)
     {
         shape_.rows = table.rows;
         // Largest columns first: over the tables measured, the least work; the
@@ -214,10 +214,10 @@ private:
 } // namespace
 
 NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
-                              std::uint64_t workLimit, FisherProgress& progress)
+                              const NetworkLimits& limits, FisherProgress& progress)
 {
     if (table.rows < 2 || table.cols < 2)
         return {NetworkStatus::done, 1.0};
     const FisherTable& byColumns = table.rows <= table.cols ? table : table.transposed();
-    return NetworkSearch(byColumns, criterion, logFactorials, workLimit, progress).run();
+    return NetworkSearch(byColumns, criterion, logFactorials, limits, progress).run();
 }

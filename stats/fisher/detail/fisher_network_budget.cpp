@@ -2,7 +2,8 @@
 
 namespace {
 
-// Units between two looks at the cancel flag: well under a millisecond.
+// Units between two looks at the cancel flag and the clock: well under a
+// millisecond.
 constexpr std::uint64_t kCheckInterval = 4096;
 
 } // namespace
@@ -14,8 +15,10 @@ bool NetworkBudget::check()
         return false;
     if (progress_.cancelled())
         status_ = NetworkStatus::cancelled;
-    else if (work_ > workLimit_)
+    else if (work_ > limits_.work)
         status_ = NetworkStatus::overWorkLimit;
+    else if (limits_.deadline && std::chrono::steady_clock::now() > *limits_.deadline)
+        status_ = NetworkStatus::overTimeLimit;
     else
         progress_.report(share_);
     return status_ == NetworkStatus::done;

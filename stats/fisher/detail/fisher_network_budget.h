@@ -2,7 +2,9 @@
 
 #include "stats/fisher/detail/fisher_progress.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 // Units of work beyond a step itself for what the step leaves in memory (a
 // node takes some 120 to 140 bytes, an edge 24, a kept group about 40 with
@@ -13,13 +15,19 @@ constexpr std::uint64_t kEdgeUnits = 2;
 constexpr std::uint64_t kNewGroupUnits = 4;
 
 // How the exact enumeration ended.
-enum class NetworkStatus { done, overWorkLimit, cancelled };
+enum class NetworkStatus { done, overWorkLimit, overTimeLimit, cancelled };
+
+// Where the exact enumeration gives way: units of work, and perhaps a time.
+struct NetworkLimits {
+    std::uint64_t work = 0;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+};
 
 // The units of work an exact enumeration spends, against its limit; now and
-// then a look at the cancel flag and a progress report.
+// then a look at the cancel flag and the clock, and a progress report.
 class NetworkBudget {
 public:
-    NetworkBudget(std::uint64_t workLimit, FisherProgress& progress) : workLimit_(workLimit), progress_(progress) {}
+    NetworkBudget(const NetworkLimits& limits, FisherProgress& progress) : limits_(limits), progress_(progress) {}
 
     // Counts `units`; false once the enumeration is to stop.
     bool spend(std::uint64_t units)
@@ -39,7 +47,7 @@ public:
 private:
     bool check();
 
-    std::uint64_t workLimit_;
+    NetworkLimits limits_;
     FisherProgress& progress_;
     std::uint64_t work_ = 0;
     std::uint64_t nextCheck_ = 0;
