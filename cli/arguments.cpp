@@ -2,7 +2,12 @@
 
 #include "stats/calculation/frequency_table.h"
 
+#include <charconv>
+#include <limits>
+
 namespace {
+
+using Error = std::optional<std::string>;
 
 std::optional<ReportFormat> formatNamed(std::string_view name)
 {
@@ -12,6 +17,126 @@ std::optional<ReportFormat> formatNamed(std::string_view name)
         return ReportFormat::tsv;
     if (name == "json")
         return ReportFormat::json;
+    return std::nullopt;
+}
+
+std::optional<FisherMode> fisherModeNamed(std::string_view name)
+{
+    if (name == "auto")
+        return FisherMode::automatic;
+    if (name == "exact")
+        return FisherMode::exact;
+    if (name == "monte-carlo")
+        return FisherMode::monteCarlo;
+    if (name == "off")
+        return FisherMode::off;
+    return std::nullopt;
+}
+
+// Digits only, the whole text, no sign: from_chars alone would take "-0"
+// apart from the rest, and a leading blank or "+" is no number here.
+std::optional<std::uint64_t> wholeNumber(std::string_view text)
+{
+    std::uint64_t value = 0;
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// Seconds such as 5, 0.5, .5 or 2.25, to the millisecond (further digits are
+// dropped); nothing unless 0.001 to kLongestTimeLimit.
+std::optional<std::chrono::milliseconds> secondsText(std::string_view text)
+{
+    const std::size_t point = text.find('.');
+    // ".5" as well as "0.5".
+    const std::optional<std::uint64_t> whole = point == 0 ? std::optional<std::uint64_t>(0) : wholeNumber(text.substr(0, point));
+    if (!whole || *whole > kLongestTimeLimit)
+        return std::nullopt;
+    std::uint64_t ms = *whole * 1000;
+    if (point != std::string_view::npos) {
+        const std::string_view fraction = text.substr(point + 1);
+        if (fraction.empty() || fraction.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        std::uint64_t scale = 100;
+        for (std::size_t i = 0; i < fraction.size() && i < 3; ++i, scale /= 10)
+            ms += static_cast<std::uint64_t>(fraction[i] - '0') * scale;
+    }
+    if (ms == 0 || ms > kLongestTimeLimit * 1000)
+        return std::nullopt;
+    return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(ms));
+}
+
+struct ValueOption {
+    std::string_view name;
+    std::string_view expected;  // what the value is to be, for the errors
+    Error (*take)(Arguments& a, std::string_view value, const ValueOption& option);
+};
+
+std::string quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+Error notValid(std::string_view value, const ValueOption& option)
+{
+    return "The value " + quoted(value) + " of " + std::string(option.name) + " is not "
+        + std::string(option.expected) + ".";
+}
+
+const ValueOption kValueOptions[] = {
+    {"--format", "text, tsv or json",
+     [](Arguments& a, std::string_view value, const ValueOption&) -> Error {
+         const auto format = formatNamed(value);
+         if (!format)
+             return "Unknown format " + quoted(value) + ": use text, tsv or json.";
+         a.format = *format;
+         return std::nullopt;
+     }},
+    {"--fisher", "auto, exact, monte-carlo or off",
+     [](Arguments& a, std::string_view value, const ValueOption&) -> Error {
+         const auto mode = fisherModeNamed(value);
+         if (!mode)
+             return "Unknown way of computing Fisher's exact test " + quoted(value)
+                 + ": use auto, exact, monte-carlo or off.";
+         a.fisher = *mode;
+         return std::nullopt;
+     }},
+    {"--samples", "a number of random tables from 1 to 1000000000",
+     [](Arguments& a, std::string_view value, const ValueOption& option) -> Error {
+         const auto samples = wholeNumber(value);
+         if (!samples || *samples < 1 || *samples > kMostSamples)
+             return notValid(value, option);
+         a.samples = samples;
+         return std::nullopt;
+     }},
+    {"--seed", "a whole number from 0 to 18446744073709551615",
+     [](Arguments& a, std::string_view value, const ValueOption& option) -> Error {
+         const auto seed = wholeNumber(value);
+         if (!seed)
+             return notValid(value, option);
+         a.seed = seed;
+         return std::nullopt;
+     }},
+    {"--time-limit", "a number of seconds from 0.001 to 86400, such as 5 or 0.5",
+     [](Arguments& a, std::string_view value, const ValueOption& option) -> Error {
+         const auto limit = secondsText(value);
+         if (!limit)
+             return notValid(value, option);
+         a.timeLimit = limit;
+         return std::nullopt;
+     }},
+};
+
+// Options that only make sense together, checked once all are read.
+Error combinationError(const Arguments& a)
+{
+    if (a.timeLimit && (a.fisher == FisherMode::monteCarlo || a.fisher == FisherMode::off))
+        return std::string("The option --time-limit limits the exact test: use it with --fisher exact or auto.");
+    if ((a.samples || a.seed) && a.fisher == FisherMode::off)
+        return std::string("The options --samples and --seed set the Monte Carlo estimate, which --fisher off leaves out.");
     return std::nullopt;
 }
 
@@ -25,7 +150,6 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments)
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        std::optional<std::string_view> format;
         if (!optionsEnded && (argument == "-h" || argument == "--help")) {
             a.help = true;
             continue;
@@ -34,27 +158,58 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments)
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && argument == "--format") {
-            if (i + 1 == arguments.size())
-                return {a, "The option --format needs a value: text, tsv or json."};
-            format = arguments[++i];
-        } else if (!optionsEnded && argument.starts_with("--format=")) {
-            format = argument.substr(std::string_view("--format=").size());
-        } else if (!optionsEnded && argument.size() > 1 && argument.starts_with('-')) {
-            return {a, "Unknown option " + std::string(argument) + "."};
-        } else {
+        if (optionsEnded || argument.size() < 2 || !argument.starts_with('-')) {
             if (fileGiven)
                 return {a, "Only one table can be read: " + std::string(argument) + " is one file too many."};
             a.file = argument;
             fileGiven = true;
             continue;
         }
-        const auto named = formatNamed(*format);
-        if (!named)
-            return {a, "Unknown format \"" + std::string(*format) + "\": use text, tsv or json."};
-        a.format = *named;
+        const std::string_view name = argument.substr(0, argument.find('='));
+        const ValueOption* option = nullptr;
+        for (const ValueOption& known : kValueOptions)
+            if (known.name == name)
+                option = &known;
+        if (!option)
+            return {a, "Unknown option " + std::string(argument) + "."};
+        std::string_view value;
+        if (name.size() < argument.size()) {
+            value = argument.substr(name.size() + 1);
+        } else {
+            if (i + 1 == arguments.size())
+                return {a, "The option " + std::string(name) + " needs a value: " + std::string(option->expected) + "."};
+            value = arguments[++i];
+        }
+        if (Error error = option->take(a, value, *option))
+            return {a, std::move(error)};
     }
+    if (Error error = combinationError(a))
+        return {a, std::move(error)};
     return parsed;
+}
+
+std::optional<FisherOptions> fisherOptionsOf(const Arguments& a)
+{
+    FisherOptions options;
+    switch (a.fisher) {
+    case FisherMode::off:
+        return std::nullopt;
+    case FisherMode::automatic:
+        break;
+    case FisherMode::exact:
+        // No work limit: the user asked to wait (and a time limit may still end it).
+        options.exactWorkLimit = std::numeric_limits<std::uint64_t>::max();
+        break;
+    case FisherMode::monteCarlo:
+        options.exactWorkLimit = 0;
+        break;
+    }
+    if (a.samples)
+        options.monteCarloTables = *a.samples;
+    if (a.seed)
+        options.seed = *a.seed;
+    options.exactTimeLimit = a.timeLimit;
+    return options;
 }
 
 std::string usageText()
@@ -72,6 +227,28 @@ std::string usageText()
            "  --format tsv   one name<TAB>value line per figure\n"
            "  --format json  one JSON object: the counts and the figures by the same names\n"
            "  -h, --help     print this help and exit\n"
+           "\n"
+           "Fisher's exact test:\n"
+           "  --fisher auto         exact when the enumeration is small enough, otherwise\n"
+           "                        a Monte Carlo estimate (the default)\n"
+           "  --fisher exact        exact however long it takes (see --time-limit)\n"
+           "  --fisher monte-carlo  always a Monte Carlo estimate\n"
+           "  --fisher off          not computed\n"
+           "  --samples N           random tables of an estimate, 1 to 1000000000\n"
+           "                        (default 1000000)\n"
+           "  --seed N              the estimate's seed, 0 to 18446744073709551615\n"
+           "                        (default 20261213); a seed always gives the same p\n"
+           "  --time-limit SECONDS  with exact or auto: past SECONDS (0.001 to 86400)\n"
+           "                        the exact test gives way to an estimate\n"
+           "While the test runs longer than a second its progress shows on standard\n"
+           "error, when that is a terminal.\n"
+           "\n"
+           "Examples:\n"
+           "  tabulon-report --format tsv counts.csv\n"
+           "  tabulon-report --fisher off counts.csv\n"
+           "  tabulon-report --fisher monte-carlo --samples 100000 counts.csv\n"
+           "  tabulon-report --fisher monte-carlo --seed 7 counts.csv\n"
+           "  tabulon-report --fisher exact --time-limit 10 counts.csv\n"
            "\n"
            "Exit status: 0 when the report is printed; 1 when a row or column has no\n"
            "counts, so the statistics are undefined (--format json still prints the\n"

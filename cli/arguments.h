@@ -1,5 +1,9 @@
 #pragma once
 
+#include "stats/fisher/fisher_exact.h"
+
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -7,10 +11,19 @@
 
 enum class ReportFormat { text, tsv, json };
 
+// How Fisher's exact test is computed: auto as the engine chooses (exact
+// within its work limit, else estimated), exact however long it takes,
+// monte-carlo always estimated, off not at all.
+enum class FisherMode { automatic, exact, monteCarlo, off };
+
 struct Arguments {
     ReportFormat format = ReportFormat::text;
     std::string file;  // empty or "-": standard input
     bool help = false;
+    FisherMode fisher = FisherMode::automatic;
+    std::optional<std::uint64_t> samples;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::chrono::milliseconds> timeLimit;
 };
 
 struct ParsedArguments {
@@ -18,9 +31,18 @@ struct ParsedArguments {
     std::optional<std::string> error;  // one sentence
 };
 
-// tabulon-report [--format text|tsv|json] [FILE|-], also --format=FORMAT,
-// -h/--help and "--" before a file name that starts with '-'.
+// The most random tables --samples takes: some minutes of a machine's cores.
+constexpr std::uint64_t kMostSamples = 1'000'000'000;
+// The longest --time-limit, in seconds: a day.
+constexpr std::uint64_t kLongestTimeLimit = 86'400;
+
+// tabulon-report [--format text|tsv|json] [--fisher auto|exact|monte-carlo|off]
+// [--samples N] [--seed N] [--time-limit SECONDS] [FILE|-], each option also
+// as --option=VALUE, -h/--help and "--" before a file name that starts with '-'.
 ParsedArguments parseArguments(std::span<const std::string_view> arguments);
+
+// The options of Fisher's test the arguments ask for; nothing with --fisher off.
+std::optional<FisherOptions> fisherOptionsOf(const Arguments& arguments);
 
 // The text --help prints.
 std::string usageText();

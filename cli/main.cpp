@@ -6,6 +6,7 @@
 
 #include "cli/arguments.h"
 #include "cli/input.h"
+#include "cli/progress_line.h"
 #include "stats/analysis/analysis.h"
 #include "stats/fisher/fisher_exact.h"
 #include "stats/analysis/report_json.h"
@@ -16,6 +17,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,14 +33,25 @@ int fail(int status, const std::string& message)
     return status;
 }
 
-std::string reportOf(ReportFormat format, const Analysis& analysis)
+// Fisher's test only for a table whose statistics are defined, and unless
+// it is off; its progress on standard error only when a person watches it.
+FisherOutcome fisherOutcomeOf(const Arguments& arguments, const Analysis& analysis)
 {
-    // Fisher's test only for a table whose statistics are defined.
-    std::optional<FisherResult> fisher;
-    if (analysis.undefined.cause == UndefinedCause::none)
-        fisher = fisherExactTest(analysis.table);
-    const FisherOutcome outcome = fisher ? FisherOutcome(*fisher) : FisherOutcome(FisherNotComputed{});
-    switch (format) {
+    std::optional<FisherOptions> options = fisherOptionsOf(arguments);
+    if (!options || analysis.undefined.cause != UndefinedCause::none)
+        return FisherNotComputed{};
+    ProgressLine line(stderr);
+    if (isatty(STDERR_FILENO) == 1)
+        options->progress = [&line](double share) { line.show(share); };
+    const std::optional<FisherResult> fisher = fisherExactTest(analysis.table, *options);
+    line.clear();
+    return fisher ? FisherOutcome(*fisher) : FisherOutcome(FisherNotComputed{});
+}
+
+std::string reportOf(const Arguments& arguments, const Analysis& analysis)
+{
+    const FisherOutcome outcome = fisherOutcomeOf(arguments, analysis);
+    switch (arguments.format) {
     case ReportFormat::text:
         return reportText(analysis, outcome);
     case ReportFormat::tsv:
@@ -64,7 +78,7 @@ int printReport(const Arguments& arguments)
     if (undefined && arguments.format != ReportFormat::json)
         return fail(kExitUndefined, *undefined);
 
-    const std::string report = reportOf(arguments.format, analysis);
+    const std::string report = reportOf(arguments, analysis);
     if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0)
         return fail(kExitCannotWrite, std::string("Cannot write the report: ") + std::strerror(errno) + ".");
     return undefined ? fail(kExitUndefined, *undefined) : 0;

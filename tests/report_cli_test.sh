@@ -4,8 +4,8 @@
 # bad inputs (exit 2, one line on standard error naming line and cell,
 # nothing on standard output, in every format), tables whose statistics
 # are undefined (exit 1), a good table in each format (the JSON checked by
-# jq and python3), help and options, and a seeded Monte Carlo run of
-# Fisher's test.
+# jq and python3), help and options, a seeded Monte Carlo run of
+# Fisher's test, and the ways of computing it.
 set -uo pipefail
 
 program=$1
@@ -199,6 +199,78 @@ awk -F'\t' '{ v[$1] = $2 } END { r = 0.55806044193955806
     exit !(v["fisher_p_low"] <= v["fisher_p"] && v["fisher_p"] <= v["fisher_p_high"] && v["fisher_p_low"] <= r && r <= v["fisher_p_high"]) }' \
     "$work/out" || fail "Monte Carlo p and interval: $(grep fisher_p "$work/out" | tr '\n' ' ')"
 [ "$(grep -c '^fisher_p' "$work/out")" = 3 ] || fail "Monte Carlo tsv lacks fisher_p_low or fisher_p_high"
+
+# Fisher's test as chosen, in each mode: how the tsv report gives it (no
+# line at all when off). The 6 x 6 table above is beyond the default work
+# limit and its exact enumeration takes far longer than 0.05 s.
+cp "$work/in" "$work/six.txt"
+printf '3 1 2\n1 3 2\n2 2 3\n' >"$work/small.txt"
+: >"$work/in"
+while IFS='|' read -r name file method arguments; do
+    # shellcheck disable=SC2086 # the arguments are words
+    run --format tsv $arguments "$work/$file"
+    [ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "$name: exit $status, standard error '$(cat "$work/err")'"
+    got=$(awk -F'\t' '$1 == "fisher_method" { print $2 }' "$work/out")
+    [ "$got" = "$method" ] || fail "$name: fisher_method is '$got', not '$method'"
+    [ -n "$method" ] || ! grep -q '^fisher_' "$work/out" || fail "$name: a fisher line with --fisher off"
+done <<'EOF_CASES'
+auto, small|small.txt|exact|--fisher auto
+auto, past the work limit|six.txt|monte-carlo|--fisher=auto --samples 2000
+exact|small.txt|exact|--fisher exact
+exact, within its time limit|small.txt|exact|--fisher exact --time-limit 600
+exact, past its time limit|six.txt|monte-carlo|--fisher exact --time-limit 0.05 --samples 2000
+monte-carlo|small.txt|monte-carlo|--fisher monte-carlo --samples 2000 --seed 1
+off|small.txt||--fisher off
+EOF_CASES
+run --fisher off --format json "$work/small.txt"
+jq -e 'has("pearson_p") and (keys | map(select(startswith("fisher_"))) == [])' "$work/out" >/dev/null ||
+    fail "json with --fisher off: $(jq -c 'keys' "$work/out")"
+run --fisher off "$work/small.txt"
+grep -qE "^Fisher's exact test +not computed$" "$work/out" || fail "text with --fisher off: $(grep "^Fisher" "$work/out")"
+
+# The readable report says how many tables, and why p is an estimate when
+# the exact test ran out of time; standard error, not a terminal, stays empty.
+run --fisher exact --time-limit .05 --samples 2500 "$work/six.txt"
+grep -qE '^  Monte Carlo estimate from 2,500 random tables; 99% CI .* \(exact test past its time limit\)$' "$work/out" ||
+    fail "text past the time limit: $(grep -A1 "^Fisher's exact" "$work/out")"
+[ ! -s "$work/err" ] || fail "progress written where standard error is no terminal: $(cat "$work/err")"
+# On a terminal a test over a second shows its progress, then clears it.
+if command -v script >/dev/null; then
+    script -qec "'$program' --fisher exact --time-limit 1.2 --samples 1000 '$work/six.txt' 2>&1 >/dev/null" /dev/null >"$work/tty"
+    grep -qF "Fisher's exact test: 100%" "$work/tty" && [ "$(tail -c 1 "$work/tty")" = $'\r' ] ||
+        fail "no progress line on a terminal: $(od -c "$work/tty" | head -5)"
+fi
+
+# A seed gives the same estimate each run; another seed another.
+for seed in 7 7 8; do
+    run --format tsv --fisher monte-carlo --samples 5000 --seed "$seed" "$work/six.txt"
+    awk -F'\t' '$1 == "fisher_p" { print $2 }' "$work/out" >>"$work/seeded"
+done
+[ "$(sed -n 1p "$work/seeded")" = "$(sed -n 2p "$work/seeded")" ] && [ "$(sed -n 1p "$work/seeded")" != "$(sed -n 3p "$work/seeded")" ] ||
+    fail "seeded estimates: $(tr '\n' ' ' <"$work/seeded")"
+
+# Bad values and combinations: exit 2, one line, nothing on standard output.
+cp "$work/small.txt" "$work/in"
+while IFS='|' read -r message arguments; do
+    # shellcheck disable=SC2086
+    expect_error "$arguments" 2 "$message Try tabulon-report --help." $arguments
+done <<'EOF_CASES'
+Unknown way of computing Fisher's exact test "fast": use auto, exact, monte-carlo or off.|--fisher fast
+The option --fisher needs a value: auto, exact, monte-carlo or off.|--fisher
+The value "0" of --samples is not a number of random tables from 1 to 1000000000.|--samples 0
+The value "1000000001" of --samples is not a number of random tables from 1 to 1000000000.|--samples 1000000001
+The value "-5" of --samples is not a number of random tables from 1 to 1000000000.|--samples=-5
+The value "1e6" of --samples is not a number of random tables from 1 to 1000000000.|--samples 1e6
+The value "18446744073709551616" of --seed is not a whole number from 0 to 18446744073709551615.|--seed 18446744073709551616
+The value "+3" of --seed is not a whole number from 0 to 18446744073709551615.|--seed +3
+The value "0" of --time-limit is not a number of seconds from 0.001 to 86400, such as 5 or 0.5.|--time-limit 0
+The value "0.0004" of --time-limit is not a number of seconds from 0.001 to 86400, such as 5 or 0.5.|--time-limit 0.0004
+The value "86400.5" of --time-limit is not a number of seconds from 0.001 to 86400, such as 5 or 0.5.|--time-limit 86400.5
+The value "2." of --time-limit is not a number of seconds from 0.001 to 86400, such as 5 or 0.5.|--time-limit 2.
+The value "5s" of --time-limit is not a number of seconds from 0.001 to 86400, such as 5 or 0.5.|--time-limit 5s
+The option --time-limit limits the exact test: use it with --fisher exact or auto.|--fisher monte-carlo --time-limit 5
+The options --samples and --seed set the Monte Carlo estimate, which --fisher off leaves out.|--seed 3 --fisher off
+EOF_CASES
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures failures"
