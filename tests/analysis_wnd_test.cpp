@@ -103,6 +103,7 @@ private slots:
     void defaultSizeShowsATenByTenTableWhole();
     void longFisherTestRunsOffTheInterfaceThread();
     void closingWhileTheTestRunsIsSafe();
+    void runningTestCanBeCancelledOrEstimated();
 
 private:
     void calculate(const QString& grid);
@@ -582,6 +583,39 @@ void AnalysisWndTest::closingWhileTheTestRunsIsSafe()
     // Opened again, it starts afresh from the shared table.
     openAnalysis();
     QVERIFY(report().contains("Observed counts"));
+    analysis()->close();
+}
+
+// While the test runs, Cancel stops it for good and Estimate instead trades
+// the exact p for a Monte Carlo estimate; neither shows once it has ended.
+void AnalysisWndTest::runningTestCanBeCancelledOrEstimated()
+{
+    const QRegularExpression notComputed("\nFisher's exact test +not computed\n");
+    calculate(kTenByTen);
+    openAnalysis();
+    QWidget* window = analysis();
+    auto* cancel = child<QPushButton>(window, "cancelFisher");
+    auto* estimate = child<QPushButton>(window, "estimateFisher");
+    QVERIFY(report().contains("being computed"));
+    QVERIFY(cancel->isVisible() && estimate->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!cancel->isVisible() && !estimate->isVisible());
+    QVERIFY2(report().contains(notComputed), qPrintable(report()));
+    QTest::qWait(300);  // the cancelled run's end, were it to come, would show by now
+    QVERIFY(report().contains(notComputed));
+
+    // Beyond the work limit, the exact enumeration would run its second first.
+    calculate(kFiveByFive);
+    QVERIFY(report().contains("being computed") && estimate->isVisible());
+    QTest::mouseClick(estimate, Qt::LeftButton);
+    QVERIFY(!estimate->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(report().contains("  Monte Carlo estimate from 1,000,000 random tables; 99% CI "), 300000);
+    QVERIFY(!cancel->isVisible() && !estimate->isVisible());
+
+    // A quick table never shows them.
+    calculate(kDiagonal);
+    QTRY_VERIFY(report().contains(QRegularExpression("\nFisher's exact test +p (=|<) ")));
+    QVERIFY(!cancel->isVisible() && !estimate->isVisible());
     analysis()->close();
 }
 

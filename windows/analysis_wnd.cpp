@@ -40,6 +40,11 @@ const ButtonLayout kCopySummary{"copySummary", "Copy &summary"};
 const NoteLayout kTableHeading{"tableHeading", "", {FontFamily::System, 13, true}};
 const NoteLayout kLegend{.name = "legend", .text = "", .font = kInterface, .wraps = true};
 const CheckBoxLayout kOrdered{"ordered", "Both variables are &ordered"};
+// While Fisher's test runs: stop it, or take a Monte Carlo estimate instead
+// of waiting for the exact p.
+const NoteLayout kFisherRunning{"fisherRunning", "Fisher's exact test:", kInterface};
+const ButtonLayout kCancelFisher{"cancelFisher", "Ca&ncel"};
+const ButtonLayout kEstimateFisher{"estimateFisher", "&Estimate instead"};
 const PlotViewLayout kPlot{"plot", "Mosaic plot", {400, 300}};
 const TextViewLayout kReport{"report", "Report", {FontFamily::Courier, 13, false}, {600, 300}};
 
@@ -110,12 +115,20 @@ void AnalysisWnd::CreateControls()
     legend_ = &results.AddNote(kLegend);
     legend_->SetText(cellMarkLegend(CellMarks::holmAdjusted));
 
-    ordered_ = &results.AddCheckBox(kOrdered);
+    LayoutBox options = results.AddBox(Across);
+    ordered_ = &options.AddCheckBox(kOrdered);
     ordered_->OnChange([this](bool) { Ordered_Change(); });
+    options.AddStretch();
+    fisherRunning_ = &options.AddNote(kFisherRunning);
+    cancelFisher_ = &options.AddButton(kCancelFisher);
+    cancelFisher_->OnAction([this] { CancelFisherBtn_Action(); });
+    estimateFisher_ = &options.AddButton(kEstimateFisher);
+    estimateFisher_->OnAction([this] { EstimateFisherBtn_Action(); });
+    showFisherButtons(false);
     LayoutBox bottom = results.AddBox(Across, 1);
     report_ = &bottom.AddTextView(kReport, 3);
     plot_ = &bottom.AddPlotView(kPlot, 2);
-    SetTabOrder({kCopySummary.name, "cellView", "cellMarks", cells.name, kOrdered.name, kPlot.name, kReport.name});
+    SetTabOrder({kCopySummary.name, "cellView", "cellMarks", cells.name, kOrdered.name, kCancelFisher.name, kEstimateFisher.name, kPlot.name, kReport.name});
 }
 
 void AnalysisWnd::AddMenuHandlers()

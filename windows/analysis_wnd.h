@@ -42,7 +42,10 @@ private:
     void AddMenuHandlers();
 
     void MainTable_Change(const TableChanged& change);
-    void StartFisher();
+    void StartFisher(bool estimate);
+    void showFisherButtons(bool running);
+    void CancelFisherBtn_Action();
+    void EstimateFisherBtn_Action();
     void Fisher_Progress(double share);
     void Fisher_End(const std::optional<FisherResult>& result);
     void CellView_Change();
@@ -62,6 +65,7 @@ private:
     std::optional<Analysis> analysis_;  // nothing while there is no calculated table
     FisherOutcome fisher_;
     BackgroundTask fisherTask_;
+    bool fisherEstimated_ = false;  // the running test was asked for a Monte Carlo estimate
     MenuItem* printItem_ = nullptr;  // of the application's bar, which this window shows
     MenuItem* copyItem_ = nullptr;
     Label* hint_ = nullptr;
@@ -73,6 +77,9 @@ private:
     Choice* cellMarks_ = nullptr;
     Label* legend_ = nullptr;
     CheckBox* ordered_ = nullptr;
+    Label* fisherRunning_ = nullptr;
+    PushButton* cancelFisher_ = nullptr;
+    PushButton* estimateFisher_ = nullptr;
     TableView* cells_ = nullptr;
     PlotView* plot_ = nullptr;
     TextView* report_ = nullptr;

@@ -30,6 +30,7 @@ void AnalysisWnd::MainTable_Change(const TableChanged& change)
 {
     fisherTask_.Cancel();
     fisher_ = FisherNotComputed{};
+    showFisherButtons(false);
     const Calculation* calculation = change.calculated();
     const bool calculated = calculation != nullptr;
     hint_->SetVisible(!calculated);
@@ -40,7 +41,7 @@ void AnalysisWnd::MainTable_Change(const TableChanged& change)
         return;
     }
     analysis_ = analyseTable(calculation->table);
-    StartFisher();
+    StartFisher(false);
     tableHeading_->SetText(heading());
     cells_->SetContent(shownCells());
     const MosaicPlot plot = mosaicPlot(*analysis_);
@@ -49,22 +50,53 @@ void AnalysisWnd::MainTable_Change(const TableChanged& change)
     showReport();
 }
 
-void AnalysisWnd::StartFisher()
+// `estimate`: a Monte Carlo estimate straight away, the exact enumeration left out.
+void AnalysisWnd::StartFisher(bool estimate)
 {
     if (analysis_->undefined.cause != UndefinedCause::none)
         return;
     fisher_ = FisherInProgress{};
+    fisherEstimated_ = estimate;
     const FrequencyTable table = analysis_->table;
     fisherTask_.Start(
-        [this, table](const std::atomic<bool>& cancelled, const BackgroundTask::Progress& progress) {
+        [this, table, estimate](const std::atomic<bool>& cancelled, const BackgroundTask::Progress& progress) {
             FisherOptions options;
+            if (estimate)
+                options.exactWorkLimit = 0;
             options.progress = progress;
             options.cancelled = &cancelled;
             const std::optional<FisherResult> result = fisherExactTest(table, options);
             return std::function<void()>([this, result] { Fisher_End(result); });
         },
         [this](double share) { Fisher_Progress(share); });
-    fisherTask_.Finish(kBlinkMs);
+    if (!fisherTask_.Finish(kBlinkMs))
+        showFisherButtons(true);
+}
+
+// Cancel and Estimate instead show only while the test runs; Estimate
+// instead not once the test is an estimate by choice.
+void AnalysisWnd::showFisherButtons(bool running)
+{
+    fisherRunning_->SetVisible(running);
+    cancelFisher_->SetVisible(running);
+    estimateFisher_->SetVisible(running && !fisherEstimated_);
+}
+
+void AnalysisWnd::CancelFisherBtn_Action()
+{
+    fisherTask_.Cancel();
+    fisher_ = FisherNotComputed{};
+    showFisherButtons(false);
+    showReport();
+}
+
+void AnalysisWnd::EstimateFisherBtn_Action()
+{
+    if (!analysis_)
+        return;
+    fisherTask_.Cancel();
+    StartFisher(true);
+    showReport();
 }
 
 void AnalysisWnd::Fisher_Progress(double share)
@@ -75,6 +107,7 @@ void AnalysisWnd::Fisher_Progress(double share)
 
 void AnalysisWnd::Fisher_End(const std::optional<FisherResult>& result)
 {
+    showFisherButtons(false);
     if (result)
         fisher_ = *result;
     else
