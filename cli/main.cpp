@@ -30,7 +30,7 @@ int fail(int status, const std::string& message)
     return status;
 }
 
-std::string reportOf(ReportFormat format, const Analysis& analysis)
+std::string reportOf(ReportFormat format, const Analysis& analysis, const TableLabels& labels)
 {
     // Fisher's test only for a table whose statistics are defined.
     std::optional<FisherResult> fisher;
@@ -39,11 +39,11 @@ std::string reportOf(ReportFormat format, const Analysis& analysis)
     const FisherOutcome outcome = fisher ? FisherOutcome(*fisher) : FisherOutcome(FisherNotComputed{});
     switch (format) {
     case ReportFormat::text:
-        return reportText(analysis, outcome);
+        return reportText(analysis, outcome, {}, labels);
     case ReportFormat::tsv:
-        return reportTsv(analysis, outcome);
+        return reportTsv(analysis, outcome, labels);
     case ReportFormat::json:
-        return reportJson(analysis, outcome);
+        return reportJson(analysis, outcome, labels);
     }
     return {};
 }
@@ -64,7 +64,7 @@ int printReport(const Arguments& arguments)
     if (undefined && arguments.format != ReportFormat::json)
         return fail(kExitUndefined, *undefined);
 
-    const std::string report = reportOf(arguments.format, analysis);
+    const std::string report = reportOf(arguments.format, analysis, table.labels);
     if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0)
         return fail(kExitCannotWrite, std::string("Cannot write the report: ") + std::strerror(errno) + ".");
     return undefined ? fail(kExitUndefined, *undefined) : 0;

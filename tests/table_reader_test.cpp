@@ -95,8 +95,10 @@ void TableReaderTest::texts_data()
     file("empty input", "", "The input holds no counts.");
     file("only comments", "# nothing\n\n", "The input holds no counts.");
     file("NUL byte", QByteArray("1 2\n3 4\0", 8), "Line 2, cell 2: \"4\\x00\" is not a count of 0 to 9999.");
-    file("binary", "\x7F" "ELF\x02\x01\x01\n", "Line 1, cell 2 is missing: a table has at least 2 columns.");
-    file("bytes that are not UTF-8", "\xFF\xFE 1 2\n3 4 5\n", "Line 1, cell 1: \"\\xFF\\xFE\" is not UTF-8 text.");
+    file("binary", "\x7F" "ELF\x02\x01\x01\n", "Line 1, cell 1: \"\\x7FELF\\x02\\x01\\x01\" is not a count of 0 to 9999.");
+    file("bytes that are not UTF-8", "\xFF\xFE 1\n", "Line 1, cell 1: \"\\xFF\\xFE\" is not a count of 0 to 9999.");
+    file("a row label not UTF-8", "A 1 2\n\xFF\xFE 4 5\n", "Line 2, cell 1: \"\\xFF\\xFE\" is neither a count nor a label.");
+    file("a column label with a control character", ",A,\"B\x01\"\nx,1,2\ny,3,4\n", "Line 1, cell 3: \"B\\x01\" is neither a count nor a label.");
     file("lone CR", "1 2\r\r\n3 4\n", "Line 1, cell 2: \"2\\x0D\" is not a count of 0 to 9999.");
     file("superscript digit", "1 \xC2\xB9\n3 4\n", "Line 1, cell 2: \"\xC2\xB9\" is not a count of 0 to 9999.");
     file("full-width digits", "1 2\n3 \xEF\xBC\x91\xEF\xBC\x92\n", "Line 2, cell 2: \"\xEF\xBC\x91\xEF\xBC\x92\" is not a count of 0 to 9999.");

@@ -117,9 +117,19 @@ bool isUtf8(std::string_view s)
     return true;
 }
 
+// Text a label may hold: UTF-8 without control characters, but for the
+// tabs and line ends a quoted field may hold. Binary bytes are no label.
+bool isLabelText(std::string_view field)
+{
+    return isUtf8(field) && std::none_of(field.begin(), field.end(), [](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        return (byte < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || byte == 0x7F;
+    });
+}
+
 bool isLabel(const std::string& field)
 {
-    return !field.empty() && !countOf(field);
+    return !field.empty() && !countOf(field) && isLabelText(field);
 }
 
 // One row of the text: its fields, unquoted, and the line it starts on (a
@@ -351,8 +361,8 @@ std::optional<std::string> Reader::readRow(const Record& record, std::size_t pla
     const std::string sameLength = "the first row has " + std::to_string(length) + " cells.";
     const std::size_t skip = labelColumn_ ? 1 : 0;
     if (labelColumn_) {
-        if (!isUtf8(record.fields.front()))
-            return cellPlace(place, 1) + ": " + quoted(record.fields.front()) + " is not UTF-8 text.";
+        if (!isLabelText(record.fields.front()))
+            return cellPlace(place, 1) + ": " + quoted(record.fields.front()) + " is neither a count nor a label.";
         labels_.rows.push_back(record.fields.front());
     }
     std::vector<CellCount> row;
@@ -403,8 +413,8 @@ std::optional<std::string> Reader::readHeader(const Record& header, std::size_t 
     for (std::size_t c = 1 + skip; c <= fields.size(); ++c) {
         if (c - skip > options_.maxColumns)
             return cellPlace(place, c) + " is one too many: " + limitPhrase("at most", options_.maxColumns, "column");
-        if (!isUtf8(fields[c - 1]))
-            return cellPlace(place, c) + ": " + quoted(fields[c - 1]) + " is not UTF-8 text.";
+        if (!isLabelText(fields[c - 1]))
+            return cellPlace(place, c) + ": " + quoted(fields[c - 1]) + " is neither a count nor a label.";
         labels_.columns.push_back(fields[c - 1]);
     }
     return std::nullopt;

@@ -25,7 +25,8 @@
 // a separator or the line end may follow its closing quote. A quoted count
 // ("12") is a count.
 //
-// Labels are fields that are not counts. The first row is a header of column
+// Labels are fields that are not counts: UTF-8 text without control
+// characters (a quoted one may hold tabs and line ends). The first row is a header of column
 // labels when no field of it is a count and one other than the first is not
 // empty; its first field then labels the label column (it may be empty), or
 // it may be left out, the header one field shorter than the rows below. The
