@@ -122,6 +122,9 @@ void TableReaderTest::texts_data()
     file("a quote left open", "1,2\n3,\"4\n5,6\n", "Line 2, cell 2: the quote opened here is never closed.");
     file("text after a closing quote", "\"1\"x,2\n3,4\n", "Line 1, cell 1: \"x\" follows the closing quote; a quote inside a quoted field is written as two.");
     file("an empty quoted count", "1,\"\"\n3,4\n", "Line 1, cell 2 is empty: every cell needs a count of 0 to 9999.");
+    file("a number first is no label", "-4 1 2\n3 4 5\n", "Line 1, cell 1: \"-4\" is not a count of 0 to 9999.");
+    paste("block: a fraction first is no label", {10, 10}, "1.5\t2\n", "Row 1, column 1: \"1.5\" is not a count of 0 to 9999.");
+    paste("block: five digits first", {10, 10}, "12345 1\n", "Row 1, column 1: \"12345\" is not a count of 0 to 9999.");
     file("a first line of counts and labels", "1,x\n3,4\n", "Line 1, cell 2: \"x\" is not a count of 0 to 9999.");
     file("a label among counts", "A,B\nx,1,2\ny,z,3\n", "Line 3, cell 2: \"z\" is not a count of 0 to 9999.");
     file("header too long", "A,B,C\n1,2\n3,4\n", "Line 1 holds 3 column labels for 2 columns of counts.");
@@ -173,6 +176,7 @@ void TableReaderTest::labelled_data()
     file("header labels that look like counts, quoted", ",\"Under 18\",18+\nA,1,2\nB,3,4\n", "1,2;3,4", "A,B|Under 18,18+");
     file("RFC 4180 quotes", "\"\",\"Yes, often\",\"Say \"\"no\"\"\"\n\"A; B\",\"12\",\"5\"\r\n\"C\",3,4\r\n", "12,5;3,4", "A; B,C|Yes, often,Say \"no\"");
     file("a line end in a quoted label", ",\"Yes,\nsure\",No\n# c\nA,1,2\nB,3,4\n", "1,2;3,4", "A,B|Yes,\nsure,No");
+    file("ranges are labels", ",18-29,30+\n1e,1,2\nE,3,4\n", "1,2;3,4", "1e,E|18-29,30+");
     file("UTF-8 labels", ",J\xC3\xA1,N\xC3\xA9\nA,1,2\nB,3,4\n", "1,2;3,4", "A,B|J\xC3\xA1,N\xC3\xA9");
 
     const auto paste = [](const char* name, Room room, QByteArray text, const char* rows, const char* labels) {

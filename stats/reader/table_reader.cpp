@@ -127,9 +127,39 @@ bool isLabelText(std::string_view field)
     });
 }
 
+// A number written as one ("-4", "1.5", "12345", "1e3") that is not a count
+// is a count mistyped, not a label; "18-29" is a label.
+bool isNumber(std::string_view field)
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < field.size() && field[i] >= '0' && field[i] <= '9')
+            ++i;
+        return i > start;
+    };
+    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+        ++i;
+    bool whole = digits();
+    if (i < field.size() && field[i] == '.') {
+        ++i;
+        whole = digits() || whole;
+    }
+    if (!whole)
+        return false;
+    if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
+        ++i;
+        if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == field.size();
+}
+
 bool isLabel(const std::string& field)
 {
-    return !field.empty() && !countOf(field) && isLabelText(field);
+    return !field.empty() && !isNumber(field) && isLabelText(field);
 }
 
 // One row of the text: its fields, unquoted, and the line it starts on (a
@@ -333,7 +363,7 @@ std::optional<std::string> Reader::readRows()
     // A first line that mixes counts and labels is a row with a fault in
     // it, not a header: the error then names the field.
     header_ = std::any_of(first.begin() + 1, first.end(), isLabel)
-        && std::none_of(first.begin(), first.end(), [](const std::string& field) { return countOf(field).has_value(); });
+        && std::none_of(first.begin(), first.end(), [](const std::string& field) { return isNumber(field); });
     const std::size_t firstRow = header_ ? 1 : 0;
     labelColumn_ = std::any_of(records_.begin() + static_cast<std::ptrdiff_t>(firstRow), records_.end(),
                                [](const Record& record) { return isLabel(record.fields.front()); });

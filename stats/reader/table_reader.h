@@ -25,9 +25,10 @@
 // a separator or the line end may follow its closing quote. A quoted count
 // ("12") is a count.
 //
-// Labels are fields that are not counts: UTF-8 text without control
-// characters (a quoted one may hold tabs and line ends). The first row is a header of column
-// labels when no field of it is a count and one other than the first is not
+// Labels are fields that are not numbers ("1.5" and "-4" are counts
+// mistyped): UTF-8 text without control characters (a quoted one may hold
+// tabs and line ends). The first row is a header of column
+// labels when no field of it is a number and one other than the first is not
 // empty; its first field then labels the label column (it may be empty), or
 // it may be left out, the header one field shorter than the rows below. The
 // first field of each row is a row label when that of any row is neither
