@@ -222,6 +222,12 @@ std::string usageText()
            "blank lines and lines starting with # are skipped. A table has 2 x 2 to\n")
         + std::to_string(kGridRows) + " x " + std::to_string(kGridColumns) + " cells, each a count of 0 to "
         + std::to_string(kLargestCount) + ".\n"
+           "A first line of labels and a first column of labels are allowed, and\n"
+           "fields quoted as in CSV (a label with blanks is quoted); the labels head\n"
+           "the report's rows and columns:\n"
+           "  ,Yes,\"No, never\"\n"
+           "  Smoker,12,5\n"
+           "  \"Non-smoker\",3,20\n"
            "\n"
            "  --format text  the readable report (the default)\n"
            "  --format tsv   one name<TAB>value line per figure\n"

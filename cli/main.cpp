@@ -48,16 +48,16 @@ FisherOutcome fisherOutcomeOf(const Arguments& arguments, const Analysis& analys
     return fisher ? FisherOutcome(*fisher) : FisherOutcome(FisherNotComputed{});
 }
 
-std::string reportOf(const Arguments& arguments, const Analysis& analysis)
+std::string reportOf(const Arguments& arguments, const Analysis& analysis, const TableLabels& labels)
 {
     const FisherOutcome outcome = fisherOutcomeOf(arguments, analysis);
     switch (arguments.format) {
     case ReportFormat::text:
-        return reportText(analysis, outcome);
+        return reportText(analysis, outcome, {}, labels);
     case ReportFormat::tsv:
-        return reportTsv(analysis, outcome);
+        return reportTsv(analysis, outcome, labels);
     case ReportFormat::json:
-        return reportJson(analysis, outcome);
+        return reportJson(analysis, outcome, labels);
     }
     return {};
 }
@@ -78,7 +78,7 @@ int printReport(const Arguments& arguments)
     if (undefined && arguments.format != ReportFormat::json)
         return fail(kExitUndefined, *undefined);
 
-    const std::string report = reportOf(arguments, analysis);
+    const std::string report = reportOf(arguments, analysis, table.labels);
     if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0)
         return fail(kExitCannotWrite, std::string("Cannot write the report: ") + std::strerror(errno) + ".");
     return undefined ? fail(kExitUndefined, *undefined) : 0;

@@ -10,6 +10,9 @@
 
 #include "fuzz/analysis_invariants.h"
 #include "fuzz/fuzz_check.h"
+#include "stats/analysis/report_json.h"
+#include "stats/analysis/report_text.h"
+#include "stats/analysis/report_tsv.h"
 #include "stats/reader/table_reader.h"
 
 #include <algorithm>
@@ -80,16 +83,37 @@ void checkError(const TableRead& read, const TableReadOptions& options, std::str
     const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     const std::size_t line = numberAfter(error, file ? "Line " : "Row ");
     check(line >= 1 && line <= lines + 1, "the line named is a line of the text, or the one after it");
-    if (const std::size_t cell = numberAfter(error, file ? ", cell " : ", column "); cell != 0)
-        check(cell <= options.maxColumns + 1, "the cell named lies within one of the limit");
+    // A label column may come before the columns of counts; a quote left
+    // open or text after a closing one is named where it stands.
+    const bool quoteFault = error.find(" quote") != std::string::npos;
+    if (const std::size_t cell = numberAfter(error, file ? ", cell " : ", column "); cell != 0 && !quoteFault)
+        check(cell <= options.maxColumns + 2, "the cell named lies within one of the limit and a label column");
 }
 
-// Rows written back as a block or file the reader must read the same:
-// cells by tabs, a tab more after a row that ends in an empty cell.
-std::string written(const CountRows& rows)
+std::string quotedField(const std::string& label)
+{
+    std::string text = "\"";
+    for (const char ch : label)
+        text.append(ch == '"' ? 2 : 1, ch);
+    return text + "\"";
+}
+
+// Rows and labels written back as a block or file the reader must read the
+// same: cells by tabs, a tab more after a row that ends in an empty cell,
+// every label quoted, the header with an empty first field over row labels.
+std::string written(const CountRows& rows, const TableLabels& labels)
 {
     std::string text;
-    for (const auto& row : rows) {
+    if (!labels.columns.empty()) {
+        text += labels.rows.empty() ? "" : "\"\"\t";
+        for (std::size_t c = 0; c < labels.columns.size(); ++c)
+            text += (c > 0 ? "\t" : "") + quotedField(labels.columns[c]);
+        text += '\n';
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        if (!labels.rows.empty())
+            text += quotedField(labels.rows[r]) + '\t';
         for (std::size_t c = 0; c < row.size(); ++c) {
             if (c > 0)
                 text += '\t';
@@ -103,23 +127,79 @@ std::string written(const CountRows& rows)
     return text;
 }
 
+bool isUtf8(std::string_view text)
+{
+    std::size_t following = 0;  // continuation bytes still due
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (following > 0) {
+            if ((byte & 0xC0) != 0x80)
+                return false;
+            --following;
+        } else if (byte >= 0xC2 && byte <= 0xF4) {
+            following = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+        } else if (byte >= 0x80) {
+            return false;
+        }
+    }
+    return following == 0;
+}
+
 void checkRows(const TableRead& read, const TableReadOptions& options)
 {
     const CountRows& rows = read.rows;
+    const TableLabels& labels = read.labels;
+    const bool file = options.kind == TableTextKind::tableFile;
     check(rows.size() >= options.minRows && rows.size() <= options.maxRows, "the rows are within the limits");
     for (const auto& row : rows) {
         check(row.size() >= options.minColumns && row.size() <= options.maxColumns, "a row is within the limits");
-        if (options.kind == TableTextKind::tableFile)
+        if (file)
             check(row.size() == rows.front().size(), "the rows of a file are equally long");
         for (const CellCount& cell : row) {
-            check(cell.has_value() || options.kind == TableTextKind::pastedBlock, "only a block has empty cells");
+            check(cell.has_value() || !file, "only a block has empty cells");
             check(!cell || (*cell >= 0 && *cell <= kLargestCount), "a count lies within 0 to the largest count");
         }
     }
+    check(labels.rows.empty() || labels.rows.size() == rows.size(), "row labels label every row");
+    check(labels.columns.size() <= options.maxColumns, "column labels are within the limit");
+    check(!file || labels.columns.empty() || labels.columns.size() == rows.front().size(),
+          "the column labels of a file label every column");
+    for (const auto* list : {&labels.rows, &labels.columns})
+        for (const std::string& label : *list)
+            check(isUtf8(label), "a label is UTF-8 text");
+
     TableReadOptions again = options;
     again.maxBytes = std::size_t{1} << 20;
-    const TableRead reread = readTable(written(rows), again);
+    const TableRead reread = readTable(written(rows, labels), again);
     check(!reread.error && reread.rows == rows, "rows written back read the same");
+    check(reread.labels.rows == labels.rows, "row labels written back read the same");
+    // A block's header need not fit its rows, so only a file's is certain.
+    check(!file || reread.labels.columns == labels.columns, "column labels written back read the same");
+}
+
+// The reports with the table's labels: the tsv report stays one
+// name<TAB>value line a figure, the labels on one line each and first, and
+// the text report's grids keep their place.
+void checkLabelledReports(const Analysis& analysis, const FisherOutcome& fisher, const TableLabels& labels)
+{
+    if (labels.empty())
+        return;
+    const std::string tsv = reportTsv(analysis, fisher, labels);
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < tsv.size(); ++lines) {
+        const std::size_t end = tsv.find('\n', start);
+        check(end != std::string::npos, "a tsv report ends its last line");
+        const std::string_view line = std::string_view(tsv).substr(start, end - start);
+        check(std::count(line.begin(), line.end(), '\t') == 1, "a tsv line with labels is name<TAB>value");
+        const bool label = line.starts_with("row_label_") || line.starts_with("column_label_");
+        check(label == (lines < labels.rows.size() + labels.columns.size()), "the labels come first in the tsv report");
+        start = end + 1;
+    }
+    check(tsv.empty() || lines > labels.rows.size() + labels.columns.size(), "figures follow the labels");
+    check(!reportJson(analysis, fisher, labels).empty(), "a json report is written");
+    const std::string text = reportText(analysis, fisher, {}, labels);
+    check(text.find("Observed counts\n") != std::string::npos || analysis.undefined.cause == UndefinedCause::badShape,
+          "the text report with labels shows the counts");
 }
 
 } // namespace
@@ -143,5 +223,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Analysis analysis = analyseTable(table);
     checkAnalysis(table, analysis);
     checkReports(analysis, fisherFrom(data[2]));
+    checkLabelledReports(analysis, fisherFrom(data[2]), read.labels);
     return 0;
 }

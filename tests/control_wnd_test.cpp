@@ -368,6 +368,8 @@ void ControlWndTest::paste_data()
         << ";,,5,6;,,7,8" << "" << 0;
     QTest::newRow("up to the grid's corner") << "" << QPoint(9, 9) << "1\t2\n3\t4"
         << ";;;;;;;;,,,,,,,,1,2;,,,,,,,,3,4" << "" << 0;
+    QTest::newRow("a labelled block: the counts, not the labels") << "" << topLeft
+        << ",Yes,\"No, never\"\nSmoker,12,5\n\"Non-smoker\",3,20\n" << "12,5;3,20" << "" << 0;
     QTest::newRow("a line break first: an empty row") << "9" << topLeft << "\n7" << ";7" << "" << 0;
     QTest::newRow("past the right edge") << "1" << QPoint(9, 1) << "1\t2\t3" << "1"
         << "Row 1, column 3 is one too many: there is room for 2 columns." << 0;

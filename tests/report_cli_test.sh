@@ -62,7 +62,11 @@ empty input||The input holds no counts.
 only comments|# nothing here\n\n|The input holds no counts.
 binary|\x7fELF\x02\x01\x01\x00\x00\x00\n\x00\x01|Line 1, cell 1: "\x7FELF\x02\x01\x01\x00\x00\x00" is not a count of 0 to 9999.
 NUL in a count|1 2\n3 4\x00\n|Line 2, cell 2: "4\x00" is not a count of 0 to 9999.
-superscript digit|\xc2\xb9 2\n3 4\n|Line 1, cell 1: "¹" is not a count of 0 to 9999.
+superscript digit|2 \xc2\xb9\n3 4\n|Line 1, cell 2: "¹" is not a count of 0 to 9999.
+a quote left open|,Yes,No\nA,1,"2\nB,3,4\n|Line 2, cell 3: the quote opened here is never closed.
+text after a quote|"1"2,3\n4,5\n|Line 1, cell 1: "2" follows the closing quote; a quote inside a quoted field is written as two.
+a label among counts|,Yes,No\nA,1,2\nB,x,4\n|Line 3, cell 2: "x" is not a count of 0 to 9999.
+labels for too few columns|,Yes\nA,1,2,3\nB,4,5,6\n|Line 1 holds 1 column labels for 3 columns of counts.
 EOF_CASES
 
 # Files: named in the message; missing, a folder, huge, endless.
@@ -171,6 +175,40 @@ jq -e '.rows == 2 and .columns == 2 and .counts == [[10, 20], [30, 40]] and .pea
     fail "json values: $(head -c 400 "$work/out")"
 [ "$(jq -r .summary "$work/out")" = "$(sed -n 's/^summary\t//p' "$work/from_file")" ] ||
     fail "json summary: $(jq -r .summary "$work/out")"
+
+# Labelled and quoted tables: the figures of the counts alone, the labels
+# heading the text report's grids and first in the tsv report. Blanks
+# separate cells, so a label with blanks in it is quoted.
+# name|input|the text report's line of row 1 of the observed counts|tsv label lines
+while IFS='|' read -r name input row1 labels; do
+    printf '%b' "$input" >"$work/in"
+    run --format tsv
+    [ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "$name: exit $status, $(cat "$work/err")"
+    grep -qx $'pearson_chi2\t0.79365079365079361' "$work/out" || fail "$name: the figures are not those of the counts"
+    [ "$(grep '_label_' "$work/out" | tr '\t\n' '=;')" = "$labels" ] || fail "$name: tsv labels $(grep '_label_' "$work/out" | tr '\t\n' '=;')"
+    [ -z "$labels" ] || [ "$(head -1 "$work/out" | cut -f1)" != summary ] || fail "$name: tsv labels are not first"
+    run
+    sed -n '/^Observed counts$/{n;n;p;q}' "$work/out" | grep -qxF -- "$row1" ||
+        fail "$name: text row 1 is '$(sed -n '/^Observed counts$/{n;n;p;q}' "$work/out")'"
+done <<'EOF_LABELLED'
+plain|10 20\n30 40\n|Row 1       10      20      30|
+both, empty top-left|,Yes,No\nExposed,10,20\n"Not exposed",30,40\n|Exposed          10      20      30|row_label_1=Exposed;row_label_2=Not exposed;column_label_1=Yes;column_label_2=No;
+quoted|"","Yes, often","No"\r\n"Exposed","10","20"\r\n"Not ""exposed""",30,40\r\n|Exposed                10          20          30|row_label_1=Exposed;row_label_2=Not "exposed";column_label_1=Yes, often;column_label_2=No;
+header one shorter|Yes No\nExposed 10 20\nOther 30 40\n|Exposed      10      20      30|row_label_1=Exposed;row_label_2=Other;column_label_1=Yes;column_label_2=No;
+row labels only|A;10;20\nB;30;40\n|A           10      20      30|row_label_1=A;row_label_2=B;
+long label cut|,Yes,No\n"A label much longer than twenty",10,20\nB,30,40\n|A label much long...      10      20      30|row_label_1=A label much longer than twenty;row_label_2=B;column_label_1=Yes;column_label_2=No;
+line end in a label|,"Yes,\nsure",No\nA,10,20\nB,30,40\n|A              10         20         30|row_label_1=A;row_label_2=B;column_label_1=Yes, sure;column_label_2=No;
+EOF_LABELLED
+# In JSON the labels follow the counts, each as read, escaped.
+printf ',"Yes,\nsure","Say ""no"""\nJ\xc3\xa1,10,20\nB,30,40\n' >"$work/in"
+run --format json
+python3 -c 'import json, sys
+d = json.load(open(sys.argv[1]))
+keys = list(d)
+assert keys[:9] == ["rows", "columns", "counts", "row_label_1", "row_label_2", "column_label_1", "column_label_2", "summary", "pearson_chi2"], keys
+assert [d["row_label_1"], d["row_label_2"], d["column_label_1"], d["column_label_2"]] == ["J\u00e1", "B", "Yes,\nsure", "Say \"no\""]
+assert d["counts"] == [[10, 20], [30, 40]] and d["pearson_chi2"] == 0.79365079365079361' "$work/out" 2>"$work/err" ||
+    fail "json labels: $(cat "$work/err")"
 
 # An infinite estimate reads back as a number in the tsv report, and as a
 # word in the text. R: fisher.test(rbind(c(5, 0), c(0, 7)))$estimate is Inf.

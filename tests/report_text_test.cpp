@@ -131,6 +131,7 @@ private slots:
     void linesOfTheNewMeasures_data();
     void linesOfTheNewMeasures();
     void gridsAreAligned();
+    void labelledGrids();
     void ordinalTestUndefined_data();
     void ordinalTestUndefined();
     void figuresAsTheMainWindowShowsThem_data();
@@ -576,6 +577,33 @@ void ReportTextTest::gridsAreAligned()
         for (const QString& line : lines)
             QCOMPARE(line.size(), lines.first().size());
     }
+}
+
+// Labels head the grids in place of "Row R" and "Col C", counted in
+// characters (UTF-8), on one line and cut at 20 characters; a label left
+// empty keeps its number. The tsv report gives them on one line each.
+void ReportTextTest::labelledGrids()
+{
+    const TableLabels labels{{"Smoker", "Non-smoker, \xC3\xA9tude\tlong label", ""}, {"Yes", "No\nnever"}};
+    const Analysis a = analysisOf("12,5;3,20;4,4");
+    const QString text = QString::fromStdString(reportText(a, FisherNotComputed{}, {}, labels));
+    const QStringList observed = section(text, "Observed counts").mid(1, 5);
+    QCOMPARE(observed, QStringList({"                           Yes  No never     Total",
+                                    "Smoker                      12         5        17",
+                                    "Non-smoker, \u00e9tude...         3        20        23",
+                                    "Row 3                        4         4         8",
+                                    "Total                       19        29        48"}));
+    for (const char* title : {"Expected counts", "Adjusted standardized residuals"}) {
+        const QStringList lines = section(text, title).mid(1, 4);
+        QCOMPARE(lines.first(), QString("                           Yes  No never"));
+        for (const QString& line : lines)
+            QCOMPARE(line.size(), lines.first().size());
+    }
+    QVERIFY(QString::fromStdString(reportTsv(a, FisherNotComputed{}, labels))
+                .startsWith("row_label_1\tSmoker\nrow_label_2\tNon-smoker, \u00e9tude long label\nrow_label_3\t\n"
+                            "column_label_1\tYes\ncolumn_label_2\tNo never\nsummary\t"));
+    // Without labels, as before: numbered headings.
+    QVERIFY(QString::fromStdString(reportText(a, FisherNotComputed{})).contains("Row 2        3      20      23\n"));
 }
 
 void ReportTextTest::ordinalTestUndefined_data()

@@ -17,6 +17,17 @@ QString rowsText(const CountRows& rows)
     return lines.join(';');
 }
 
+// Labels as "row labels|column labels", each list joined by ','.
+QString labelsText(const TableLabels& labels)
+{
+    QStringList rows, columns;
+    for (const auto& label : labels.rows)
+        rows.append(QString::fromStdString(label));
+    for (const auto& label : labels.columns)
+        columns.append(QString::fromStdString(label));
+    return rows.join(',') + '|' + columns.join(',');
+}
+
 struct Room {
     std::size_t rows;
     std::size_t columns;
@@ -33,6 +44,8 @@ class TableReaderTest : public QObject {
 private slots:
     void texts_data();
     void texts();
+    void labelled_data();
+    void labelled();
     void byteLimit_data();
     void byteLimit();
     void frequencyTable();
@@ -65,11 +78,11 @@ void TableReaderTest::texts_data()
 
     file("text", "1,2\n3,x\n", "Line 2, cell 2: \"x\" is not a count of 0 to 9999.");
     file("negative", "1 -4\n3 4\n", "Line 1, cell 2: \"-4\" is not a count of 0 to 9999.");
-    file("fraction", "1.5 2\n3 4\n", "Line 1, cell 1: \"1.5\" is not a count of 0 to 9999.");
-    file("five digits", "10000 2\n3 4\n", "Line 1, cell 1: \"10000\" is not a count of 0 to 9999.");
+    file("fraction", "1 1.5\n3 4\n", "Line 1, cell 2: \"1.5\" is not a count of 0 to 9999.");
+    file("five digits", "2 10000\n3 4\n", "Line 1, cell 2: \"10000\" is not a count of 0 to 9999.");
     file("five digits with leading zeros", "1 00007\n3 4\n", "Line 1, cell 2: \"00007\" is not a count of 0 to 9999.");
-    file("sign", "+7 2\n3 4\n", "Line 1, cell 1: \"+7\" is not a count of 0 to 9999.");
-    file("exponent", "1e3 2\n3 4\n", "Line 1, cell 1: \"1e3\" is not a count of 0 to 9999.");
+    file("sign", "2 +7\n3 4\n", "Line 1, cell 2: \"+7\" is not a count of 0 to 9999.");
+    file("exponent", "2 1e3\n3 4\n", "Line 1, cell 2: \"1e3\" is not a count of 0 to 9999.");
     file("empty field", "1,,2\n3,4,5\n", "Line 1, cell 2 is empty: every cell needs a count of 0 to 9999.");
     file("lines counted with comments", "# c\n1 2\n\n3 x\n", "Line 4, cell 2: \"x\" is not a count of 0 to 9999.");
     file("comment after counts", "1 2 # pairs\n3 4\n", "Line 1, cell 3: \"#\" is not a count of 0 to 9999.");
@@ -84,10 +97,12 @@ void TableReaderTest::texts_data()
     file("NUL byte", QByteArray("1 2\n3 4\0", 8), "Line 2, cell 2: \"4\\x00\" is not a count of 0 to 9999.");
     file("binary", "\x7F" "ELF\x02\x01\x01\n", "Line 1, cell 1: \"\\x7FELF\\x02\\x01\\x01\" is not a count of 0 to 9999.");
     file("bytes that are not UTF-8", "\xFF\xFE 1\n", "Line 1, cell 1: \"\\xFF\\xFE\" is not a count of 0 to 9999.");
+    file("a row label not UTF-8", "A 1 2\n\xFF\xFE 4 5\n", "Line 2, cell 1: \"\\xFF\\xFE\" is neither a count nor a label.");
+    file("a column label with a control character", ",A,\"B\x01\"\nx,1,2\ny,3,4\n", "Line 1, cell 3: \"B\\x01\" is neither a count nor a label.");
     file("lone CR", "1 2\r\r\n3 4\n", "Line 1, cell 2: \"2\\x0D\" is not a count of 0 to 9999.");
-    file("superscript digit", "\xC2\xB9 2\n3 4\n", "Line 1, cell 1: \"\xC2\xB9\" is not a count of 0 to 9999.");
-    file("full-width digits", "\xEF\xBC\x91\xEF\xBC\x92 2\n3 4\n", "Line 1, cell 1: \"\xEF\xBC\x91\xEF\xBC\x92\" is not a count of 0 to 9999.");
-    file("long value cut short", QByteArray(40, 'x') + " 1\n", "Line 1, cell 1: \"xxxxxxxxxxxxxxxxxxxxxxxx...\" is not a count of 0 to 9999.");
+    file("superscript digit", "1 \xC2\xB9\n3 4\n", "Line 1, cell 2: \"\xC2\xB9\" is not a count of 0 to 9999.");
+    file("full-width digits", "1 2\n3 \xEF\xBC\x91\xEF\xBC\x92\n", "Line 2, cell 2: \"\xEF\xBC\x91\xEF\xBC\x92\" is not a count of 0 to 9999.");
+    file("long value cut short", "1 2\n3 " + QByteArray(40, 'x') + "\n", "Line 2, cell 2: \"xxxxxxxxxxxxxxxxxxxxxxxx...\" is not a count of 0 to 9999.");
 
     const auto paste = [](const char* name, Room room, QByteArray text, const char* read) {
         QTest::newRow(name) << room << text << QString::fromUtf8(read);
@@ -99,9 +114,28 @@ void TableReaderTest::texts_data()
     paste("block: one cell", {1, 1}, "7", "7");
     paste("block: too wide", {3, 2}, "1 2 3\n", "Row 1, column 3 is one too many: there is room for 2 columns.");
     paste("block: too long", {2, 5}, "1\n2\n3\n", "Row 3 is one row too many: there is room for 2 rows.");
-    paste("block: not a count", {10, 10}, "1\tx\n", "Row 1, column 2: \"x\" is not a count of 0 to 9999.");
-    paste("block: no comments", {10, 10}, "# 1\n", "Row 1, column 1: \"#\" is not a count of 0 to 9999.");
+    paste("block: not a count", {10, 10}, "1\t2\n1\tx\n", "Row 2, column 2: \"x\" is not a count of 0 to 9999.");
+    paste("block: no comments", {10, 10}, "1 2\n1 # 1\n", "Row 2, column 2: \"#\" is not a count of 0 to 9999.");
     paste("block: empty", {10, 10}, "", "The text holds no counts.");
+
+    file("quoted counts", "\"1\",\"2\"\n \"3\" , 4\n", "1,2;3,4");
+    file("a quote left open", "1,2\n3,\"4\n5,6\n", "Line 2, cell 2: the quote opened here is never closed.");
+    file("text after a closing quote", "\"1\"x,2\n3,4\n", "Line 1, cell 1: \"x\" follows the closing quote; a quote inside a quoted field is written as two.");
+    file("an empty quoted count", "1,\"\"\n3,4\n", "Line 1, cell 2 is empty: every cell needs a count of 0 to 9999.");
+    file("a number first is no label", "-4 1 2\n3 4 5\n", "Line 1, cell 1: \"-4\" is not a count of 0 to 9999.");
+    paste("block: a fraction first is no label", {10, 10}, "1.5\t2\n", "Row 1, column 1: \"1.5\" is not a count of 0 to 9999.");
+    paste("block: five digits first", {10, 10}, "12345 1\n", "Row 1, column 1: \"12345\" is not a count of 0 to 9999.");
+    file("a first line of counts and labels", "1,x\n3,4\n", "Line 1, cell 2: \"x\" is not a count of 0 to 9999.");
+    file("a label among counts", "A,B\nx,1,2\ny,z,3\n", "Line 3, cell 2: \"z\" is not a count of 0 to 9999.");
+    file("header too long", "A,B,C\n1,2\n3,4\n", "Line 1 holds 3 column labels for 2 columns of counts.");
+    file("header too short", ",A\nx,1,2,3\ny,3,4,5\n", "Line 1 holds 1 column labels for 3 columns of counts.");
+    file("labels, no counts", "Yes,No\n", "The input holds no counts.");
+    file("a label alone", "x,1,2\ny\n", "Line 2, cell 2 is missing: the first row has 3 cells.");
+    file("11 labelled columns", "x 1 2 3 4 5 6 7 8 9 10 11\n", "Line 1, cell 12 is one too many: a table has at most 10 columns.");
+    file("11 rows below a header", "A B\n" + QByteArray("1 2\n").repeated(11), "Line 12 is one row too many: a table has at most 10 rows.");
+    paste("block: labels, no counts", {10, 10}, "Yes\nNo\n", "The text holds no counts.");
+    paste("block: header too wide", {10, 2}, "A\tB\tC\n1\t2\n", "Row 1, column 3 is one too many: there is room for 2 columns.");
+    paste("block: a quote left open", {10, 10}, "1\t\"2\n", "Row 1, column 2: the quote opened here is never closed.");
 }
 
 void TableReaderTest::texts()
@@ -120,6 +154,53 @@ void TableReaderTest::texts()
     }
 }
 
+// Labelled and quoted texts: the counts and the labels read.
+void TableReaderTest::labelled_data()
+{
+    QTest::addColumn<Room>("room");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("labels");
+
+    const auto file = [](const char* name, QByteArray text, const char* rows, const char* labels) {
+        QTest::newRow(name) << kFile << text << QString(rows) << QString::fromUtf8(labels);
+    };
+    file("both, empty top-left", ",Yes,No\nSmoker,12,5\nNon-smoker,3,20\n", "12,5;3,20", "Smoker,Non-smoker|Yes,No");
+    file("both, named top-left", "Smoking\tYes\tNo\nSmoker\t12\t5\nNon-smoker\t3\t20\n", "12,5;3,20", "Smoker,Non-smoker|Yes,No");
+    file("header one field shorter", "Yes No\nSmoker 12 5\nNon-smoker 3 20\n", "12,5;3,20", "Smoker,Non-smoker|Yes,No");
+    file("quoted empty top-left, blanks", "\"\" Yes No\nA 1 2\nB 3 4\n", "1,2;3,4", "A,B|Yes,No");
+    file("column labels only", "Yes;No\n1;2\n3;4\n", "1,2;3,4", "|Yes,No");
+    file("row labels only", "A,1,2\nB,3,4\n", "1,2;3,4", "A,B|");
+    file("a row label that is a count", "1990,1,2\nLater,3,4\n", "1,2;3,4", "1990,Later|");
+    file("an empty row label", "A,1,2\n,3,4\n", "1,2;3,4", "A,|");
+    file("header labels that look like counts, quoted", ",\"Under 18\",18+\nA,1,2\nB,3,4\n", "1,2;3,4", "A,B|Under 18,18+");
+    file("RFC 4180 quotes", "\"\",\"Yes, often\",\"Say \"\"no\"\"\"\n\"A; B\",\"12\",\"5\"\r\n\"C\",3,4\r\n", "12,5;3,4", "A; B,C|Yes, often,Say \"no\"");
+    file("a line end in a quoted label", ",\"Yes,\nsure\",No\n# c\nA,1,2\nB,3,4\n", "1,2;3,4", "A,B|Yes,\nsure,No");
+    file("ranges are labels", ",18-29,30+\n1e,1,2\nE,3,4\n", "1,2;3,4", "1e,E|18-29,30+");
+    file("UTF-8 labels", ",J\xC3\xA1,N\xC3\xA9\nA,1,2\nB,3,4\n", "1,2;3,4", "A,B|J\xC3\xA1,N\xC3\xA9");
+
+    const auto paste = [](const char* name, Room room, QByteArray text, const char* rows, const char* labels) {
+        QTest::newRow(name) << room << text << QString(rows) << QString::fromUtf8(labels);
+    };
+    paste("block: labelled", {2, 2}, "\tYes\tNo\nA\t1\t\t\nB\t\t4\n", "1,_;_,4", "A,B|Yes,No");
+    paste("block: a label alone", {3, 2}, "A\t1\t2\nB\nC\t3\n", "1,2;_;3", "A,B,C|");
+    paste("block: quoted cells", {1, 3}, "\"1\"\t\"\"\t\"3\"\n", "1,_,3", "|");
+}
+
+void TableReaderTest::labelled()
+{
+    QFETCH(Room, room);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, rows);
+    QFETCH(QString, labels);
+
+    const TableReadOptions options = room.rows == 0 ? tableFileOptions() : pastedBlockOptions(room.rows, room.columns);
+    const TableRead result = readTable(std::string_view(text.constData(), text.size()), options);
+    QCOMPARE(QString::fromStdString(result.error.value_or("")), QString());
+    QCOMPARE(rowsText(result.rows), rows);
+    QCOMPARE(labelsText(result.labels), labels);
+}
+
 // Only lines whole within the limit are read: an error before it wins, a
 // line cut by it gives none of its own.
 void TableReaderTest::byteLimit_data()
@@ -130,6 +211,7 @@ void TableReaderTest::byteLimit_data()
     QTest::newRow("line cut by the limit") << QByteArray("1 2\n3 4 5 6 7 8\n") << "Line 2: the input goes on past 12 bytes, more than a table can need.";
     QTest::newRow("error before the limit") << QByteArray("1 x\n3 4\n5 6\n7 8\n") << "Line 1, cell 2: \"x\" is not a count of 0 to 9999.";
     QTest::newRow("exactly at the limit") << QByteArray("1 2\n3 4\n5 6\n") << "";
+    QTest::newRow("quoted label cut by the limit") << QByteArray("1 2\n3 4\n\"a\nb\" 5 6\n") << "Line 3: the input goes on past 12 bytes, more than a table can need.";
 }
 
 void TableReaderTest::byteLimit()

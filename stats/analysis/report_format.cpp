@@ -184,3 +184,12 @@ std::string pClause(double p)
     const std::string text = pValueText(p);
     return text.front() == '<' ? "p " + text : "p = " + text;
 }
+
+std::string labelOnOneLine(std::string_view label)
+{
+    std::string line(label);
+    for (char& ch : line)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == '\x7F')
+            ch = ' ';
+    return line;
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Numbers as the full report writes them; locale-free (std::to_chars).
 // Not-a-number writes as "undefined", an infinite value as "infinity" (an
@@ -40,3 +41,7 @@ std::string pValueText(double p);
 
 // A p-value as a clause: "p = .0123", "p < .0001 (3.2e-12)".
 std::string pClause(double p);
+
+// A table's label on one line: control characters (a tab, a line end a
+// quoted field held) each as a blank, other bytes as they are.
+std::string labelOnOneLine(std::string_view label);

@@ -55,6 +55,15 @@ void appendCounts(std::string& out, const FrequencyTable& table)
     out.push_back(']');
 }
 
+// The labels as read, each under its name and number.
+void appendLabels(std::string& out, std::string_view name, const std::vector<std::string>& labels)
+{
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        appendKey(out, std::string(name) + std::to_string(k + 1));
+        appendJsonString(out, labels[k]);
+    }
+}
+
 } // namespace
 
 std::string jsonString(std::string_view text)
@@ -64,12 +73,15 @@ std::string jsonString(std::string_view text)
     return out;
 }
 
-std::string reportJson(const Analysis& a, const FisherOutcome& fisher)
+std::string reportJson(const Analysis& a, const FisherOutcome& fisher, const TableLabels& labels)
 {
     std::string out = "{\n";
     // A refused shape may lie beyond the grid: no counts to show.
-    if (a.undefined.cause != UndefinedCause::badShape)
+    if (a.undefined.cause != UndefinedCause::badShape) {
         appendCounts(out, a.table);
+        appendLabels(out, "row_label_", labels.rows);
+        appendLabels(out, "column_label_", labels.columns);
+    }
     if (const auto sentence = undefinedSentence(a.undefined)) {
         appendKey(out, "undefined");
         appendJsonString(out, *sentence);

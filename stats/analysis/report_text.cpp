@@ -25,13 +25,49 @@ void pad(std::string& out, std::size_t width, std::size_t used)
     out.append(width > used ? width - used : 0, ' ');
 }
 
-// Texts under "Col 1".. headings beside "Row 1".. labels, right-aligned in
-// columns of one width; with totals, a Total column and row as well. The
-// texts are written one after another into one string, row by row.
+// A label shows at most this many characters, a longer one cut with "...":
+// one long label would otherwise widen every column of every grid.
+constexpr std::size_t kShownLabelLength = 20;
+
+// Characters, not bytes, of UTF-8 text: what lines are aligned by.
+std::size_t shownLength(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
+}
+
+// A label as a grid heading: on one line, cut short when long, or the
+// heading that stands in for it when the table gave none.
+std::string heading(const std::vector<std::string>& labels, std::int64_t k, const char* stand_in)
+{
+    const auto index = static_cast<std::size_t>(k - 1);
+    if (index >= labels.size() || labels[index].empty())
+        return stand_in + std::to_string(k);
+    std::string shown = labelOnOneLine(labels[index]);
+    if (shownLength(shown) <= kShownLabelLength)
+        return shown;
+    // Kept up to the character after the last one shown, so that no
+    // character is cut in two.
+    std::size_t end = 0;
+    for (std::size_t kept = 0; end < shown.size(); ++end) {
+        if ((static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80)
+            continue;
+        if (kept == kShownLabelLength - 3)
+            break;
+        ++kept;
+    }
+    return shown.substr(0, end) + "...";
+}
+
+// Texts under "Col 1".. headings beside "Row 1".. headings, or the table's
+// labels, right-aligned in columns of one width; with totals, a Total column
+// and row as well. The texts are written one after another into one string,
+// row by row.
 class Grid {
 public:
-    Grid(std::int64_t rows, std::int64_t columns, bool totals)
-        : rows_(rows + (totals ? 1 : 0)), columns_(columns + (totals ? 1 : 0)), totals_(totals)
+    Grid(std::int64_t rows, std::int64_t columns, bool totals, const TableLabels& labels)
+        : rows_(rows + (totals ? 1 : 0)), columns_(columns + (totals ? 1 : 0)), totals_(totals), labels_(labels)
     {
         // Room for a figure of a dozen characters a cell: most grids never grow.
         texts_.reserve(static_cast<std::size_t>(rows_ * columns_) * 12);
@@ -51,6 +87,7 @@ private:
     std::int64_t rows_;
     std::int64_t columns_;
     bool totals_;
+    const TableLabels& labels_;
     std::string texts_;
     std::array<std::uint32_t, (kGridRows + 1) * (kGridColumns + 1)> ends_{};
     std::size_t cells_ = 0;
@@ -58,44 +95,49 @@ private:
 
 void Grid::appendTo(std::string& out, std::string_view title) const
 {
-    // "Col 10", "Row 10": the widest headings the grid's rows and columns get.
+    // "Col 10", "Row 10": the widest headings the grid's rows and columns get
+    // without labels, so that grids without them line up alike.
     constexpr std::size_t kHeadingWidth = std::string_view("Col ").size() + digitsOf(std::max(kGridRows, kGridColumns));
+    const auto headings = [this](const std::vector<std::string>& labels, const char* word, std::int64_t count) {
+        std::vector<std::string> list;
+        for (std::int64_t k = 1; k <= count; ++k)
+            list.push_back(totals_ && k == count ? std::string("Total") : heading(labels, k, word));
+        return list;
+    };
+    const std::vector<std::string> rowHeadings = headings(labels_.rows, "Row ", rows_);
+    const std::vector<std::string> columnHeadings = headings(labels_.columns, "Col ", columns_);
+    std::size_t headingWidth = kHeadingWidth;
+    for (const std::string& text : rowHeadings)
+        headingWidth = std::max(headingWidth, shownLength(text));
     std::size_t width = kHeadingWidth;
     for (std::size_t k = 0; k < cells_; ++k)
         width = std::max(width, cell(k).size());
+    for (const std::string& text : columnHeadings)
+        width = std::max(width, shownLength(text));
     width += kGridGap;
-    const auto label = [this](const char* word, std::int64_t k, std::int64_t count) {
-        return totals_ && k == count ? std::string("Total") : word + std::to_string(k);
-    };
-    // A line is laid out blank and the texts are copied in right-aligned:
-    // no text is wider than its column, nor a heading than the first.
-    const auto line = [this, &out, width](std::string_view heading) {
-        const std::size_t start = out.size();
-        out.append(kHeadingWidth + static_cast<std::size_t>(columns_) * width, ' ');
-        std::copy(heading.begin(), heading.end(), out.begin() + static_cast<std::ptrdiff_t>(start));
-        out.push_back('\n');
-        return start + kHeadingWidth;
-    };
-    const auto put = [&out, width](std::size_t first, std::int64_t c, std::string_view text) {
-        const std::size_t end = first + static_cast<std::size_t>(c) * width;
-        std::copy(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(end - text.size()));
-    };
 
+    // Headings left-aligned in the first column, the texts right-aligned in
+    // theirs: no text is wider than its column.
     out.append(title).append("\n");
-    std::size_t first = line("");
-    for (std::int64_t c = 1; c <= columns_; ++c)
-        put(first, c, label("Col ", c, columns_));
+    out.append(headingWidth, ' ');
+    for (const std::string& text : columnHeadings)
+        out.append(width - shownLength(text), ' ').append(text);
+    out.push_back('\n');
     for (std::int64_t r = 1; r <= rows_; ++r) {
-        first = line(label("Row ", r, rows_));
-        for (std::int64_t c = 1; c <= columns_; ++c)
-            put(first, c, cell(static_cast<std::size_t>((r - 1) * columns_ + (c - 1))));
+        const std::string& text = rowHeadings[static_cast<std::size_t>(r - 1)];
+        out.append(text).append(headingWidth - shownLength(text), ' ');
+        for (std::int64_t c = 1; c <= columns_; ++c) {
+            const std::string_view value = cell(static_cast<std::size_t>((r - 1) * columns_ + (c - 1)));
+            out.append(width - value.size(), ' ').append(value);
+        }
+        out.push_back('\n');
     }
 }
 
-void addObserved(std::string& out, const Analysis& a)
+void addObserved(std::string& out, const Analysis& a, const TableLabels& labels)
 {
     const FrequencyTable& t = a.table;
-    Grid grid(t.nr, t.nc, true);
+    Grid grid(t.nr, t.nc, true, labels);
     char digits[24];
     for (std::int64_t r = 1; r <= t.nr + 1; ++r) {
         for (std::int64_t c = 1; c <= t.nc + 1; ++c) {
@@ -108,9 +150,9 @@ void addObserved(std::string& out, const Analysis& a)
     grid.appendTo(out, "Observed counts");
 }
 
-void addCellGrid(std::string& out, const Figure& figure, const Analysis& a)
+void addCellGrid(std::string& out, const Figure& figure, const Analysis& a, const TableLabels& labels)
 {
-    Grid grid(a.table.nr, a.table.nc, false);
+    Grid grid(a.table.nr, a.table.nc, false, labels);
     for (std::int64_t r = 1; r <= a.table.nr; ++r) {
         for (std::int64_t c = 1; c <= a.table.nc; ++c) {
             appendFigureText(grid.texts(), figure, a.cells[r][c].*figure.cellValue);
@@ -140,11 +182,11 @@ const std::vector<const Figure*>& sectionFigures(ReportSection section)
     return bySection[static_cast<std::size_t>(section)];
 }
 
-void addCellSections(std::string& out, const Analysis& a)
+void addCellSections(std::string& out, const Analysis& a, const TableLabels& labels)
 {
     for (const Figure* figure : sectionFigures(ReportSection::cells))
         if (!figure->label.empty())
-            addCellGrid(out, *figure, a);
+            addCellGrid(out, *figure, a, labels);
 }
 
 std::string fisherText(const FisherOutcome& fisher)
@@ -321,7 +363,8 @@ void addSummary(std::string& out, const Analysis& a, const FisherOutcome& fisher
     }
 }
 
-std::string reportText(const Analysis& a, const FisherOutcome& fisher, const ReportParts& parts)
+std::string reportText(const Analysis& a, const FisherOutcome& fisher, const ReportParts& parts,
+                       const TableLabels& labels)
 {
     std::string out;
     // A 10 x 10 report runs to about 9,500 characters: room for it at once.
@@ -329,12 +372,12 @@ std::string reportText(const Analysis& a, const FisherOutcome& fisher, const Rep
     if (a.undefined.cause == UndefinedCause::badShape)
         return *undefinedSentence(a.undefined) + "\n";
     addSummary(out, a, fisher);
-    addObserved(out, a);
+    addObserved(out, a, labels);
     if (const auto sentence = undefinedSentence(a.undefined)) {
         out.append("\n").append(*sentence).append("\n");
         return out;
     }
-    addCellSections(out, a);
+    addCellSections(out, a, labels);
     for (const Section& section : kSections)
         if (parts.orderedCategories || section.section != ReportSection::ordinal)
             addSection(out, section, a, fisher);

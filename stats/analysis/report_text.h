@@ -2,6 +2,7 @@
 
 #include "stats/analysis/analysis.h"
 #include "stats/analysis/fisher_outcome.h"
+#include "stats/calculation/table_labels.h"
 
 #include <string>
 
@@ -18,5 +19,8 @@ struct ReportParts {
 // compared), the tests, and the measures grouped as nominal, for ordered
 // categories, of agreement (square tables) and of risk (2 x 2). For a table
 // whose statistics are undefined: the table and the sentence that says why
-// (only the sentence for a table of a shape no grid holds).
-std::string reportText(const Analysis& analysis, const FisherOutcome& fisher, const ReportParts& parts = {});
+// (only the sentence for a table of a shape no grid holds). The table's
+// labels, when given, head the grids' rows and columns in place of "Row 1"
+// and "Col 1".
+std::string reportText(const Analysis& analysis, const FisherOutcome& fisher, const ReportParts& parts = {},
+                       const TableLabels& labels = {});

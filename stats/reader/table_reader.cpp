@@ -21,44 +21,13 @@ bool isSeparator(char ch)
 
 bool isBlankLine(std::string_view line)
 {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
 bool isCommentLine(std::string_view line)
 {
     const auto first = line.find_first_not_of(" \t");
     return first != std::string_view::npos && line[first] == '#';
-}
-
-// The fields of a line without its line end, at most `limit` of them.
-std::vector<std::string_view> splitFields(std::string_view line, std::size_t limit)
-{
-    std::size_t i = 0;
-    std::size_t end = line.size();
-    while (i < end && isBlank(line[i]))
-        ++i;
-    while (end > i && isBlank(line[end - 1]))
-        --end;
-
-    std::vector<std::string_view> fields;
-    while (fields.size() < limit) {
-        const std::size_t start = i;
-        while (i < end && !isBlank(line[i]) && !isSeparator(line[i]))
-            ++i;
-        fields.push_back(line.substr(start, i - start));
-        if (i == end)
-            break;
-        while (i < end && isBlank(line[i]))
-            ++i;
-        if (i < end && isSeparator(line[i])) {
-            ++i;
-            while (i < end && isBlank(line[i]))
-                ++i;
-        }
-        if (i == end)
-            break;  // one separator may end the line
-    }
-    return fields;
 }
 
 std::optional<std::int32_t> countOf(std::string_view field)
@@ -133,13 +102,88 @@ std::string quoted(std::string_view field)
     return text + "\"";
 }
 
+bool isUtf8(std::string_view s)
+{
+    for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = utf8SequenceLength(s, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// Text a label may hold: UTF-8 without control characters, but for the
+// tabs and line ends a quoted field may hold. Binary bytes are no label.
+bool isLabelText(std::string_view field)
+{
+    return isUtf8(field) && std::none_of(field.begin(), field.end(), [](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        return (byte < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || byte == 0x7F;
+    });
+}
+
+// A number written as one ("-4", "1.5", "12345", "1e3") that is not a count
+// is a count mistyped, not a label; "18-29" is a label.
+bool isNumber(std::string_view field)
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < field.size() && field[i] >= '0' && field[i] <= '9')
+            ++i;
+        return i > start;
+    };
+    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+        ++i;
+    bool whole = digits();
+    if (i < field.size() && field[i] == '.') {
+        ++i;
+        whole = digits() || whole;
+    }
+    if (!whole)
+        return false;
+    if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
+        ++i;
+        if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == field.size();
+}
+
+bool isLabel(const std::string& field)
+{
+    return !field.empty() && !isNumber(field) && isLabelText(field);
+}
+
+// One row of the text: its fields, unquoted, and the line it starts on (a
+// quoted field may go on over more lines).
+struct Record {
+    std::size_t line = 0;
+    std::vector<std::string> fields;
+};
+
 class Reader {
 public:
     explicit Reader(const TableReadOptions& options) : options_(options) {}
     TableRead read(std::string_view text);
 
 private:
-    std::optional<std::string> readLine(std::string_view line, std::size_t lineNumber);
+    // The rows of the text up to the limits, or the first error in them.
+    std::optional<std::string> readRecords();
+    // Reads the record at pos_; false when it is cut short by the byte limit.
+    bool readRecord(Record& record, std::optional<std::string>& error);
+    bool atLineEnd(std::size_t p) const;
+    void skipBlanks();
+    std::optional<std::string> readRows();
+    std::optional<std::string> readRow(const Record& record, std::size_t place, std::size_t length);
+    std::optional<std::string> readHeader(const Record& header, std::size_t widest);
     std::optional<std::string> checkEnd() const;
     bool fromFile() const { return options_.kind == TableTextKind::tableFile; }
     // "Line 4" in a file, "Row 2" in a block.
@@ -149,15 +193,27 @@ private:
     // "a table has at most 10 rows." in a file, "there is room for 1 row." in a
     // block; `unit` is singular.
     std::string limitPhrase(const char* most, std::size_t limit, const char* unit) const;
+    // Where a record's errors point: its line in a file, its row in a block.
+    std::size_t placeOf(std::size_t recordIndex) const
+    {
+        return fromFile() ? records_[recordIndex].line : recordIndex + 1;
+    }
 
     const TableReadOptions& options_;
+    std::string_view text_;
+    bool cut_ = false;  // the text goes on past the byte limit
+    std::size_t pos_ = 0;
+    std::size_t line_ = 1;
+    std::vector<Record> records_;
+    bool header_ = false;
+    bool labelColumn_ = false;
     CountRows rows_;
-    std::size_t lastRowLine_ = 0;
+    TableLabels labels_;
+    std::size_t lastRowPlace_ = 0;
 };
 
 std::string Reader::linePlace(std::size_t lineNumber) const
 {
-    // A block skips no line, so its line numbers are its row numbers.
     return (fromFile() ? "Line " : "Row ") + std::to_string(lineNumber);
 }
 
@@ -178,78 +234,233 @@ TableRead Reader::read(std::string_view text)
         text.remove_prefix(kByteOrderMark.size());
     // Only whole lines within the limit are read, so that a line cut short
     // by the limit gives no error of its own.
-    const bool tooLong = text.size() > options_.maxBytes;
-    std::string_view rest = tooLong ? text.substr(0, options_.maxBytes) : text;
-    std::size_t lineNumber = 0;
-    while (!rest.empty()) {
-        const auto end = rest.find('\n');
-        if (end == std::string_view::npos && tooLong)
-            break;
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (auto error = readLine(line, lineNumber))
-            return {{}, std::move(error)};
+    cut_ = text.size() > options_.maxBytes;
+    text_ = cut_ ? text.substr(0, options_.maxBytes) : text;
+    auto error = readRecords();
+    if (!error)
+        error = readRows();
+    if (!error && cut_) {
+        error = linePlace(fromFile() ? line_ : records_.size() + 1) + (fromFile() ? ": the input" : ": the text")
+            + " goes on past " + std::to_string(options_.maxBytes) + " bytes, more than a table can need.";
     }
-    if (tooLong) {
-        return {{}, linePlace(lineNumber + 1) + (fromFile() ? ": the input" : ": the text") + " goes on past "
-                        + std::to_string(options_.maxBytes) + " bytes, more than a table can need."};
-    }
-    if (auto error = checkEnd())
-        return {{}, std::move(error)};
-    return {std::move(rows_), std::nullopt};
+    if (!error)
+        error = checkEnd();
+    if (error)
+        return {{}, {}, std::move(error)};
+    return {std::move(rows_), std::move(labels_), std::nullopt};
 }
 
-std::optional<std::string> Reader::readLine(std::string_view line, std::size_t lineNumber)
+bool Reader::atLineEnd(std::size_t p) const
 {
-    if (fromFile() && (isBlankLine(line) || isCommentLine(line)))
-        return std::nullopt;
-    if (rows_.size() == options_.maxRows)
-        return linePlace(lineNumber) + " is one row too many: " + limitPhrase("at most", options_.maxRows, "row");
+    return p == text_.size() || text_[p] == '\n' || (text_[p] == '\r' && (p + 1 == text_.size() || text_[p + 1] == '\n'));
+}
 
-    const bool firstRowSetsLength = fromFile() && !rows_.empty();
-    const std::size_t length = firstRowSetsLength ? rows_.front().size() : options_.maxColumns;
-    const std::vector<std::string_view> fields = splitFields(line, length + 1);
-    const std::string sameLength = "the first row has " + std::to_string(length) + " cells.";
+void Reader::skipBlanks()
+{
+    while (pos_ < text_.size() && isBlank(text_[pos_]))
+        ++pos_;
+}
 
-    std::vector<CellCount> row;
-    for (std::size_t c = 1; c <= fields.size(); ++c) {
-        if (c > length) {
-            return cellPlace(lineNumber, c) + " is one too many: "
-                + (firstRowSetsLength ? sameLength : limitPhrase("at most", length, "column"));
+std::optional<std::string> Reader::readRecords()
+{
+    // A header, the most rows and one too many: enough for every error.
+    const std::size_t most = options_.maxRows + 2;
+    while (pos_ < text_.size() && records_.size() < most) {
+        const auto end = text_.find('\n', pos_);
+        if (end == std::string_view::npos && cut_)
+            return std::nullopt;
+        const std::string_view line = text_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
+        if (fromFile() && (isBlankLine(line) || isCommentLine(line))) {
+            pos_ = end == std::string_view::npos ? text_.size() : end + 1;
+            ++line_;
+            continue;
         }
-        const std::string_view field = fields[c - 1];
+        Record record;
+        std::optional<std::string> error;
+        if (!readRecord(record, error)) {
+            line_ = record.line;  // the error names the line that is cut
+            return std::nullopt;
+        }
+        if (error)
+            return error;
+        records_.push_back(std::move(record));
+    }
+    return std::nullopt;
+}
+
+bool Reader::readRecord(Record& record, std::optional<std::string>& error)
+{
+    record.line = line_;
+    const std::size_t place = fromFile() ? line_ : records_.size() + 1;
+    // A label column, the most columns and one too many.
+    const std::size_t most = options_.maxColumns + 2;
+    std::size_t cell = 0;
+    skipBlanks();
+    for (;;) {
+        ++cell;
+        std::string field;
+        if (pos_ < text_.size() && text_[pos_] == '"') {
+            const std::size_t openLine = line_;
+            for (++pos_;; ++pos_) {
+                if (pos_ == text_.size()) {
+                    if (cut_)
+                        return false;
+                    error = linePlace(fromFile() ? openLine : place) + (fromFile() ? ", cell " : ", column ")
+                        + std::to_string(cell) + ": the quote opened here is never closed.";
+                    return true;
+                }
+                const char ch = text_[pos_];
+                if (ch == '"' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
+                    ++pos_;
+                } else if (ch == '"') {
+                    ++pos_;
+                    break;
+                } else if (ch == '\n') {
+                    ++line_;
+                }
+                field += ch;
+            }
+            // A blank, a separator or the line end must follow the quote.
+            if (!atLineEnd(pos_) && !isBlank(text_[pos_]) && !isSeparator(text_[pos_])) {
+                std::size_t end = pos_;
+                while (!atLineEnd(end) && !isBlank(text_[end]) && !isSeparator(text_[end]))
+                    ++end;
+                error = cellPlace(place, cell) + ": " + quoted(text_.substr(pos_, end - pos_))
+                    + " follows the closing quote; a quote inside a quoted field is written as two.";
+                return true;
+            }
+        } else {
+            const std::size_t start = pos_;
+            while (!atLineEnd(pos_) && !isBlank(text_[pos_]) && !isSeparator(text_[pos_]))
+                ++pos_;
+            field = text_.substr(start, pos_ - start);
+        }
+        if (record.fields.size() < most)
+            record.fields.push_back(std::move(field));
+        skipBlanks();
+        if (!atLineEnd(pos_) && isSeparator(text_[pos_])) {
+            ++pos_;
+            skipBlanks();
+        }
+        if (atLineEnd(pos_))
+            break;  // one separator may end the line
+    }
+    if (pos_ == text_.size() && cut_)
+        return false;
+    if (pos_ < text_.size() && text_[pos_] == '\r')
+        ++pos_;
+    if (pos_ < text_.size())
+        ++pos_;
+    ++line_;
+    return true;
+}
+
+std::optional<std::string> Reader::readRows()
+{
+    if (records_.empty())
+        return std::nullopt;
+    const auto& first = records_.front().fields;
+    // A first line that mixes counts and labels is a row with a fault in
+    // it, not a header: the error then names the field.
+    header_ = std::any_of(first.begin() + 1, first.end(), isLabel)
+        && std::none_of(first.begin(), first.end(), [](const std::string& field) { return isNumber(field); });
+    const std::size_t firstRow = header_ ? 1 : 0;
+    labelColumn_ = std::any_of(records_.begin() + static_cast<std::ptrdiff_t>(firstRow), records_.end(),
+                               [](const Record& record) { return isLabel(record.fields.front()); });
+    std::size_t widest = 0;
+    for (std::size_t k = firstRow; k < records_.size(); ++k) {
+        if (rows_.size() == options_.maxRows)
+            return linePlace(placeOf(k)) + " is one row too many: " + limitPhrase("at most", options_.maxRows, "row");
+        const bool firstRowSetsLength = fromFile() && !rows_.empty();
+        const std::size_t length = firstRowSetsLength ? records_[firstRow].fields.size()
+                                                      : options_.maxColumns + (labelColumn_ ? 1 : 0);
+        if (auto error = readRow(records_[k], placeOf(k), length))
+            return error;
+        widest = std::max(widest, records_[k].fields.size());
+    }
+    if (header_ && !rows_.empty())
+        return readHeader(records_.front(), widest);
+    return std::nullopt;
+}
+
+// `length`: the most fields the row may have, the label among them, and in
+// a file the fields it must have.
+std::optional<std::string> Reader::readRow(const Record& record, std::size_t place, std::size_t length)
+{
+    const bool firstRowSetsLength = fromFile() && !rows_.empty();
+    const std::string sameLength = "the first row has " + std::to_string(length) + " cells.";
+    const std::size_t skip = labelColumn_ ? 1 : 0;
+    if (labelColumn_) {
+        if (!isLabelText(record.fields.front()))
+            return cellPlace(place, 1) + ": " + quoted(record.fields.front()) + " is neither a count nor a label.";
+        labels_.rows.push_back(record.fields.front());
+    }
+    std::vector<CellCount> row;
+    for (std::size_t c = 1 + skip; c <= record.fields.size(); ++c) {
+        if (c > length) {
+            return cellPlace(place, c) + " is one too many: "
+                + (firstRowSetsLength ? sameLength : limitPhrase("at most", length - skip, "column"));
+        }
+        const std::string& field = record.fields[c - 1];
         if (field.empty() && !fromFile()) {
             row.emplace_back();
             continue;
         }
         if (field.empty())
-            return cellPlace(lineNumber, c) + " is empty: every cell needs " + kCountRange + ".";
+            return cellPlace(place, c) + " is empty: every cell needs " + kCountRange + ".";
         const auto count = countOf(field);
         if (!count)
-            return cellPlace(lineNumber, c) + ": " + quoted(field) + " is not " + kCountRange + ".";
+            return cellPlace(place, c) + ": " + quoted(field) + " is not " + kCountRange + ".";
         row.emplace_back(count);
     }
-    if (firstRowSetsLength && row.size() < length)
-        return cellPlace(lineNumber, row.size() + 1) + " is missing: " + sameLength;
+    // A label alone in a block: a row of one empty cell, as an empty line.
+    if (row.empty() && !fromFile())
+        row.emplace_back();
+    if (firstRowSetsLength && row.size() + skip < length)
+        return cellPlace(place, row.size() + skip + 1) + " is missing: " + sameLength;
     if (row.size() < options_.minColumns) {
-        return cellPlace(lineNumber, row.size() + 1) + " is missing: "
+        return cellPlace(place, row.size() + skip + 1) + " is missing: "
             + limitPhrase("at least", options_.minColumns, "column");
     }
     rows_.push_back(std::move(row));
-    lastRowLine_ = lineNumber;
+    lastRowPlace_ = place;
+    return std::nullopt;
+}
+
+// The header names the columns of the rows below, with the label column's
+// own name first or without it. `widest`: the most fields of a row below.
+std::optional<std::string> Reader::readHeader(const Record& header, std::size_t widest)
+{
+    const auto& fields = header.fields;
+    const std::size_t place = placeOf(0);
+    const bool cornerLeftOut = labelColumn_ && fields.size() + 1 == widest;
+    const std::size_t skip = labelColumn_ && !cornerLeftOut ? 1 : 0;
+    const std::size_t counts = widest - (labelColumn_ ? 1 : 0);
+    if (fromFile() && fields.size() - skip != counts) {
+        return linePlace(place) + " holds " + std::to_string(fields.size() - skip) + " column labels for "
+            + std::to_string(counts) + (counts == 1 ? " column" : " columns") + " of counts.";
+    }
+    for (std::size_t c = 1 + skip; c <= fields.size(); ++c) {
+        if (c - skip > options_.maxColumns)
+            return cellPlace(place, c) + " is one too many: " + limitPhrase("at most", options_.maxColumns, "column");
+        if (!isLabelText(fields[c - 1]))
+            return cellPlace(place, c) + ": " + quoted(fields[c - 1]) + " is neither a count nor a label.";
+        labels_.columns.push_back(fields[c - 1]);
+    }
     return std::nullopt;
 }
 
 std::optional<std::string> Reader::checkEnd() const
 {
-    if (rows_.empty())
+    const bool noCounts = rows_.empty()
+        || (labelColumn_ && std::none_of(rows_.begin(), rows_.end(), [](const std::vector<CellCount>& row) {
+               return std::any_of(row.begin(), row.end(), [](const CellCount& cell) { return cell.has_value(); });
+           }));
+    if (noCounts)
         return std::string(fromFile() ? "The input holds no counts." : "The text holds no counts.");
     if (rows_.size() < options_.minRows) {
         const std::string rowsRead = rows_.size() == 1
-            ? linePlace(lastRowLine_) + " holds the only row"
+            ? linePlace(lastRowPlace_) + " holds the only row"
             : "There are only " + std::to_string(rows_.size()) + " rows";
         return rowsRead + ": " + limitPhrase("at least", options_.minRows, "row");
     }

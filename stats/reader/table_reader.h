@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/calculation/frequency_table.h"
+#include "stats/calculation/table_labels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,20 @@
 // one separator may end a line. A count is 1 to kCountDigits ASCII digits, leading
 // zeros allowed ("0007" is 7). A UTF-8 byte order mark at the start is
 // skipped.
+//
+// A field may be quoted as in CSV (RFC 4180): "..." holds separators, blanks
+// and line ends as text, "" inside it stands for one quote, and only blanks,
+// a separator or the line end may follow its closing quote. A quoted count
+// ("12") is a count.
+//
+// Labels are fields that are not numbers ("1.5" and "-4" are counts
+// mistyped): UTF-8 text without control characters (a quoted one may hold
+// tabs and line ends). The first row is a header of column
+// labels when no field of it is a number and one other than the first is not
+// empty; its first field then labels the label column (it may be empty), or
+// it may be left out, the header one field shorter than the rows below. The
+// first field of each row is a row label when that of any row is neither
+// empty nor a count. Elsewhere every field must be a count.
 //
 // The two kinds of text differ:
 //   tableFile    blank lines and lines starting with '#' are skipped; every
@@ -50,6 +65,7 @@ using CountRows = std::vector<std::vector<CellCount>>;
 
 struct TableRead {
     CountRows rows;  // empty when there is an error
+    TableLabels labels;  // empty when there is an error
     // The first problem, as one sentence naming its place, e.g.
     // Line 2, cell 3: "-4" is not a count of 0 to 9999.
     std::optional<std::string> error;

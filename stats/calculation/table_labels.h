@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The names a table's text gives its rows and columns, kept beside the
+// counts: the counts alone decide every figure. Each list is empty when the
+// text gave no such labels, else holds one label a row (column), an empty
+// label where the text left that one blank.
+struct TableLabels {
+    std::vector<std::string> rows;
+    std::vector<std::string> columns;
+
+    bool empty() const { return rows.empty() && columns.empty(); }
+    bool operator==(const TableLabels&) const = default;
+};
