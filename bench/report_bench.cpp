@@ -7,18 +7,21 @@
 
 namespace {
 
-FrequencyTable squareTable(std::int64_t size)
+FrequencyTable tableOf(const CellTexts& cells)
 {
     FrequencyTable table;
-    buildTable(squareTableCells(static_cast<int>(size)), table);
+    buildTable(cells, table);
     return table;
+}
+
+FrequencyTable squareTable(std::int64_t size)
+{
+    return tableOf(squareTableCells(static_cast<int>(size)));
 }
 
 FrequencyTable strongTable(std::int64_t size)
 {
-    FrequencyTable table;
-    buildTable(strongTableCells(static_cast<int>(size)), table);
-    return table;
+    return tableOf(strongTableCells(static_cast<int>(size)));
 }
 
 void timeFullReport(benchmark::State& state, const FrequencyTable& table)
@@ -45,24 +48,24 @@ void fullReportStrong(benchmark::State& state)
 }
 BENCHMARK(fullReportStrong)->Arg(2)->Arg(5)->Arg(10);
 
-// Its two halves, and the tsv text instead of the readable one.
-void analysisOnly(benchmark::State& state)
+void timeAnalysis(benchmark::State& state, const FrequencyTable& table)
 {
-    const FrequencyTable table = squareTable(state.range(0));
     for (auto _ : state) {
         Analysis analysis = analyseTable(table);
         benchmark::DoNotOptimize(analysis);
     }
 }
+
+// Its two halves, and the tsv text instead of the readable one.
+void analysisOnly(benchmark::State& state)
+{
+    timeAnalysis(state, squareTable(state.range(0)));
+}
 BENCHMARK(analysisOnly)->Arg(10);
 
 void analysisOnlyStrong(benchmark::State& state)
 {
-    const FrequencyTable table = strongTable(state.range(0));
-    for (auto _ : state) {
-        Analysis analysis = analyseTable(table);
-        benchmark::DoNotOptimize(analysis);
-    }
+    timeAnalysis(state, strongTable(state.range(0)));
 }
 BENCHMARK(analysisOnlyStrong)->Arg(10);
 

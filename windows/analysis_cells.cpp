@@ -73,9 +73,7 @@ std::string cellText(const Analysis& a, const Figure* figure, std::int64_t r, st
         return fixedText(std::nan(""), 0);
     if (!total) {
         std::string text;
-        appendFigureText(text, *figure, a.cells[r][c].*figure->cellValue);
-        if (figure->cellWords)
-            figure->cellWords(text, a, r, c);
+        appendCellText(text, *figure, a, r, c);
         return text;
     }
     if (figure->total == CellTotal::none)
@@ -154,7 +152,7 @@ TableContent cellTable(const Analysis& a, std::size_t view, CellMarks marks)
             const double p = !figures ? 1.0
                 : marks == CellMarks::holmAdjusted ? figures->adjustedResidualHolmP
                                                     : figures->adjustedResidualP;
-            if (p < kNotableP) {
+            if (p < kNotableResidualP) {
                 const bool more = figures->adjustedResidual > 0.0;
                 cell.mark = more ? kMoreMark : kFewerMark;
                 cell.background = more ? kMoreBackground : kFewerBackground;

@@ -16,8 +16,6 @@ std::vector<std::string> cellViewNames();
 // table of many cells holds some notable ones by chance), or the cell's own.
 enum class CellMarks { holmAdjusted, unadjusted };
 
-// Cells whose p is below this are marked.
-inline constexpr double kNotableP = 0.05;
 
 // The choices of marks, in CellMarks order, and the legend under the table
 // for each.

@@ -29,6 +29,9 @@ struct CellFigures {
     double totalPercent = 0.0;
 };
 
+// A cell's residual p below this marks it, and is counted as notable.
+inline constexpr double kNotableResidualP = 0.05;
+
 struct ChiSquaredTest {
     double statistic = 0.0;
     std::int64_t df = 0;

@@ -72,7 +72,7 @@ void holmSentence(std::string& out, const Analysis& a)
     std::int64_t below = 0;
     for (std::int64_t r = 1; r <= a.table.nr; ++r)
         for (std::int64_t c = 1; c <= a.table.nc; ++c)
-            below += a.cells[r][c].adjustedResidualHolmP < 0.05 ? 1 : 0;
+            below += a.cells[r][c].adjustedResidualHolmP < kNotableResidualP ? 1 : 0;
     out.append("Cells below .05 after Holm's adjustment over all ")
         .append(std::to_string(a.table.nr * a.table.nc)).append(" cells: ").append(std::to_string(below));
 }
@@ -419,6 +419,13 @@ void forEachNamedValue(const Analysis& a, const FisherOutcome& fisher,
             continue;
         visit(figure.name, value);
     }
+}
+
+void appendCellText(std::string& out, const Figure& figure, const Analysis& analysis, std::int64_t r, std::int64_t c)
+{
+    appendFigureText(out, figure, analysis.cells[r][c].*figure.cellValue);
+    if (figure.cellWords)
+        figure.cellWords(out, analysis, r, c);
 }
 
 void appendFigureText(std::string& out, const Figure& figure, const FigureValue& value)

@@ -145,3 +145,7 @@ void forEachNamedValue(const Analysis& analysis, const FisherOutcome& fisher,
 // The readable text of a value in a figure's form, appended to `out`;
 // not-a-number is "undefined".
 void appendFigureText(std::string& out, const Figure& figure, const FigureValue& value);
+
+// A cell figure's text for the cell at row r, column c, with its words
+// after it: as its grid and its view of the cells show it.
+void appendCellText(std::string& out, const Figure& figure, const Analysis& analysis, std::int64_t r, std::int64_t c);

@@ -155,9 +155,7 @@ void addCellGrid(std::string& out, const Figure& figure, const Analysis& a, cons
     Grid grid(a.table.nr, a.table.nc, false, labels);
     for (std::int64_t r = 1; r <= a.table.nr; ++r) {
         for (std::int64_t c = 1; c <= a.table.nc; ++c) {
-            appendFigureText(grid.texts(), figure, a.cells[r][c].*figure.cellValue);
-            if (figure.cellWords)
-                figure.cellWords(grid.texts(), a, r, c);
+            appendCellText(grid.texts(), figure, a, r, c);
             grid.endCell();
         }
     }
