@@ -220,8 +220,8 @@ std::string usageText()
            "The table is read from FILE, or from standard input when FILE is - or not\n"
            "given: a line per row, cells separated by tabs, commas, semicolons or blanks;\n"
            "blank lines and lines starting with # are skipped. A table has 2 x 2 to\n")
-        + std::to_string(kGridRows) + " x " + std::to_string(kGridColumns) + " cells, each a count of 0 to "
-        + std::to_string(kLargestCount) + ".\n"
+        + std::to_string(kLargestTableRows) + " x " + std::to_string(kLargestTableColumns) + " cells, each a count of 0 to "
+        + std::to_string(kLargestTableCount) + ".\n"
            "A first line of labels and a first column of labels are allowed, and\n"
            "fields quoted as in CSV (a label with blanks is quoted); the labels head\n"
            "the report's rows and columns:\n"

@@ -26,8 +26,8 @@ bool near(double a, double b, double slack = 1e-9)
 }
 
 // Found from the counts alone, not from the engine's totals: every count
-// 0 or more, every row and column total above 0, and the square of the
-// grand total within 64 bits.
+// 0 or more, every row and column total above 0, and the grand total at
+// most 2^53.
 bool definedByCounts(const FrequencyTable& t)
 {
     if (t.outOfRange)
@@ -51,7 +51,7 @@ bool definedByCounts(const FrequencyTable& t)
         if (column == 0)
             return false;
     }
-    return total * total <= std::numeric_limits<std::int64_t>::max();
+    return total <= (Wide{1} << 53);
 }
 
 void checkCells(const FrequencyTable& t, const Analysis& a)

@@ -15,6 +15,7 @@
 #include "stats/calculation/result_lines.h"
 #include "stats/calculation/statistics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -75,10 +76,9 @@ Shape shapeOf(const CellTexts& cells)
 FrequencyTable staleTable()
 {
     FrequencyTable t;
-    for (auto& row : t.data)
-        row.fill(7);
-    t.row.fill(7);
-    t.col.fill(7);
+    t.data.fill(7);
+    std::fill(t.row.begin(), t.row.end(), 7);
+    std::fill(t.col.begin(), t.col.end(), 7);
     t.nr = kGridRows;
     t.nc = kGridColumns;
     t.outOfRange = true;
@@ -98,8 +98,8 @@ void checkCounts(const FrequencyTable& t, const BuildResult& build)
             check(total == 0, "a failed build leaves every total zero");
         for (const std::int64_t total : t.col)
             check(total == 0, "a failed build leaves every total zero");
-        for (const auto& counts : t.data)
-            for (const std::int64_t count : counts)
+        for (std::int64_t r = 0; r <= kGridRows; ++r)
+            for (const std::int64_t count : t.data[static_cast<std::size_t>(r)])
                 check(count == 0, "a failed build leaves every count zero");
         return;
     }

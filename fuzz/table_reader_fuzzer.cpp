@@ -157,7 +157,7 @@ void checkRows(const TableRead& read, const TableReadOptions& options)
             check(row.size() == rows.front().size(), "the rows of a file are equally long");
         for (const CellCount& cell : row) {
             check(cell.has_value() || !file, "only a block has empty cells");
-            check(!cell || (*cell >= 0 && *cell <= kLargestCount), "a count lies within 0 to the largest count");
+            check(!cell || (*cell >= 0 && *cell <= options.largestCount), "a count lies within 0 to the largest count");
         }
     }
     check(labels.rows.empty() || labels.rows.size() == rows.size(), "row labels label every row");

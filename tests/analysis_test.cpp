@@ -31,11 +31,13 @@ QList<QStringList> referenceLines(const QString& kind)
 // arrays hold where R or C exceed 10, as no built table is.
 FrequencyTable tableOfShape(const QString& shape)
 {
-    FrequencyTable table;
-    table.nr = shape.section(' ', 1, 1).toLongLong();
-    table.nc = shape.section(' ', 3, 3).toLongLong();
-    for (std::int64_t r = 1; r <= std::min<std::int64_t>(table.nr, 10); ++r)
-        for (std::int64_t c = 1; c <= std::min<std::int64_t>(table.nc, 10); ++c)
+    const std::int64_t rows = shape.section(' ', 1, 1).toLongLong();
+    const std::int64_t columns = shape.section(' ', 3, 3).toLongLong();
+    FrequencyTable table(rows, columns);
+    table.nr = rows;
+    table.nc = columns;
+    for (std::int64_t r = 1; r <= rows; ++r)
+        for (std::int64_t c = 1; c <= columns; ++c)
             table.data[r][c] = 1;
     return table;
 }
@@ -272,15 +274,15 @@ void AnalysisTest::undefinedTables_data()
     QTest::newRow("all zeros") << "0,0;0,0" << noCounts
         << "The table has no counts, so chi-square is undefined. Fill in the table.";
     QTest::newRow("negative count, row total 0") << "5,-5;1,1" << negativeCount
-        << "Row 1, column 2 holds a negative count, so chi-square is undefined. Use counts of 0 to 9999.";
+        << "Row 1, column 2 holds a negative count, so chi-square is undefined. Use counts of 0 to 2147483647.";
     QTest::newRow("counts beyond 64 bits") << "9e99,1;1,1" << countsOutOfRange
-        << "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
-    const QString shape = "The table must have 2 to 10 rows and 2 to 10 columns.";
+        << "The counts are too large, so chi-square is undefined. Use counts of 0 to 2147483647.";
+    const QString shape = "The table must have 2 to 50 rows and 2 to 50 columns.";
     QTest::newRow("one row") << "shape 1 x 2" << badShape << shape;
-    QTest::newRow("11 columns") << "shape 2 x 11" << badShape << shape;
+    QTest::newRow("51 columns") << "shape 2 x 51" << badShape << shape;
     QTest::newRow("negative rows") << "shape -3 x 2" << badShape << shape;
-    QTest::newRow("total beyond 3e9") << "2000000000,2000000000;1,1" << countsOutOfRange
-        << "The counts are too large, so chi-square is undefined. Use counts of 0 to 9999.";
+    QTest::newRow("total beyond 2^53") << "4503599627370496,4503599627370496;1,1" << countsOutOfRange
+        << "The counts are too large, so chi-square is undefined. Use counts of 0 to 2147483647.";
 }
 
 // The sentence instead of figures, in both reports; nothing not-a-number.

@@ -100,8 +100,8 @@ private slots:
     void agreesWithRSimulation();
     void agreesWithEnumeration_data();
     void agreesWithEnumeration();
-    void tablesTheGridCannotHoldGiveNothing_data();
-    void tablesTheGridCannotHoldGiveNothing();
+    void tablesBeyondTheTestGiveNothing_data();
+    void tablesBeyondTheTestGiveNothing();
     void emptyRowsAndColumnsTakeNoPart();
     void monteCarloDependsOnSeedOnly();
     void monteCarloIntervalHoldsExactP_data();
@@ -224,7 +224,7 @@ void FisherExactTest::agreesWithEnumeration()
         QFAIL(qPrintable(QString("p = %1, enumeration gives %2").arg(result->p, 0, 'g', 17).arg(expected, 0, 'g', 17)));
 }
 
-void FisherExactTest::tablesTheGridCannotHoldGiveNothing_data()
+void FisherExactTest::tablesBeyondTheTestGiveNothing_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("cols");
@@ -232,23 +232,23 @@ void FisherExactTest::tablesTheGridCannotHoldGiveNothing_data()
     QTest::addColumn<bool>("outOfRange");
 
     QTest::newRow("no rows") << 0 << 3 << 1 << false;
-    QTest::newRow("eleven columns") << 2 << 11 << 1 << false;
+    QTest::newRow("51 columns") << 2 << 51 << 1 << false;
     QTest::newRow("negative count") << 3 << 3 << -1 << false;
-    QTest::newRow("count of five digits") << 3 << 3 << 10000 << false;
+    QTest::newRow("more than a million cases") << 3 << 3 << 1'000'000 << false;
     QTest::newRow("marked out of range") << 3 << 3 << 1 << true;
 }
 
-void FisherExactTest::tablesTheGridCannotHoldGiveNothing()
+void FisherExactTest::tablesBeyondTheTestGiveNothing()
 {
     QFETCH(int, rows);
     QFETCH(int, cols);
     QFETCH(int, badCount);
     QFETCH(bool, outOfRange);
-    FrequencyTable table;
+    FrequencyTable table(rows, cols);
     table.nr = rows;
     table.nc = cols;
-    for (int r = 1; r <= std::min(rows, 10); ++r)
-        for (int c = 1; c <= std::min(cols, 10); ++c)
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c)
             table.data[r][c] = 2;
     table.data[1][1] = badCount;
     table.outOfRange = outOfRange;

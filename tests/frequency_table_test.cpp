@@ -87,8 +87,8 @@ void FrequencyTableTest::countsAndTotals()
     QCOMPARE(build.total, 53);
     QCOMPARE(table.data[2][3], 6);
     QCOMPARE(table.data[3][3], 0);  // a typed 0 is a count of 0
-    QCOMPARE(table.row, (std::array<std::int64_t, 11>{0, 20, 28, 5}));
-    QCOMPARE(table.col, (std::array<std::int64_t, 11>{0, 18, 26, 9}));
+    QCOMPARE(table.row, (std::vector<std::int64_t>{0, 20, 28, 5, 0, 0, 0, 0, 0, 0, 0}));
+    QCOMPARE(table.col, (std::vector<std::int64_t>{0, 18, 26, 9, 0, 0, 0, 0, 0, 0, 0}));
     QVERIFY(!table.outOfRange);
 }
 

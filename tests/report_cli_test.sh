@@ -48,31 +48,31 @@ while IFS='|' read -r name input message; do
     expect_error "$name" 2 "$message"
     expect_error "$name, json" 2 "$message" --format json
 done <<'EOF_CASES'
-text|1 2\n3 x\n|Line 2, cell 2: "x" is not a count of 0 to 9999.
-negative|1 -4\n3 4\n|Line 1, cell 2: "-4" is not a count of 0 to 9999.
-fraction|1 2\n3 4.5\n|Line 2, cell 2: "4.5" is not a count of 0 to 9999.
-five digits|1 2\n3 12345\n|Line 2, cell 2: "12345" is not a count of 0 to 9999.
-empty cell|1,,2\n3,4,5\n|Line 1, cell 2 is empty: every cell needs a count of 0 to 9999.
+text|1 2\n3 x\n|Line 2, cell 2: "x" is not a count of 0 to 2147483647.
+negative|1 -4\n3 4\n|Line 1, cell 2: "-4" is not a count of 0 to 2147483647.
+fraction|1 2\n3 4.5\n|Line 2, cell 2: "4.5" is not a count of 0 to 2147483647.
+beyond 2^31 - 1|1 2\n3 2147483648\n|Line 2, cell 2: "2147483648" is not a count of 0 to 2147483647.
+empty cell|1,,2\n3,4,5\n|Line 1, cell 2 is empty: every cell needs a count of 0 to 2147483647.
 ragged rows|# counts\n1 2 3\n4 5\n|Line 3, cell 3 is missing: the first row has 3 cells.
-11 columns|1 2 3 4 5 6 7 8 9 10 11\n|Line 1, cell 11 is one too many: a table has at most 10 columns.
-11 rows|1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n|Line 11 is one row too many: a table has at most 10 rows.
+51 columns|1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51\n|Line 1, cell 51 is one too many: a table has at most 50 columns.
+51 rows|1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n|Line 51 is one row too many: a table has at most 50 rows.
 one row|1 2\n|Line 1 holds the only row: a table has at least 2 rows.
 one column|1\n2\n|Line 1, cell 2 is missing: a table has at least 2 columns.
 empty input||The input holds no counts.
 only comments|# nothing here\n\n|The input holds no counts.
-binary|\x7fELF\x02\x01\x01\x00\x00\x00\n\x00\x01|Line 1, cell 1: "\x7FELF\x02\x01\x01\x00\x00\x00" is not a count of 0 to 9999.
-NUL in a count|1 2\n3 4\x00\n|Line 2, cell 2: "4\x00" is not a count of 0 to 9999.
-superscript digit|2 \xc2\xb9\n3 4\n|Line 1, cell 2: "¹" is not a count of 0 to 9999.
+binary|\x7fELF\x02\x01\x01\x00\x00\x00\n\x00\x01|Line 1, cell 1: "\x7FELF\x02\x01\x01\x00\x00\x00" is not a count of 0 to 2147483647.
+NUL in a count|1 2\n3 4\x00\n|Line 2, cell 2: "4\x00" is not a count of 0 to 2147483647.
+superscript digit|2 \xc2\xb9\n3 4\n|Line 1, cell 2: "¹" is not a count of 0 to 2147483647.
 a quote left open|,Yes,No\nA,1,"2\nB,3,4\n|Line 2, cell 3: the quote opened here is never closed.
 text after a quote|"1"2,3\n4,5\n|Line 1, cell 1: "2" follows the closing quote; a quote inside a quoted field is written as two.
-a label among counts|,Yes,No\nA,1,2\nB,x,4\n|Line 3, cell 2: "x" is not a count of 0 to 9999.
+a label among counts|,Yes,No\nA,1,2\nB,x,4\n|Line 3, cell 2: "x" is not a count of 0 to 2147483647.
 labels for too few columns|,Yes\nA,1,2,3\nB,4,5,6\n|Line 1 holds 1 column labels for 3 columns of counts.
 EOF_CASES
 
 # Files: named in the message; missing, a folder, huge, endless.
 printf '1 2\n3 x\n' >"$work/bad.csv"
 : >"$work/in"
-expect_error "named file" 2 "$work/bad.csv: Line 2, cell 2: \"x\" is not a count of 0 to 9999." "$work/bad.csv"
+expect_error "named file" 2 "$work/bad.csv: Line 2, cell 2: \"x\" is not a count of 0 to 2147483647." "$work/bad.csv"
 expect_error "missing file" 2 "Cannot open $work/none.txt: No such file or directory." "$work/none.txt"
 expect_error "folder" 2 "Cannot read $work: Is a directory." "$work"
 { printf '1 2\n3 4\n'; yes '# a comment line of the huge file' | head -c 3000000; } >"$work/huge.txt"

@@ -38,6 +38,7 @@ private slots:
     void degenerateTablesGiveNotANumber();
     void outOfRangeTablesAreUndefined_data();
     void outOfRangeTablesAreUndefined();
+    void largeCountsKeepTheirDigits();
 };
 
 void StatisticsTest::referenceTables_data()
@@ -135,7 +136,6 @@ void StatisticsTest::outOfRangeTablesAreUndefined_data()
     QTest::newRow("count beyond 64 bits") << "9e99,1;1,1";
     QTest::newRow("negative beyond 64 bits") << "-1e19,5;5,5";
     QTest::newRow("largest double") << "1e308,1e308;1e308,1e308";
-    QTest::newRow("products beyond 64 bits") << "1e18,1e18;1e18,1";
 }
 
 void StatisticsTest::outOfRangeTablesAreUndefined()
@@ -144,6 +144,27 @@ void StatisticsTest::outOfRangeTablesAreUndefined()
     const TestResult r = statisticsOf(grid.toStdString());
     for (double v : {r.chi2, r.contingency, r.phi, r.pValue, r.kappa})
         QVERIFY(std::isnan(v));
+}
+
+// Totals whose products leave 64 bits: chi-square of a 2 x 2 as
+// N (ad - bc)^2 / (r1 r2 c1 c2), formed in 128 bits and long double.
+void StatisticsTest::largeCountsKeepTheirDigits()
+{
+    const std::int64_t a = 2147483647;
+    const std::int64_t b = 1000;
+    const std::int64_t c = 123456;
+    const std::int64_t d = 2147483000;
+    const TestResult r = statisticsOf(std::to_string(a) + "," + std::to_string(b) + ";" + std::to_string(c) + ","
+                                      + std::to_string(d));
+    using Wide = __int128;
+    const Wide n = Wide{a} + b + c + d;
+    const Wide cross = Wide{a} * d - Wide{b} * c;
+    const long double expected = static_cast<long double>(n) * static_cast<long double>(cross)
+        * static_cast<long double>(cross)
+        / (static_cast<long double>(a + b) * static_cast<long double>(c + d) * static_cast<long double>(a + c)
+           * static_cast<long double>(b + d));
+    QVERIFY(std::fabs(r.chi2 / static_cast<double>(expected) - 1.0) < 1e-12);
+    QVERIFY(std::isfinite(r.kappa) && r.kappa > 0.99);
 }
 
 QTEST_APPLESS_MAIN(StatisticsTest)

@@ -5,7 +5,7 @@
 #include "stats/numeric/distributions.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -53,13 +53,14 @@ void fillCells(Analysis& a, const ChiSquareCells& chiSquare)
 // one before it in that order.
 void adjustByHolm(Analysis& a)
 {
-    std::array<CellFigures*, kGridRows * kGridColumns> order{};
-    std::size_t m = 0;
+    std::vector<CellFigures*> order;
+    order.reserve(static_cast<std::size_t>(a.table.nr * a.table.nc));
     for (std::int64_t r = 1; r <= a.table.nr; ++r)
         for (std::int64_t c = 1; c <= a.table.nc; ++c)
-            order[m++] = &a.cells[r][c];
+            order.push_back(&a.cells[r][c]);
+    const std::size_t m = order.size();
     // Stable, so that cells of equal p keep the table's order.
-    std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(m),
+    std::stable_sort(order.begin(), order.end(),
                      [](const CellFigures* x, const CellFigures* y) { return x->adjustedResidualP < y->adjustedResidualP; });
     double running = 0.0;
     for (std::size_t k = 0; k < m; ++k) {
@@ -96,6 +97,7 @@ Analysis analyseTable(const FrequencyTable& table)
     a.total = grandTotal(table, overflow);
     if (a.undefined.cause != UndefinedCause::none)
         return a;
+    a.cells = Matrix<CellFigures>(static_cast<std::size_t>(table.nr) + 1, static_cast<std::size_t>(table.nc) + 1);
 
     // The result lines' statistics, so that the report repeats them exactly,
     // and the cells they were summed from, which the report shows.

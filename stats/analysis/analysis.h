@@ -113,7 +113,7 @@ struct Analysis {
     TestResult shown;
 
     // Indexed [row][column] from 1, as the table.
-    std::array<std::array<CellFigures, kGridColumns + 1>, kGridRows + 1> cells{};
+    Matrix<CellFigures> cells;
     double minExpected = 0.0;
     double maxAbsAdjustedResidual = 0.0;
     std::int64_t maxResidualRow = 0;  // the first cell where it is reached

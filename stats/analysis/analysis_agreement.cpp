@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -38,15 +39,15 @@ WeightedKappa weightedKappa(const Analysis& analysis, Weights weights, double qu
     const double n = static_cast<double>(analysis.total);
 
     // The weight of cells `distance` apart.
-    std::array<double, kGridRows> v{};
+    std::vector<double> v(static_cast<std::size_t>(k), 0.0);
     for (std::int64_t distance = 1; distance < k; ++distance) {
         const double share = static_cast<double>(distance) / static_cast<double>(k - 1);
         v[distance] = weights == Weights::linear ? share : share * share;
     }
     const auto weight = [&v](std::int64_t i, std::int64_t j) { return v[i > j ? i - j : j - i]; };
 
-    std::array<double, kGridRows + 1> vb{};
-    std::array<double, kGridRows + 1> va{};
+    std::vector<double> vb(static_cast<std::size_t>(k) + 1, 0.0);
+    std::vector<double> va(static_cast<std::size_t>(k) + 1, 0.0);
     double u = 0.0;
     double w = 0.0;
     for (std::int64_t i = 1; i <= k; ++i) {

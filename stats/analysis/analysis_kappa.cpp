@@ -4,6 +4,7 @@
 #include "stats/numeric/distributions.h"
 
 #include <cmath>
+#include <vector>
 
 // With row shares a_i, column shares b_j, cell shares p_ij, u = 1 - po (the
 // observed disagreement) and w = 1 - pe (the chance disagreement), kappa is
@@ -29,10 +30,11 @@ KappaFigures kappaFigures(const Analysis& analysis, double quantile)
     const std::int64_t k = table.nr;
     const double n = static_cast<double>(total);
     const double nSquared = productAsDouble(total, total);
-    std::array<double, kGridRows + 1> a{};
-    std::array<double, kGridRows + 1> b{};
-    std::array<double, kGridRows + 1> aRest{};  // 1 - a, from the counts
-    std::array<double, kGridRows + 1> bRest{};
+    const auto size = static_cast<std::size_t>(k) + 1;
+    std::vector<double> a(size);
+    std::vector<double> b(size);
+    std::vector<double> aRest(size);  // 1 - a, from the counts
+    std::vector<double> bRest(size);
     std::int64_t diagonal = 0;
     double pe = 0.0;
     double w = 0.0;

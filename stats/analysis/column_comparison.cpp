@@ -9,7 +9,13 @@
 
 namespace {
 
-using ColumnSet = std::uint32_t;  // bit c - 1: column c
+using ColumnSet = std::uint64_t;  // bit c - 1: column c
+static_assert(kLargestTableColumns <= 64, "a column set holds every column of the largest table");
+
+// Beyond this many sets while splitting, a row is given up: its letters
+// would not fit the alphabet anyway, and the absorb step grows with the
+// square of the sets.
+constexpr std::size_t kMostLetterSets = 4 * kColumnLetters;
 
 ColumnSet columnBit(std::int64_t column)
 {
@@ -101,17 +107,21 @@ ColumnLetters compareColumns(const FrequencyTable& table)
             return true;
         return columnPairP(table, r, i, j, pairs) < kColumnComparisonLevel;
     };
+    result.letters = Matrix<std::uint64_t>(static_cast<std::size_t>(table.nr) + 1, static_cast<std::size_t>(columns) + 1);
     std::vector<ColumnSet> sets;
     std::vector<ColumnSet> split;
     for (std::int64_t r = 1; r <= table.nr; ++r) {
-        sets.assign(1, (ColumnSet{1} << columns) - 1);
-        for (std::int64_t i = 1; i < columns; ++i)
-            for (std::int64_t j = i + 1; j <= columns; ++j)
+        sets.assign(1, columns == 64 ? ~ColumnSet{0} : (ColumnSet{1} << columns) - 1);
+        for (std::int64_t i = 1; i < columns && sets.size() <= kMostLetterSets; ++i)
+            for (std::int64_t j = i + 1; j <= columns && sets.size() <= kMostLetterSets; ++j)
                 if (differ(r, i, j))
                     separate(sets, split, columnBit(i), columnBit(j));
+        if (sets.size() > static_cast<std::size_t>(kColumnLetters)) {
+            result.rowsBeyondLetters.push_back(r);
+            continue;
+        }
         orderSets(sets);
-        const std::size_t letters = std::min<std::size_t>(sets.size(), kColumnLetters);
-        for (std::size_t k = 0; k < letters; ++k)
+        for (std::size_t k = 0; k < sets.size(); ++k)
             for (std::int64_t c = 1; c <= columns; ++c)
                 if (sets[k] & columnBit(c))
                     result.letters[r][c] |= std::uint64_t{1} << k;

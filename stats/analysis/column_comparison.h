@@ -2,9 +2,9 @@
 
 #include "stats/calculation/frequency_table.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Which columns differ, row by row: in each row the columns' proportions
 // (the cell over its column total) are compared pairwise by two-sided
@@ -18,13 +18,16 @@
 inline constexpr double kColumnComparisonLevel = 0.05;
 
 // At most 36 letter sets can arise among 10 columns (Moon and Moser's bound
-// on maximal cliques), within the 52 letters a to z and A to Z.
+// on maximal cliques), within the 52 letters a to z and A to Z; a wider
+// table can need more.
 inline constexpr int kColumnLetters = 52;
 
 struct ColumnLetters {
     // Bit k of a cell: it carries the k-th letter, "a" first. Indexed
     // [row][column] from 1, as the table.
-    std::array<std::array<std::uint64_t, kGridColumns + 1>, kGridRows + 1> letters{};
+    Matrix<std::uint64_t> letters;
+    // Rows whose outcome needs more than kColumnLetters letters: none shown.
+    std::vector<std::int64_t> rowsBeyondLetters;
 };
 
 // For a table whose statistics are defined (every total positive).

@@ -62,9 +62,17 @@ void columnLetters(std::string& out, const Analysis& a, std::int64_t r, std::int
     appendLetters(out, a.columnLetters.letters[r][c]);
 }
 
-void columnLettersSentence(std::string& out, const Analysis&)
+void columnLettersSentence(std::string& out, const Analysis& a)
 {
     out.append("Cells of a row that share a letter do not differ (z-tests, Bonferroni within the row, .05)");
+    const std::vector<std::int64_t>& beyond = a.columnLetters.rowsBeyondLetters;
+    if (beyond.empty())
+        return;
+    out.append(beyond.size() == 1 ? "; row " : "; rows ");
+    for (std::size_t i = 0; i < beyond.size(); ++i)
+        out.append(i == 0 ? "" : ", ").append(std::to_string(beyond[i]));
+    out.append(beyond.size() == 1 ? " needs" : " need").append(" more than ").append(std::to_string(kColumnLetters))
+        .append(" letters and shows none");
 }
 
 void holmSentence(std::string& out, const Analysis& a)

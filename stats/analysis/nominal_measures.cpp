@@ -2,6 +2,7 @@
 
 #include "stats/analysis/analysis.h"
 #include "stats/analysis/delta_method.h"
+#include "stats/numeric/checked_int.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,11 +52,16 @@
 
 namespace {
 
-using Margin = std::array<double, std::max(kGridRows, kGridColumns) + 1>;
-using Cells = std::array<std::array<double, kGridColumns + 1>, kGridRows + 1>;
-using Indices = std::array<std::int64_t, std::max(kGridRows, kGridColumns) + 1>;
+// Indexed from 1, as the table.
+using Margin = std::vector<double>;
+using Cells = Matrix<double>;
+using Indices = std::vector<std::int64_t>;
 
 double asDouble(std::int64_t value) { return static_cast<double>(value); }
+
+Margin marginOf(std::int64_t count) { return Margin(static_cast<std::size_t>(count) + 1, 0.0); }
+Indices indicesOf(std::int64_t count) { return Indices(static_cast<std::size_t>(count) + 1, 0); }
+Cells cellsOf(const FrequencyTable& t) { return Cells(static_cast<std::size_t>(t.nr) + 1, static_cast<std::size_t>(t.nc) + 1); }
 
 // The first index of the largest of totals[1..count].
 std::int64_t firstLargest(std::span<const std::int64_t> totals, std::int64_t count)
@@ -78,7 +84,7 @@ struct Largest {
 
 Largest largestCounts(const FrequencyTable& t)
 {
-    Largest m;
+    Largest m{indicesOf(t.nr), indicesOf(t.nc), indicesOf(t.nr), indicesOf(t.nc)};
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         m.inRow[i] = 1;
         m.ofRow[i] = t.data[i][1];
@@ -172,16 +178,15 @@ struct TauView {
     double residual(std::int64_t i, std::int64_t j) const { return transposed ? residuals[j][i] : residuals[i][j]; }
 };
 
-// delta_ij, from n f_ij - r_i c_j, exact: each product is at most n^2,
-// which a table whose statistics are defined keeps within 64 bits.
+// delta_ij, from n f_ij - r_i c_j, exact in 128 bits.
 Cells residuals(const Analysis& a)
 {
     const FrequencyTable& t = a.table;
     const double n = asDouble(a.total);
-    Cells delta;
+    Cells delta = cellsOf(t);
     for (std::int64_t i = 1; i <= t.nr; ++i)
         for (std::int64_t j = 1; j <= t.nc; ++j)
-            delta[i][j] = asDouble(a.total * t.data[i][j] - t.row[i] * t.col[j]) / n;
+            delta[i][j] = differenceOfProducts(a.total, t.data[i][j], t.row[i], t.col[j]) / n;
     return delta;
 }
 
@@ -189,12 +194,12 @@ MeasureEstimate goodmanKruskalTau(const TauView& v)
 {
     const double n = asDouble(v.a.total);
     double spread = 0.0;  // D
-    Margin share;         // p_+j
+    Margin share = marginOf(v.columns());  // p_+j
     for (std::int64_t j = 1; j <= v.columns(); ++j) {
         share[j] = asDouble(v.columnTotal(j)) / n;
         spread += share[j] * asDouble(v.a.total - v.columnTotal(j)) / n;
     }
-    Margin rowTerm;  // sum_k e_ik^2 + 2 sum_k e_ik p_+k
+    Margin rowTerm = marginOf(v.rows());  // sum_k e_ik^2 + 2 sum_k e_ik p_+k
     double within = 0.0;  // N
     for (std::int64_t i = 1; i <= v.rows(); ++i) {
         const double r = asDouble(v.rowTotal(i));
@@ -211,7 +216,7 @@ MeasureEstimate goodmanKruskalTau(const TauView& v)
     const double tau = within / spread;
     const double mean = tau * (2.0 - spread) / spread;
     // The gradient as delta_ij scale_i - rowTerm_i / D + 2 tau p_+j / D.
-    Margin scale;
+    Margin scale = marginOf(v.rows());
     for (std::int64_t i = 1; i <= v.rows(); ++i) {
         scale[i] = 2.0 / (asDouble(v.rowTotal(i)) * spread);
         rowTerm[i] /= spread;
@@ -240,8 +245,8 @@ void fillUncertainty(NominalMeasures& m, const Analysis& a)
 {
     const FrequencyTable& t = a.table;
     const double n = asDouble(a.total);
-    Margin logRow;  // ln(r_i / n)
-    Margin logColumn;
+    Margin logRow = marginOf(t.nr);  // ln(r_i / n)
+    Margin logColumn = marginOf(t.nc);
     double hr = 0.0;
     double hc = 0.0;
     for (std::int64_t i = 1; i <= t.nr; ++i) {
@@ -252,16 +257,15 @@ void fillUncertainty(NominalMeasures& m, const Analysis& a)
         logColumn[j] = logShare(t.col[j], a.total);
         hc -= asDouble(t.col[j]) / n * logColumn[j];
     }
-    // ln(n f_ij / (r_i c_j)), from the exact n f_ij - r_i c_j (each product
-    // at most n^2, within 64 bits for a table whose statistics are defined).
-    Cells logRatio;  // read only where the count is above 0
+    // ln(n f_ij / (r_i c_j)), from the exact n f_ij - r_i c_j.
+    Cells logRatio = cellsOf(t);  // read only where the count is above 0
     double info = 0.0;  // I = sum p_ij ln(n f_ij / (r_i c_j))
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         for (std::int64_t j = 1; j <= t.nc; ++j) {
             if (t.data[i][j] == 0)
                 continue;
-            const std::int64_t independent = t.row[i] * t.col[j];
-            logRatio[i][j] = std::log1p(asDouble(a.total * t.data[i][j] - independent) / asDouble(independent));
+            logRatio[i][j] = std::log1p(differenceOfProducts(a.total, t.data[i][j], t.row[i], t.col[j])
+                                        / productAsDouble(t.row[i], t.col[j]));
             info += asDouble(t.data[i][j]) / n * logRatio[i][j];
         }
     }

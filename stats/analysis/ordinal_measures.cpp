@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 // With f_ij the counts, r_i and c_j the totals and n the grand total, C_ij
 // counts the cases above-left and below-right of cell (i, j), D_ij those
@@ -50,11 +51,15 @@
 
 namespace {
 
-using Counts = std::array<std::array<std::int64_t, kGridColumns + 1>, kGridRows + 1>;
-using Cells = std::array<std::array<double, kGridColumns + 1>, kGridRows + 1>;
-using Margin = std::array<double, std::max(kGridRows, kGridColumns) + 1>;
+// Indexed from 1, as the table; a margin has room for the rows and the columns.
+using Counts = Matrix<std::int64_t>;
+using Cells = Matrix<double>;
+using Margin = std::vector<double>;
 
 double asDouble(std::int64_t value) { return static_cast<double>(value); }
+
+Margin marginOf(const FrequencyTable& t) { return Margin(static_cast<std::size_t>(std::max(t.nr, t.nc)) + 1, 0.0); }
+Cells cellsOf(const FrequencyTable& t) { return Cells(static_cast<std::size_t>(t.nr) + 1, static_cast<std::size_t>(t.nc) + 1); }
 
 // The cases that agree with a case in each cell in the order of both
 // variables, and those that disagree, from the counts at or before each
@@ -70,8 +75,10 @@ struct Concordance {
 
 void findConcordance(Concordance& k, const FrequencyTable& t, std::int64_t total)
 {
-    Counts upTo;  // the counts in rows 1..i and columns 1..j; index 0 holds 0
-    upTo[0].fill(0);
+    // The counts in rows 1..i and columns 1..j; index 0 holds 0.
+    Counts upTo(static_cast<std::size_t>(t.nr) + 1, static_cast<std::size_t>(t.nc) + 1);
+    k.concordant = cellsOf(t);
+    k.discordant = cellsOf(t);
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         upTo[i][0] = 0;
         for (std::int64_t j = 1; j <= t.nc; ++j)
@@ -132,10 +139,10 @@ void fillConcordanceMeasures(OrdinalMeasures& m, const Analysis& a)
     // The terms of the sums of squares of the comment above, each a
     // multiple of d_ij less a row's and a column's share: tau-b's, then
     // Somers' d's, (P - Q)(n - r_i) and (P - Q)(n - c_j).
-    Margin tauBRow;
-    Margin tauBColumn;
-    Margin rowShare;
-    Margin columnShare;
+    Margin tauBRow = marginOf(t);
+    Margin tauBColumn = marginOf(t);
+    Margin rowShare = marginOf(t);
+    Margin columnShare = marginOf(t);
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         tauBRow[i] = tauB * asDouble(a.total - t.row[i]) / dr;
         rowShare[i] = pq * asDouble(a.total - t.row[i]);
@@ -198,8 +205,8 @@ MeasureEstimate pearson(const Analysis& a)
         columnMean += asDouble(j) * asDouble(t.col[j]);
     rowMean /= n;
     columnMean /= n;
-    Margin x;
-    Margin y;
+    Margin x = marginOf(t);
+    Margin y = marginOf(t);
     double sxx = 0.0;
     double syy = 0.0;
     for (std::int64_t i = 1; i <= t.nr; ++i) {
@@ -224,9 +231,9 @@ MeasureEstimate pearson(const Analysis& a)
     const double r = sxy / scale;
     // The gradient x_i y_j / scale - r/2 x_i^2 / Sxx - r/2 y_j^2 / Syy, by
     // rows and columns; its mean is 0.
-    Margin rowScale;
-    Margin rowTerm;
-    Margin columnTerm;
+    Margin rowScale = marginOf(t);
+    Margin rowTerm = marginOf(t);
+    Margin columnTerm = marginOf(t);
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         rowScale[i] = x[i] / scale;
         rowTerm[i] = 0.5 * r * x[i] * x[i] / sxx;
@@ -251,10 +258,10 @@ MeasureEstimate spearman(const Analysis& a)
     const double n = asDouble(total);
     // The ridits less 1/2, from whole numbers: (2 x the cases before + the
     // cases at - n) / 2n, and the shares of the rows and columns.
-    Margin ra;
-    Margin cb;
-    Margin rowShare;
-    Margin columnShare;
+    Margin ra = marginOf(t);
+    Margin cb = marginOf(t);
+    Margin rowShare = marginOf(t);
+    Margin columnShare = marginOf(t);
     double va = 0.0;
     double vb = 0.0;
     std::int64_t before = 0;
@@ -271,8 +278,8 @@ MeasureEstimate spearman(const Analysis& a)
         vb += columnShare[j] * cb[j] * cb[j];
         before += t.col[j];
     }
-    Margin u{};  // sum_j p_ij b_j
-    Margin v{};  // sum_i p_ij a_i
+    Margin u = marginOf(t);  // sum_j p_ij b_j
+    Margin v = marginOf(t);  // sum_i p_ij a_i
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         for (std::int64_t j = 1; j <= t.nc; ++j) {
             const double f = asDouble(t.data[i][j]);
@@ -291,9 +298,9 @@ MeasureEstimate spearman(const Analysis& a)
     const double rs = covariance / scale;
     // The gradient by rows and columns: a_i b_j / scale plus a row's term,
     // (sum_{h>i} u_h + u_i / 2) / scale + rs/8 p_i+^2 / Va, and a column's.
-    Margin rowScale;
-    Margin rowTerm;
-    Margin columnTerm;
+    Margin rowScale = marginOf(t);
+    Margin rowTerm = marginOf(t);
+    Margin columnTerm = marginOf(t);
     double later = 0.0;  // sum_{h>i} u_h
     for (std::int64_t i = t.nr; i >= 1; --i) {
         rowScale[i] = ra[i] / scale;

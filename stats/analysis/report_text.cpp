@@ -71,16 +71,17 @@ public:
     {
         // Room for a figure of a dozen characters a cell: most grids never grow.
         texts_.reserve(static_cast<std::size_t>(rows_ * columns_) * 12);
+        ends_.reserve(static_cast<std::size_t>(rows_ * columns_));
     }
     std::string& texts() { return texts_; }
     // Marks the end of the next cell's text.
-    void endCell() { ends_[cells_++] = static_cast<std::uint32_t>(texts_.size()); }
+    void endCell() { ends_.push_back(texts_.size()); }
     void appendTo(std::string& out, std::string_view title) const;
 
 private:
     std::string_view cell(std::size_t k) const
     {
-        const std::uint32_t start = k == 0 ? 0 : ends_[k - 1];
+        const std::size_t start = k == 0 ? 0 : ends_[k - 1];
         return std::string_view(texts_).substr(start, ends_[k] - start);
     }
 
@@ -89,14 +90,14 @@ private:
     bool totals_;
     const TableLabels& labels_;
     std::string texts_;
-    std::array<std::uint32_t, (kGridRows + 1) * (kGridColumns + 1)> ends_{};
-    std::size_t cells_ = 0;
+    std::vector<std::size_t> ends_;
 };
 
 void Grid::appendTo(std::string& out, std::string_view title) const
 {
     // "Col 10", "Row 10": the widest headings the grid's rows and columns get
-    // without labels, so that grids without them line up alike.
+    // without labels, so that grids without them line up alike (a larger
+    // table's headings take the room they need).
     constexpr std::size_t kHeadingWidth = std::string_view("Col ").size() + digitsOf(std::max(kGridRows, kGridColumns));
     const auto headings = [this](const std::vector<std::string>& labels, const char* word, std::int64_t count) {
         std::vector<std::string> list;
@@ -110,7 +111,7 @@ void Grid::appendTo(std::string& out, std::string_view title) const
     for (const std::string& text : rowHeadings)
         headingWidth = std::max(headingWidth, shownLength(text));
     std::size_t width = kHeadingWidth;
-    for (std::size_t k = 0; k < cells_; ++k)
+    for (std::size_t k = 0; k < ends_.size(); ++k)
         width = std::max(width, cell(k).size());
     for (const std::string& text : columnHeadings)
         width = std::max(width, shownLength(text));
@@ -191,10 +192,9 @@ std::string fisherText(const FisherOutcome& fisher)
 {
     if (const auto* progress = std::get_if<FisherInProgress>(&fisher))
         return "being computed (" + fixedText(100.0 * std::clamp(progress->share, 0.0, 1.0), 0) + " %)";
-    const auto* result = std::get_if<FisherResult>(&fisher);
-    if (!result)
-        return "not computed";
-    return pClause(result->p);
+    if (const auto* skipped = std::get_if<FisherNotComputed>(&fisher))
+        return skipped->why.empty() ? std::string("not computed") : "not computed (" + std::string(skipped->why) + ")";
+    return pClause(std::get<FisherResult>(fisher).p);
 }
 
 // How a Monte Carlo estimate was made, on a line of its own under Fisher's,

@@ -3,6 +3,7 @@
 #include "stats/calculation/conversions.h"
 #include "stats/numeric/checked_int.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::int64_t grandTotal(const FrequencyTable& table, bool& overflow)
@@ -13,14 +14,20 @@ std::int64_t grandTotal(const FrequencyTable& table, bool& overflow)
     return total;
 }
 
+FrequencyTable::FrequencyTable(std::int64_t rows, std::int64_t columns)
+    : data(static_cast<std::size_t>(std::max<std::int64_t>(rows, 0)) + 1,
+           static_cast<std::size_t>(std::max<std::int64_t>(columns, 0)) + 1),
+      row(data.rows(), 0), col(data.columns(), 0)
+{
+}
+
 void FrequencyTable::clear()
 {
     nr = 0;
     nc = 0;
-    row.fill(0);
-    col.fill(0);
-    for (auto& counts : data)
-        counts.fill(0);
+    std::fill(row.begin(), row.end(), 0);
+    std::fill(col.begin(), col.end(), 0);
+    data.fill(0);
     outOfRange = false;
 }
 

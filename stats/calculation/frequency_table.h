@@ -1,8 +1,11 @@
 #pragma once
 
+#include "stats/numeric/matrix.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The grid the counts are typed into: its rows and columns, and the largest
 // count a cell holds. Every limit of a table the engine takes follows from
@@ -21,18 +24,32 @@ constexpr int digitsOf(std::int64_t largest)
 }
 inline constexpr int kCountDigits = digitsOf(kLargestCount);
 
-// The observed frequencies of a contingency table the size of the grid at
-// most. Index 0 of every array is never used; the first index of `data` is
-// the row.
+// The largest table the engine analyses, and the largest count in it: what
+// a table read from a file may hold, well beyond the grid. 50 columns keep
+// every column comparison within the 52 letters a-z, A-Z.
+inline constexpr int kLargestTableRows = 50;
+inline constexpr int kLargestTableColumns = 50;
+inline constexpr std::int64_t kLargestTableCount = 2'147'483'647;
+
+// The observed frequencies of a contingency table, with room for the grid
+// unless made for a larger one. Index 0 of every array is never used; the
+// first index of `data` is the row.
 struct FrequencyTable {
-    std::array<std::array<std::int64_t, kGridColumns + 1>, kGridRows + 1> data{};
-    std::array<std::int64_t, kGridRows + 1> row{};
-    std::array<std::int64_t, kGridColumns + 1> col{};
+    FrequencyTable() : FrequencyTable(kGridRows, kGridColumns) {}
+    // Room for `rows` x `columns` counts.
+    FrequencyTable(std::int64_t rows, std::int64_t columns);
+
+    Matrix<std::int64_t> data;
+    std::vector<std::int64_t> row;
+    std::vector<std::int64_t> col;
     std::int64_t nr = 0;
     std::int64_t nc = 0;
     // A count or a total left the 64-bit range (only pasted texts such as
     // "9e99" can do that); the statistics of such a table are undefined.
     bool outOfRange = false;
+
+    std::int64_t rowsRoom() const { return static_cast<std::int64_t>(row.size()) - 1; }
+    std::int64_t columnsRoom() const { return static_cast<std::int64_t>(col.size()) - 1; }
 
     // Back to the start state: no rows, no columns, every element zero.
     void clear();

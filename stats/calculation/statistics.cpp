@@ -3,6 +3,7 @@
 #include "stats/numeric/checked_int.h"
 #include "stats/calculation/prob_module.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,6 +52,10 @@ TestResult computeStatistics(const FrequencyTable& table, std::int64_t total, Ch
                                                : static_cast<double>(total);
 
     // Rows outer, columns inner throughout: the floating-point sums depend on it.
+    const auto rows = static_cast<std::size_t>(std::max<std::int64_t>(table.nr, 0)) + 1;
+    const auto columns = static_cast<std::size_t>(std::max<std::int64_t>(table.nc, 0)) + 1;
+    cells.expected = CellGrid(rows, columns);
+    cells.contribution = CellGrid(rows, columns);
     CellGrid& expected = cells.expected;
     for (std::int64_t r = 1; r <= table.nr; ++r)
         for (std::int64_t c = 1; c <= table.nc; ++c)

@@ -2,7 +2,6 @@
 
 #include "stats/calculation/frequency_table.h"
 
-#include <array>
 #include <cstdint>
 
 // Which notice the report gives about expected frequencies below 5.
@@ -28,12 +27,12 @@ struct TestResult {
 TestResult computeStatistics(const FrequencyTable& table, std::int64_t total);
 
 // Indexed [row][column] from 1, as the table.
-using CellGrid = std::array<std::array<double, kGridColumns + 1>, kGridRows + 1>;
+using CellGrid = Matrix<double>;
 
 // The cells' figures that chi-square is summed from.
 struct ChiSquareCells {
-    CellGrid expected{};      // row total x column total / grand total
-    CellGrid contribution{};  // (O - E)^2 / E
+    CellGrid expected;      // row total x column total / grand total
+    CellGrid contribution;  // (O - E)^2 / E
 };
 
 // The same statistics, keeping the cells' figures in `cells` for whoever

@@ -2,26 +2,30 @@
 
 #include "stats/numeric/checked_int.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-const std::string kCountsToUse = " Use counts of 0 to " + std::to_string(kLargestCount) + ".";
+const std::string kCountsToUse = " Use counts of 0 to " + std::to_string(kLargestTableCount) + ".";
 
-// The products of totals must fit 64 bits, as the statistics form them;
-// those of a grand total whose square fits do.
+// A grand total up to 2^53 is exact as a double, and leaves room for the
+// figures' sums and differences of totals in 64 bits; products of totals are
+// formed in 128.
+constexpr std::int64_t kLargestTotal = std::int64_t{1} << 53;
+
 bool totalsTooLarge(const FrequencyTable& table)
 {
     bool overflow = table.outOfRange;
-    const std::int64_t total = grandTotal(table, overflow);
-    return overflow || std::isnan(productAsDouble(total, total));
+    return grandTotal(table, overflow) > kLargestTotal || overflow;
 }
 
 } // namespace
 
 UndefinedReason undefinedReason(const FrequencyTable& table)
 {
-    if (table.nr < 2 || table.nr > kGridRows || table.nc < 2 || table.nc > kGridColumns)
+    if (table.nr < 2 || table.nr > std::min<std::int64_t>(kLargestTableRows, table.rowsRoom()) || table.nc < 2
+        || table.nc > std::min<std::int64_t>(kLargestTableColumns, table.columnsRoom()))
         return {UndefinedCause::badShape, 0, 0};
     if (totalsTooLarge(table))
         return {UndefinedCause::countsOutOfRange, 0, 0};
@@ -52,8 +56,8 @@ std::optional<std::string> undefinedSentence(const UndefinedReason& reason)
     case UndefinedCause::none:
         break;
     case UndefinedCause::badShape:
-        return "The table must have 2 to " + std::to_string(kGridRows) + " rows and 2 to "
-            + std::to_string(kGridColumns) + " columns.";
+        return "The table must have 2 to " + std::to_string(kLargestTableRows) + " rows and 2 to "
+            + std::to_string(kLargestTableColumns) + " columns.";
     case UndefinedCause::countsOutOfRange:
         return "The counts are too large, so chi-square is undefined." + kCountsToUse;
     case UndefinedCause::negativeCount:

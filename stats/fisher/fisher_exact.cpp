@@ -11,6 +11,8 @@
 
 #include <boost/math/distributions/binomial.hpp>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kIntervalTail = 0.005;  // each side of the 99% interval
@@ -52,7 +54,10 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
     const LogFactorials logFactorials(table->total, table->largestCell());
     const FisherCriterion criterion = fisherCriterionOf(*table, logFactorials);
     FisherEstimateReason reason = FisherEstimateReason::chosen;
-    if (options.exactWorkLimit > 0) {
+    // A network with more rows than kFisherExactRows would not finish within any budget.
+    if (options.exactWorkLimit > 0 && std::min(table->rows, table->cols) > kFisherExactRows) {
+        reason = FisherEstimateReason::workLimit;
+    } else if (options.exactWorkLimit > 0) {
         NetworkLimits limits{.work = options.exactWorkLimit, .deadline = std::nullopt};
         if (options.exactTimeLimit)
             limits.deadline = start + *options.exactTimeLimit;

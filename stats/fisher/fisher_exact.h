@@ -61,9 +61,17 @@ struct FisherOptions {
     const std::atomic<bool>* cancelled = nullptr;
 };
 
+// The most cases the test takes: ln k! is kept up to the grand total, in
+// 64-bit fixed point. Far below it chi-square's approximation is already
+// close, so a larger table goes without the test rather than without memory.
+inline constexpr std::int64_t kFisherLargestTotal = 1'000'000;
+inline constexpr int kFisherExactRows = 10;
+
 // The test for the block 1..nr x 1..nc of a ready table; rows and columns
 // with a total of 0 take no part, and a single row or column gives p = 1.
-// Nothing when cancelled, or when the block is not one the grid can hold (a
-// dimension beyond the grid, a count outside 0..kLargestCount, a table out
-// of range).
+// The enumeration takes tables whose smaller side has at most
+// kFisherExactRows rows or columns with a count; a wider one is estimated.
+// Nothing when cancelled, or when the block is not one the test takes (a
+// dimension beyond the largest table, a negative count, more than
+// kFisherLargestTotal cases, a table out of range).
 std::optional<FisherResult> fisherExactTest(const FrequencyTable& table, const FisherOptions& options = {});

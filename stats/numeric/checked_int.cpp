@@ -38,8 +38,12 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b, bool& overflow)
 
 double productAsDouble(std::int64_t a, std::int64_t b)
 {
-    std::int64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product))
-        return std::numeric_limits<double>::quiet_NaN();
-    return static_cast<double>(product);
+    // Any product of two 64-bit integers fits 128 bits.
+    return static_cast<double>(static_cast<__int128>(a) * b);
+}
+
+double differenceOfProducts(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d)
+{
+    // Each product is within 2^126, so the difference fits too.
+    return static_cast<double>(static_cast<__int128>(a) * b - static_cast<__int128>(c) * d);
 }

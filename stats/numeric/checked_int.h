@@ -11,6 +11,10 @@ std::int64_t truncateToInt64(double value, bool& overflow);
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b, bool& overflow);
 
-// a x b as a double, formed in integer arithmetic first; not-a-number when the
-// integer product leaves the 64-bit range.
+// a x b as a double, formed exactly in 128-bit integer arithmetic first, so
+// products of large totals stay correct to the double's precision.
 double productAsDouble(std::int64_t a, std::int64_t b);
+
+// a x b - c x d as a double, formed exactly in 128-bit integer arithmetic
+// first: the difference of two nearly equal products keeps its digits.
+double differenceOfProducts(std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t d);

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-const std::string kCountRange = "a count of 0 to " + std::to_string(kLargestCount);
 // How much of a bad value an error message quotes.
 constexpr std::size_t kQuotedLength = 24;
 
@@ -30,17 +29,25 @@ bool isCommentLine(std::string_view line)
     return first != std::string_view::npos && line[first] == '#';
 }
 
-std::optional<std::int32_t> countOf(std::string_view field)
+std::string countRange(std::int64_t largest)
 {
-    if (field.empty() || field.size() > static_cast<std::size_t>(kCountDigits))
+    return "a count of 0 to " + std::to_string(largest);
+}
+
+// Leading zeros take no room: "0007" is 7.
+std::optional<std::int32_t> countOf(std::string_view field, std::int64_t largest)
+{
+    if (field.empty())
         return std::nullopt;
-    std::int32_t value = 0;
+    std::int64_t value = 0;
     for (const char ch : field) {
         if (ch < '0' || ch > '9')
             return std::nullopt;
         value = value * 10 + (ch - '0');
+        if (value > largest)
+            return std::nullopt;
     }
-    return value;
+    return static_cast<std::int32_t>(value);
 }
 
 // Length of the well-formed UTF-8 sequence starting at s[i], or 0.
@@ -407,10 +414,10 @@ std::optional<std::string> Reader::readRow(const Record& record, std::size_t pla
             continue;
         }
         if (field.empty())
-            return cellPlace(place, c) + " is empty: every cell needs " + kCountRange + ".";
-        const auto count = countOf(field);
+            return cellPlace(place, c) + " is empty: every cell needs " + countRange(options_.largestCount) + ".";
+        const auto count = countOf(field, options_.largestCount);
         if (!count)
-            return cellPlace(place, c) + ": " + quoted(field) + " is not " + kCountRange + ".";
+            return cellPlace(place, c) + ": " + quoted(field) + " is not " + countRange(options_.largestCount) + ".";
         row.emplace_back(count);
     }
     // A label alone in a block: a row of one empty cell, as an empty line.
@@ -471,7 +478,11 @@ std::optional<std::string> Reader::checkEnd() const
 
 TableReadOptions tableFileOptions()
 {
-    return {};
+    TableReadOptions options;
+    options.maxRows = kLargestTableRows;
+    options.maxColumns = kLargestTableColumns;
+    options.largestCount = kLargestTableCount;
+    return options;
 }
 
 TableReadOptions pastedBlockOptions(std::size_t rowsRoom, std::size_t columnsRoom)
@@ -492,11 +503,15 @@ TableRead readTable(std::string_view text, const TableReadOptions& options)
 
 FrequencyTable frequencyTableOfRows(const CountRows& rows)
 {
-    FrequencyTable table;
-    table.nr = static_cast<std::int64_t>(std::min<std::size_t>(rows.size(), kGridRows));
+    std::size_t widest = 0;
+    for (const auto& row : rows)
+        widest = std::max(widest, row.size());
+    FrequencyTable table(static_cast<std::int64_t>(std::min<std::size_t>(rows.size(), kLargestTableRows)),
+                         static_cast<std::int64_t>(std::min<std::size_t>(widest, kLargestTableColumns)));
+    table.nr = table.rowsRoom();
     for (std::int64_t r = 1; r <= table.nr; ++r) {
         const auto& row = rows[static_cast<std::size_t>(r - 1)];
-        const auto columns = static_cast<std::int64_t>(std::min<std::size_t>(row.size(), kGridColumns));
+        const auto columns = static_cast<std::int64_t>(std::min<std::size_t>(row.size(), kLargestTableColumns));
         table.nc = std::max(table.nc, columns);
         for (std::int64_t c = 1; c <= columns; ++c) {
             const std::int64_t count = row[static_cast<std::size_t>(c - 1)].value_or(0);

@@ -16,8 +16,8 @@
 // A line is a row, ended by LF or CR LF. Cells are separated by a tab, a
 // comma, a semicolon or a run of blanks; blanks around a tab, comma or
 // semicolon belong to it, blanks at either end of a line are ignored, and
-// one separator may end a line. A count is 1 to kCountDigits ASCII digits, leading
-// zeros allowed ("0007" is 7). A UTF-8 byte order mark at the start is
+// one separator may end a line. A count is ASCII digits of a value up to the
+// options' largest count, leading zeros allowed ("0007" is 7). A UTF-8 byte order mark at the start is
 // skipped.
 //
 // A field may be quoted as in CSV (RFC 4180): "..." holds separators, blanks
@@ -50,12 +50,14 @@ struct TableReadOptions {
     std::size_t minColumns = 2;
     std::size_t maxRows = kGridRows;
     std::size_t maxColumns = kGridColumns;
+    std::int64_t largestCount = kLargestCount;
     // Text beyond this many bytes is an error: far more than a table needs,
     // room left for comment lines.
     std::size_t maxBytes = std::size_t{1} << 20;
 };
 
-// The grid's limits, 2 x 2 up to the whole grid.
+// A table file: 2 x 2 up to the largest table the engine takes, counts up
+// to kLargestTableCount.
 TableReadOptions tableFileOptions();
 // Whatever fits from the start cell to the grid's edge.
 TableReadOptions pastedBlockOptions(std::size_t rowsRoom, std::size_t columnsRoom);
@@ -73,6 +75,7 @@ struct TableRead {
 
 TableRead readTable(std::string_view text, const TableReadOptions& options);
 
-// The counts of rows read from a table file (at most the grid, every cell
-// filled) with their totals; an empty cell counts 0.
+// The counts of rows read from a table file (at most the largest table,
+// every cell filled) with their totals, in a table of just their size; an
+// empty cell counts 0.
 FrequencyTable frequencyTableOfRows(const CountRows& rows);

@@ -30,16 +30,20 @@ std::optional<FisherTable> fisherTableOf(const FrequencyTable& table)
 {
     const std::int64_t nr = table.nr;
     const std::int64_t nc = table.nc;
-    if (table.outOfRange || nr < 1 || nr > kGridRows || nc < 1 || nc > kGridColumns)
+    if (table.outOfRange || nr < 1 || nr > std::min<std::int64_t>(kLargestTableRows, table.rowsRoom()) || nc < 1
+        || nc > std::min<std::int64_t>(kLargestTableColumns, table.columnsRoom()))
         return std::nullopt;
 
+    // Within kFisherLargestTotal every total fits an int.
     std::vector<int> rowTotal(static_cast<std::size_t>(nr) + 1, 0);
     std::vector<int> colTotal(static_cast<std::size_t>(nc) + 1, 0);
+    std::int64_t total = 0;
     for (std::int64_t r = 1; r <= nr; ++r) {
         for (std::int64_t c = 1; c <= nc; ++c) {
             const std::int64_t count = table.data[r][c];
-            if (count < 0 || count > kLargestCount)
+            if (count < 0 || count > kFisherLargestTotal - total)
                 return std::nullopt;
+            total += count;
             rowTotal[r] += static_cast<int>(count);
             colTotal[c] += static_cast<int>(count);
         }

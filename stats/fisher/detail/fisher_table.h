@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/calculation/frequency_table.h"
+#include "stats/fisher/fisher_exact.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,7 @@ struct FisherTable {
 };
 
 // The block 1..nr x 1..nc of `table`, totals recomputed from its counts;
-// nothing when the block is not one the grid can hold (a dimension outside
-// the grid, a count outside 0..kLargestCount, a table marked out of range).
+// nothing when the test does not take it (a dimension beyond the largest
+// table, a negative count, more than kFisherLargestTotal cases, a table
+// marked out of range).
 std::optional<FisherTable> fisherTableOf(const FrequencyTable& table);
