@@ -210,6 +210,45 @@ assert [d["row_label_1"], d["row_label_2"], d["column_label_1"], d["column_label
 assert d["counts"] == [[10, 20], [30, 40]] and d["pearson_chi2"] == 0.79365079365079361' "$work/out" 2>"$work/err" ||
     fail "json labels: $(cat "$work/err")"
 
+# Tables beyond the grid: more rows and columns, larger counts. R's values:
+#   chisq.test(x, correct = FALSE)$statistic and $p.value, fisher.test(x)$p.value.
+# name|input (printf %b)|arguments|name=value pairs of the tsv report
+while IFS='|' read -r name input arguments values; do
+    printf '%b' "$input" >"$work/in"
+    # shellcheck disable=SC2086 # the arguments are words
+    run --format tsv $arguments
+    [ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "$name: exit $status, $(cat "$work/err")"
+    for pair in $values; do
+        value=$(awk -F'\t' -v n="${pair%%=*}" '$1 == n { print $2 }' "$work/out")
+        case $pair in
+        *=[a-z]*) [ "$value" = "${pair#*=}" ] || fail "$name: ${pair%%=*} is '$value', not '${pair#*=}'" ;;
+        *) awk -v v="$value" -v r="${pair#*=}" 'BEGIN { d = v - r; exit !(v != "" && d <= 1e-9 * r && -d <= 1e-9 * r) }' ||
+            fail "$name: ${pair%%=*} is '$value', R gives ${pair#*=}" ;;
+        esac
+    done
+done <<EOF_CASES
+11 x 11|$(for i in $(seq 11); do for j in $(seq 11); do printf '%d ' $(((i * j) % 7 + 1)); done; printf '\\n'; done)|--samples 2000|pearson_chi2=64.581304439659306 pearson_p=0.99769612853265577 cramers_v=0.11772276339513152 fisher_method=monte-carlo
+a count of 123456|123456 9876\n120000 10000\n||pearson_chi2=7.6742041028500561 pearson_p=0.0056015794705100421 fisher_p=0.0056639889469547525 fisher_method=exact
+120,000 cases|60 59940\n30 59970\n||pearson_chi2=10.007505629221916 pearson_p=0.001559035348355558 fisher_p=0.0020523906637578502
+counts of 2^31 - 1|2147483647 1000 1000\n1000 2147483647 1000\n1000 1000 2147483647\n|--fisher off|pearson_chi2=12884877882.025146 cramers_v=0.99999860301743848
+EOF_CASES
+# A 50 x 50 table of counts up to 2^31 - 1: every figure a number, in valid
+# JSON, and Fisher's test left out with the reason in the text report.
+for i in $(seq 50); do for j in $(seq 50); do
+    if [ "$i" = "$j" ]; then printf '2147483647 '; else printf '%d ' $(((i * j) % 97 + 1)); fi
+done; echo; done >"$work/fifty.txt"
+run "$work/fifty.txt"
+[ "$status" = 0 ] || fail "50 x 50: exit $status, $(cat "$work/err")"
+grep -qE "^Fisher's exact test +not computed \(more than 1,000,000 cases, where chi-square's approximation is close\)$" "$work/out" ||
+    fail "50 x 50: $(grep "^Fisher" "$work/out")"
+! grep -qiw 'nan' "$work/out" || fail "50 x 50: not-a-number in the report"
+run --format json "$work/fifty.txt"
+python3 -c 'import json, sys, math
+d = json.load(open(sys.argv[1]))
+assert d["rows"] == 50 and d["columns"] == 50 and d["counts"][49][49] == 2147483647
+assert all(not isinstance(v, float) or math.isfinite(v) for v in d.values())
+assert not any(k.startswith("fisher_") for k in d)' "$work/out" 2>"$work/err" || fail "50 x 50 json: $(cat "$work/err")"
+
 # An infinite estimate reads back as a number in the tsv report, and as a
 # word in the text. R: fisher.test(rbind(c(5, 0), c(0, 7)))$estimate is Inf.
 printf '5 0\n0 7\n' >"$work/in"
