@@ -57,6 +57,7 @@ void monteCarlo5x5(benchmark::State& state)
     const FrequencyTable table = tableOfCounts(5, k150Counts);
     FisherOptions options;
     options.exactWorkLimit = 0;
+    options.monteCarloStopsWhenPrecise = false;  // the rate of a fixed number of tables
     options.threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(fisherExactTest(table, options));
@@ -74,6 +75,7 @@ void monteCarloFullGrid(benchmark::State& state)
     FisherOptions options;
     options.exactWorkLimit = 0;
     options.monteCarloTables = 20'000;
+    options.monteCarloStopsWhenPrecise = false;
     for (auto _ : state)
         benchmark::DoNotOptimize(fisherExactTest(table, options));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * options.monteCarloTables));
@@ -93,6 +95,7 @@ void cancelLatency(benchmark::State& state)
         FisherOptions options;
         options.exactWorkLimit = state.range(0) != 0 ? std::uint64_t{1} << 50 : 0;
         options.monteCarloTables = std::uint64_t{1} << 50;
+        options.monteCarloStopsWhenPrecise = false;
         options.cancelled = &cancelled;
         std::chrono::steady_clock::time_point raised;
         std::thread raiser([&] {

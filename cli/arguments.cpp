@@ -204,8 +204,10 @@ std::optional<FisherOptions> fisherOptionsOf(const Arguments& a)
         options.exactWorkLimit = 0;
         break;
     }
-    if (a.samples)
+    if (a.samples) {
         options.monteCarloTables = *a.samples;
+        options.monteCarloStopsWhenPrecise = false;
+    }
     if (a.seed)
         options.seed = *a.seed;
     options.exactTimeLimit = a.timeLimit;

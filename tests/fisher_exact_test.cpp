@@ -22,6 +22,7 @@ FisherOptions monteCarloOnly(std::uint64_t tables)
     FisherOptions options;
     options.exactWorkLimit = 0;
     options.monteCarloTables = tables;
+    options.monteCarloStopsWhenPrecise = false;
     return options;
 }
 
@@ -104,6 +105,8 @@ private slots:
     void tablesBeyondTheTestGiveNothing();
     void emptyRowsAndColumnsTakeNoPart();
     void monteCarloDependsOnSeedOnly();
+    void monteCarloStopsWhenPrecise_data();
+    void monteCarloStopsWhenPrecise();
     void monteCarloIntervalHoldsExactP_data();
     void monteCarloIntervalHoldsExactP();
     void workLimitHandsOverToMonteCarlo();
@@ -250,7 +253,8 @@ void FisherExactTest::tablesBeyondTheTestGiveNothing()
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= cols; ++c)
             table.data[r][c] = 2;
-    table.data[1][1] = badCount;
+    if (rows > 0 && cols > 0)
+        table.data[1][1] = badCount;
     table.outOfRange = outOfRange;
     QVERIFY(!fisherExactTest(table).has_value());
 }
@@ -292,6 +296,44 @@ void FisherExactTest::monteCarloDependsOnSeedOnly()
     const auto reseeded = fisherExactTest(table, options);
     QVERIFY(reseeded.has_value());
     QVERIFY(reseeded->p != ps[0]);
+}
+
+// By default an estimate stops at the end of the first block of 16,384
+// tables after which 300 as extreme have been drawn, or its interval lies
+// below .001: at the same block on any number of threads.
+void FisherExactTest::monteCarloStopsWhenPrecise_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::vector<int>>("counts");
+
+    QTest::newRow("p of some tenths") << 5 << k150Counts;
+    QTest::newRow("p below .001") << 3 << std::vector<int>{12, 1, 1, 1, 12, 1, 1, 1, 12};
+}
+
+void FisherExactTest::monteCarloStopsWhenPrecise()
+{
+    QFETCH(int, rows);
+    QFETCH(std::vector<int>, counts);
+    FisherOptions options;
+    options.exactWorkLimit = 0;
+    std::optional<FisherResult> first;
+    for (unsigned threads : {1u, 2u, 3u}) {
+        options.threads = threads;
+        const auto result = fisherExactTest(tableOfCounts(rows, counts), options);
+        QVERIFY(result.has_value());
+        QVERIFY(result->tables < options.monteCarloTables && result->tables % 16'384 == 0);
+        const double asExtreme = result->p * static_cast<double>(result->tables + 1) - 1.0;
+        QVERIFY(asExtreme >= 299.5 || result->pHigh < 0.001);
+        if (first) {
+            QCOMPARE(result->tables, first->tables);
+            QCOMPARE(result->p, first->p);
+        }
+        first = result;
+    }
+    // Asked for a number of tables, it draws them all.
+    options.monteCarloStopsWhenPrecise = false;
+    options.monteCarloTables = 40'000;
+    QCOMPARE(fisherExactTest(tableOfCounts(rows, counts), options)->tables, std::uint64_t{40'000});
 }
 
 // With the exact path off, the 99% interval holds R's exact p.
@@ -390,6 +432,7 @@ void FisherExactTest::cancelledTestGivesNothing()
     FisherOptions options;
     options.exactWorkLimit = exactPhase ? std::uint64_t{1} << 50 : 0;
     options.monteCarloTables = std::uint64_t{1} << 50;
+    options.monteCarloStopsWhenPrecise = false;
     options.threads = 2;
     options.cancelled = &cancelled;
     std::jthread raiser([&] {

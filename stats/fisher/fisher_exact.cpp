@@ -17,9 +17,23 @@ namespace {
 
 constexpr double kIntervalTail = 0.005;  // each side of the 99% interval
 
+using Binomial = boost::math::binomial_distribution<double, NoThrowPolicy>;
+
+// Whether an estimate stopping early has drawn enough: its p is read to
+// about 15% at 99% (Besag and Clifford's sequential rule: stop after h
+// tables at least as extreme), or its whole 99% interval lies below .001,
+// where the report gives p < .001 and no more.
+bool preciseEnough(std::uint64_t counted, std::uint64_t drawn)
+{
+    constexpr std::uint64_t kEnoughAsExtreme = 300;
+    constexpr double kSmallestReadP = 0.001;
+    return counted >= kEnoughAsExtreme
+        || Binomial::find_upper_bound_on_p(static_cast<double>(drawn), static_cast<double>(counted), kIntervalTail)
+        < kSmallestReadP;
+}
+
 FisherResult monteCarloResult(std::uint64_t counted, std::uint64_t tables, FisherEstimateReason reason)
 {
-    using Binomial = boost::math::binomial_distribution<double, NoThrowPolicy>;
     const double trials = static_cast<double>(tables);
     const double successes = static_cast<double>(counted);
     FisherResult result;
@@ -71,9 +85,11 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
     }
 
     progress.beginPhase();
-    const MonteCarloRun run{options.monteCarloTables, options.seed, options.threads};
-    const std::optional<std::uint64_t> counted = countTablesAtMostAsProbable(*table, criterion, logFactorials, run, progress);
-    if (!counted)
+    MonteCarloRun run{options.monteCarloTables, options.seed, options.threads, {}};
+    if (options.monteCarloStopsWhenPrecise)
+        run.enough = preciseEnough;
+    const std::optional<MonteCarloCount> count = countTablesAtMostAsProbable(*table, criterion, logFactorials, run, progress);
+    if (!count)
         return std::nullopt;
-    return monteCarloResult(*counted, options.monteCarloTables, reason);
+    return monteCarloResult(count->counted, count->drawn, reason);
 }

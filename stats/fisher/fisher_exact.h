@@ -16,7 +16,7 @@
 // straight from the hypergeometric distribution, any other by the network
 // algorithm (Mehta and Patel 1983), its first and last columns met in the
 // middle. Exact p agrees with R's to about 1e-11 relative. Otherwise a Monte
-// Carlo estimate over `monteCarloTables` random tables with the same margins (Patefield, Applied Statistics AS 159, 1981):
+// Carlo estimate from random tables with the same margins (Patefield, Applied Statistics AS 159, 1981):
 // with X of the B tables at most as probable as the observed one, the
 // estimate is (1 + X) / (B + 1), the estimator of R's simulate.p.value, which
 // never gives 0; the 99% interval is Clopper-Pearson's for X / B. The tables
@@ -40,7 +40,13 @@ struct FisherResult {
 
 struct FisherOptions {
     std::uint64_t seed = 20261213;
+    // The most random tables an estimate draws. Unless told to draw them
+    // all, it stops at the end of the first block of 16,384 tables after
+    // which 300 tables at least as extreme as the observed one have been
+    // drawn (its p then read to about 15% at 99%), or its 99% interval lies
+    // wholly below .001.
     std::uint64_t monteCarloTables = 1'000'000;
+    bool monteCarloStopsWhenPrecise = true;
     // Units of work the exact enumeration may spend before it gives way to
     // Monte Carlo; a count, not a time, so the choice is the same on every
     // machine. A unit is one step of the search for columns at a node of the
