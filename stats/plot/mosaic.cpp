@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -19,6 +20,13 @@ constexpr double kColumnNumbersY = kTileArea.y + kTileArea.height + 13.0;
 constexpr double kRowTitleX = 16.0;
 constexpr double kColumnTitleY = kColumnNumbersY + 24.0;
 constexpr double kNumberSpacing = 13.0;  // the least distance between two category numbers
+// What a category name is cut to fit, in plot units: the advance of an
+// average character of the plot's 12-unit text, a little generous.
+constexpr double kCharacterWidth = 7.0;
+// A label cut shorter than this says too little: the axis is numbered.
+constexpr std::size_t kFewestLabelCharacters = 4;
+// Between the vertical axis title and the row names' right end.
+constexpr double kRowNumbersRoom = kRowNumbersX - kRowTitleX - 10.0;
 constexpr double kLegendX = kTileArea.x + kTileArea.width + 16.0;
 constexpr double kLegendTop = kTileArea.y + 8.0;
 constexpr double kSwatchWidth = 18.0;
@@ -74,10 +82,52 @@ void addTiles(MosaicPlot& plot, const Analysis& a)
     }
 }
 
-// Columns are numbered under their middles; rows beside their tiles in the
-// first column, where the eye meets them.
-void addNumbers(MosaicPlot& plot, const FrequencyTable& t)
+// The room a text gets from its neighbours' centres: half the distance to
+// each side, or the text's share of `span` when it stands alone.
+double roomAt(const std::vector<double>& centres, std::size_t i, double span)
 {
+    double room = span;
+    if (i > 0)
+        room = std::min(room, centres[i] - centres[i - 1]);
+    if (i + 1 < centres.size())
+        room = std::min(room, centres[i + 1] - centres[i]);
+    return room;
+}
+
+// Category k's name as its axis shows it: the label cut to `characters`,
+// else the number. Nothing when the label would be cut shorter than a few
+// characters: the axis is numbered then.
+std::optional<std::string> categoryName(const std::vector<std::string>& labels, std::int64_t k, double characters)
+{
+    const auto index = static_cast<std::size_t>(k - 1);
+    if (index >= labels.size() || labels[index].empty())
+        return std::to_string(k);
+    const std::size_t fits = characters < 0.0 ? 0 : static_cast<std::size_t>(characters);
+    const std::size_t longest = std::min(fits, kShownLabelLength);
+    if (longest < std::min(kFewestLabelCharacters, shownLength(labelOnOneLine(labels[index]))))
+        return std::nullopt;
+    return labelHeading(labels, k, "", std::max(longest, kFewestLabelCharacters));
+}
+
+// The names of one axis, or its numbers where a label does not fit.
+std::vector<std::string> axisNames(const std::vector<std::string>& labels, const std::vector<double>& rooms)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        const auto name = categoryName(labels, static_cast<std::int64_t>(i + 1), rooms[i] / kCharacterWidth);
+        if (!name)
+            return axisNames({}, rooms);
+        names.push_back(*name);
+    }
+    return names;
+}
+
+// Columns are named under their middles; rows beside their tiles in the
+// first column, where the eye meets them. Names are the table's labels where
+// they fit, else numbers.
+void addCategoryNames(MosaicPlot& plot, const FrequencyTable& t, const TableLabels& labels, double rowNamesRoom)
+{
+    const PlotBox& area = plot.tileArea;
     std::vector<double> columnCentres;
     std::vector<double> rowCentres;
     for (const MosaicTile& tile : plot.tiles) {
@@ -86,13 +136,48 @@ void addNumbers(MosaicPlot& plot, const FrequencyTable& t)
         if (tile.column == 1)
             rowCentres.push_back(tile.box.y + tile.box.height / 2.0);
     }
-    spreadApart(columnCentres, kNumberSpacing, kTileArea.x, kTileArea.x + kTileArea.width);
-    spreadApart(rowCentres, kNumberSpacing, kTileArea.y, kTileArea.y + kTileArea.height);
-    for (std::int64_t c = 1; c <= t.nc; ++c)
-        plot.texts.push_back({std::to_string(c), columnCentres[static_cast<std::size_t>(c - 1)], kColumnNumbersY});
-    for (std::int64_t r = 1; r <= t.nr; ++r)
-        plot.texts.push_back(
-            {std::to_string(r), kRowNumbersX, rowCentres[static_cast<std::size_t>(r - 1)], TextAnchor::end});
+    spreadApart(columnCentres, kNumberSpacing, area.x, area.x + area.width);
+    spreadApart(rowCentres, kNumberSpacing, area.y, area.y + area.height);
+    std::vector<double> columnRooms;
+    for (std::size_t i = 0; i < columnCentres.size(); ++i)
+        columnRooms.push_back(roomAt(columnCentres, i, area.width) - kCharacterWidth);
+    const std::vector<std::string> columnNames = axisNames(labels.columns, columnRooms);
+    const std::vector<std::string> rowNames
+        = axisNames(labels.rows, std::vector<double>(rowCentres.size(), rowNamesRoom));
+    for (std::int64_t c = 1; c <= t.nc; ++c) {
+        const auto i = static_cast<std::size_t>(c - 1);
+        plot.texts.push_back({columnNames[i], columnCentres[i], kColumnNumbersY});
+    }
+    for (std::int64_t r = 1; r <= t.nr; ++r) {
+        const auto i = static_cast<std::size_t>(r - 1);
+        plot.texts.push_back({rowNames[i], area.x - (kTileArea.x - kRowNumbersX), rowCentres[i], TextAnchor::end});
+    }
+}
+
+// Room to the left of the tiles for the longest row label, shown whole up
+// to the length the report's grids show: what the figure widens by.
+double rowLabelsWidening(const TableLabels& labels)
+{
+    std::size_t longest = 0;
+    for (std::int64_t k = 1; k <= static_cast<std::int64_t>(labels.rows.size()); ++k)
+        longest = std::max(longest, shownLength(labelHeading(labels.rows, k, "")));
+    return std::max(0.0, static_cast<double>(longest) * kCharacterWidth - kRowNumbersRoom);
+}
+
+// Moves everything but the vertical axis title right by `dx`.
+void shiftRight(MosaicPlot& plot, double dx)
+{
+    plot.width += dx;
+    plot.tileArea.x += dx;
+    for (MosaicTile& tile : plot.tiles)
+        tile.box.x += dx;
+    for (LegendEntry& entry : plot.legend) {
+        entry.swatch.x += dx;
+        entry.label.x += dx;
+    }
+    for (PlotText& text : plot.texts)
+        if (!text.vertical)
+            text.x += dx;
 }
 
 void addLegend(MosaicPlot& plot)
@@ -108,19 +193,28 @@ void addLegend(MosaicPlot& plot)
     }
 }
 
-std::string cellList(const std::vector<const MosaicTile*>& tiles)
+// A row or column as words say it: its whole label, or its number.
+std::string spokenName(const std::vector<std::string>& labels, std::int64_t k, const char* word)
+{
+    const auto index = static_cast<std::size_t>(k - 1);
+    if (index < labels.size() && !labels[index].empty())
+        return labelOnOneLine(labels[index]);
+    return word + std::to_string(k);
+}
+
+std::string cellList(const std::vector<const MosaicTile*>& tiles, const TableLabels& labels)
 {
     std::string list;
     for (const MosaicTile* tile : tiles) {
         if (!list.empty())
             list += tile == tiles.back() ? " and " : ", ";
-        list += "row " + std::to_string(tile->row) + ", column " + std::to_string(tile->column) + " (residual "
-            + fixedText(tile->residual, 1) + ")";
+        list += spokenName(labels.rows, tile->row, "row ") + ", " + spokenName(labels.columns, tile->column, "column ")
+            + " (residual " + fixedText(tile->residual, 1) + ")";
     }
     return list;
 }
 
-std::string describe(const MosaicPlot& plot, const FrequencyTable& t)
+std::string describe(const MosaicPlot& plot, const FrequencyTable& t, const TableLabels& labels)
 {
     std::vector<const MosaicTile*> above;
     std::vector<const MosaicTile*> below;
@@ -136,9 +230,9 @@ std::string describe(const MosaicPlot& plot, const FrequencyTable& t)
           "Pearson residual: blue where a cell holds more cases than expected, red where it holds fewer, "
           "darker beyond 4.";
     if (!above.empty())
-        text += " More than expected: " + cellList(above) + ".";
+        text += " More than expected: " + cellList(above, labels) + ".";
     if (!below.empty())
-        text += " Fewer than expected: " + cellList(below) + ".";
+        text += " Fewer than expected: " + cellList(below, labels) + ".";
     text += above.empty() && below.empty() ? " No residual lies beyond 2 in size."
                                            : " The other residuals lie within 2 in size.";
     return text;
@@ -164,7 +258,7 @@ ResidualShade shadeOf(double r)
     return ResidualShade::near;
 }
 
-MosaicPlot mosaicPlot(const Analysis& analysis)
+MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels)
 {
     MosaicPlot plot;
     plot.width = kWidth;
@@ -183,8 +277,10 @@ MosaicPlot mosaicPlot(const Analysis& analysis)
         return plot;
     }
     addTiles(plot, analysis);
-    addNumbers(plot, analysis.table);
     addLegend(plot);
-    plot.description = describe(plot, analysis.table);
+    const double widening = rowLabelsWidening(labels);
+    shiftRight(plot, widening);
+    addCategoryNames(plot, analysis.table, labels, kRowNumbersRoom + widening);
+    plot.description = describe(plot, analysis.table, labels);
     return plot;
 }
