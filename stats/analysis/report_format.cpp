@@ -202,7 +202,7 @@ std::size_t shownLength(std::string_view text)
 }
 
 std::string labelHeading(const std::vector<std::string>& labels, std::int64_t k, const char* standIn,
-                         std::size_t longest)
+                         std::size_t longest, std::string_view ellipsis)
 {
     const auto index = static_cast<std::size_t>(k - 1);
     if (index >= labels.size() || labels[index].empty())
@@ -216,9 +216,9 @@ std::string labelHeading(const std::vector<std::string>& labels, std::int64_t k,
     for (std::size_t kept = 0; end < shown.size(); ++end) {
         if ((static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80)
             continue;
-        if (kept + 3 >= longest)
+        if (kept + shownLength(ellipsis) >= longest)
             break;
         ++kept;
     }
-    return shown.substr(0, end) + "...";
+    return shown.substr(0, end).append(ellipsis);
 }

@@ -56,7 +56,8 @@ std::size_t shownLength(std::string_view text);
 inline constexpr std::size_t kShownLabelLength = 20;
 
 // Label k (from 1) of a table's rows or columns as a heading: on one line,
-// at most `longest` characters (at least 4), a longer one cut with "..."; or
-// `standIn` followed by k when the table gave none.
+// at most `longest` characters (more than the ellipsis), a longer one cut
+// and ended with `ellipsis`; or `standIn` followed by k when the table gave
+// none.
 std::string labelHeading(const std::vector<std::string>& labels, std::int64_t k, const char* standIn,
-                         std::size_t longest = kShownLabelLength);
+                         std::size_t longest = kShownLabelLength, std::string_view ellipsis = "...");
