@@ -23,8 +23,11 @@ constexpr double kNumberSpacing = 13.0;  // the least distance between two categ
 // What a category name is cut to fit, in plot units: the advance of an
 // average character of the plot's 12-unit text, a little generous.
 constexpr double kCharacterWidth = 7.0;
-// A label cut shorter than this says too little: the axis is numbered.
-constexpr std::size_t kFewestLabelCharacters = 4;
+// A label cut shorter than this, its ellipsis included, says too little:
+// the axis is numbered.
+constexpr std::size_t kFewestLabelCharacters = 5;
+// The second line of column names, and the title below them, this much lower.
+constexpr double kStaggerStep = 12.0;
 // Between the vertical axis title and the row names' right end.
 constexpr double kRowNumbersRoom = kRowNumbersX - kRowTitleX - 10.0;
 constexpr double kLegendX = kTileArea.x + kTileArea.width + 16.0;
@@ -82,50 +85,66 @@ void addTiles(MosaicPlot& plot, const Analysis& a)
     }
 }
 
-// The room a text gets from its neighbours' centres: half the distance to
-// each side, or the text's share of `span` when it stands alone.
-double roomAt(const std::vector<double>& centres, std::size_t i, double span)
+// The room a text gets between the centres of the texts `step` places to
+// either side of it, or `span` when it has none.
+double roomAt(const std::vector<double>& centres, std::size_t i, std::size_t step, double span)
 {
     double room = span;
-    if (i > 0)
-        room = std::min(room, centres[i] - centres[i - 1]);
-    if (i + 1 < centres.size())
-        room = std::min(room, centres[i + 1] - centres[i]);
+    if (i >= step)
+        room = std::min(room, centres[i] - centres[i - step]);
+    if (i + step < centres.size())
+        room = std::min(room, centres[i + step] - centres[i]);
     return room;
 }
 
-// Category k's name as its axis shows it: the label cut to `characters`,
-// else the number. Nothing when the label would be cut shorter than a few
-// characters: the axis is numbered then.
-std::optional<std::string> categoryName(const std::vector<std::string>& labels, std::int64_t k, double characters)
+// A label on one line in at most `characters`, a longer one cut with an
+// ellipsis where `cut` allows; nothing when it does not fit so, or fewer
+// than a few of its characters would show.
+std::optional<std::string> fittedLabel(const std::string& label, double characters, bool cut)
 {
-    const auto index = static_cast<std::size_t>(k - 1);
-    if (index >= labels.size() || labels[index].empty())
-        return std::to_string(k);
-    const std::size_t fits = characters < 0.0 ? 0 : static_cast<std::size_t>(characters);
-    const std::size_t longest = std::min(fits, kShownLabelLength);
-    if (longest < std::min(kFewestLabelCharacters, shownLength(labelOnOneLine(labels[index]))))
+    const std::string line = labelOnOneLine(label);
+    const std::size_t length = shownLength(line);
+    const std::size_t fits = characters < 1.0 ? 0 : std::min(static_cast<std::size_t>(characters), kShownLabelLength);
+    if (length <= fits)
+        return line;
+    if (!cut || fits < kFewestLabelCharacters)
         return std::nullopt;
-    return labelHeading(labels, k, "", std::max(longest, kFewestLabelCharacters));
+    return labelHeading({line}, 1, "", fits, "\u2026");
 }
 
-// The names of one axis, or its numbers where a label does not fit.
-std::vector<std::string> axisNames(const std::vector<std::string>& labels, const std::vector<double>& rooms)
+// The names of one axis by its labels, each in the room given in plot
+// units, or numbers where the table has no label; nothing when a label
+// does not fit.
+std::optional<std::vector<std::string>> axisNames(const std::vector<std::string>& labels,
+                                                  const std::vector<double>& rooms, bool cut)
 {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < rooms.size(); ++i) {
-        const auto name = categoryName(labels, static_cast<std::int64_t>(i + 1), rooms[i] / kCharacterWidth);
+        if (i >= labels.size() || labels[i].empty()) {
+            names.push_back(std::to_string(i + 1));
+            continue;
+        }
+        const auto name = fittedLabel(labels[i], rooms[i] / kCharacterWidth, cut);
         if (!name)
-            return axisNames({}, rooms);
+            return std::nullopt;
         names.push_back(*name);
     }
     return names;
 }
 
-// Columns are named under their middles; rows beside their tiles in the
-// first column, where the eye meets them. Names are the table's labels where
-// they fit, else numbers.
-void addCategoryNames(MosaicPlot& plot, const FrequencyTable& t, const TableLabels& labels, double rowNamesRoom)
+std::vector<std::string> numbers(std::size_t count)
+{
+    std::vector<std::string> names;
+    for (std::size_t k = 1; k <= count; ++k)
+        names.push_back(std::to_string(k));
+    return names;
+}
+
+// Columns are named under their middles, on one line or, where the labels
+// need the room, on two lines taken in turn; rows beside their tiles in the
+// first column, where the eye meets them. Names are the table's labels
+// where they fit, else numbers. Returns how far the names reach down.
+double addCategoryNames(MosaicPlot& plot, const FrequencyTable& t, const TableLabels& labels, double rowNamesRoom)
 {
     const PlotBox& area = plot.tileArea;
     std::vector<double> columnCentres;
@@ -138,20 +157,33 @@ void addCategoryNames(MosaicPlot& plot, const FrequencyTable& t, const TableLabe
     }
     spreadApart(columnCentres, kNumberSpacing, area.x, area.x + area.width);
     spreadApart(rowCentres, kNumberSpacing, area.y, area.y + area.height);
-    std::vector<double> columnRooms;
-    for (std::size_t i = 0; i < columnCentres.size(); ++i)
-        columnRooms.push_back(roomAt(columnCentres, i, area.width) - kCharacterWidth);
-    const std::vector<std::string> columnNames = axisNames(labels.columns, columnRooms);
-    const std::vector<std::string> rowNames
-        = axisNames(labels.rows, std::vector<double>(rowCentres.size(), rowNamesRoom));
+    const auto columnRooms = [&](std::size_t step) {
+        std::vector<double> rooms;
+        for (std::size_t i = 0; i < columnCentres.size(); ++i)
+            rooms.push_back(roomAt(columnCentres, i, step, area.width) - kCharacterWidth);
+        return rooms;
+    };
+    // Whole on one line, else on two lines and cut where need be.
+    bool staggered = false;
+    auto columnNames = axisNames(labels.columns, columnRooms(1), false);
+    if (!columnNames) {
+        columnNames = axisNames(labels.columns, columnRooms(2), true);
+        staggered = columnNames.has_value();
+    }
+    if (!columnNames)
+        columnNames = numbers(columnCentres.size());
+    const auto rowNames = axisNames(labels.rows, std::vector<double>(rowCentres.size(), rowNamesRoom), true)
+                              .value_or(numbers(rowCentres.size()));
     for (std::int64_t c = 1; c <= t.nc; ++c) {
         const auto i = static_cast<std::size_t>(c - 1);
-        plot.texts.push_back({columnNames[i], columnCentres[i], kColumnNumbersY});
+        const double y = kColumnNumbersY + (staggered && i % 2 == 1 ? kStaggerStep : 0.0);
+        plot.texts.push_back({(*columnNames)[i], columnCentres[i], y});
     }
     for (std::int64_t r = 1; r <= t.nr; ++r) {
         const auto i = static_cast<std::size_t>(r - 1);
         plot.texts.push_back({rowNames[i], area.x - (kTileArea.x - kRowNumbersX), rowCentres[i], TextAnchor::end});
     }
+    return staggered ? kStaggerStep : 0.0;
 }
 
 // Room to the left of the tiles for the longest row label, shown whole up
@@ -162,6 +194,13 @@ double rowLabelsWidening(const TableLabels& labels)
     for (std::int64_t k = 1; k <= static_cast<std::int64_t>(labels.rows.size()); ++k)
         longest = std::max(longest, shownLength(labelHeading(labels.rows, k, "")));
     return std::max(0.0, static_cast<double>(longest) * kCharacterWidth - kRowNumbersRoom);
+}
+
+// Below the column names, `lower` further down where they take two lines.
+void addColumnTitle(MosaicPlot& plot, double lower)
+{
+    plot.texts.push_back({"Variable #1", plot.tileArea.x + plot.tileArea.width / 2.0, kColumnTitleY + lower,
+                          TextAnchor::middle, true});
 }
 
 // Moves everything but the vertical axis title right by `dx`.
@@ -265,10 +304,10 @@ MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels)
     plot.height = kHeight;
     plot.tileGap = kGap;
     plot.tileArea = kTileArea;
-    plot.texts.push_back({"Variable #1", kTileArea.x + kTileArea.width / 2.0, kColumnTitleY, TextAnchor::middle, true});
     plot.texts.push_back(
         {"Variable #2", kRowTitleX, kTileArea.y + kTileArea.height / 2.0, TextAnchor::middle, true, true});
     if (const auto sentence = undefinedSentence(analysis.undefined)) {
+        addColumnTitle(plot, 0.0);
         plot.texts.push_back({"No mosaic plot:", kTileArea.x + kTileArea.width / 2.0,
                               kTileArea.y + kTileArea.height / 2.0 - 10.0});
         plot.texts.push_back({"chi-square is undefined.", kTileArea.x + kTileArea.width / 2.0,
@@ -280,7 +319,7 @@ MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels)
     addLegend(plot);
     const double widening = rowLabelsWidening(labels);
     shiftRight(plot, widening);
-    addCategoryNames(plot, analysis.table, labels, kRowNumbersRoom + widening);
+    addColumnTitle(plot, addCategoryNames(plot, analysis.table, labels, kRowNumbersRoom + widening));
     plot.description = describe(plot, analysis.table, labels);
     return plot;
 }
