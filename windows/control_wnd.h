@@ -56,6 +56,7 @@ private:
     // The labels that go with a calculated table: those of the labelled
     // block last pasted, when the table is that block with its counts.
     TableLabels labelsOf(const Calculation& calculation) const;
+    // No cell beyond the first `rows` and `columns` holds text, hidden ones included.
     bool gridEmptyOutside(std::size_t rows, std::size_t columns) const;
 
     CellTexts readGrid() const;

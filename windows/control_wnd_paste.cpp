@@ -12,6 +12,8 @@
 
 namespace {
 
+// The note after a labelled paste: the labels go with the table only where
+// the block pasted is the whole table.
 constexpr const char* kLabelsShownElsewhere = "Labels left out of the grid; the Analysis window shows them.";
 constexpr const char* kLabelsLeftOut = "Labels left out: the grid holds counts only.";
 
