@@ -47,6 +47,7 @@ public:
           widenUpTo_(layout.widenUpTo)
     {
         widget_->setAccessibleName(QString::fromUtf8(layout.spokenText));
+        widget_->setAccessibleDescription(QString::fromUtf8(layout.accessibleDescription));
     }
 
     std::string Text() const override { return text_; }
@@ -113,6 +114,12 @@ public:
         });
     }
     void Insert(const std::string& text) override { widget_->insertText(QString::fromStdString(text)); }
+    void OnEdit(std::function<void(TextField&)> handler) override
+    {
+        QObject::connect(widget_, &QLineEdit::textEdited, widget_, [this, handler = std::move(handler)] {
+            handler(*this);
+        });
+    }
 
     std::string Text() const override { return widget_->text().toStdString(); }
     void SetText(const std::string& text) override { widget_->setText(QString::fromStdString(text)); }

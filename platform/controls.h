@@ -68,6 +68,9 @@ public:
     // Inserts `text` at the cursor in place of the selection, as typing it
     // would; refused with a beep when the field's rule or length forbids it.
     virtual void Insert(const std::string& text) = 0;
+    // After the user changed the field's text: typing, an input method,
+    // cut, drop, undo and redo, Insert. Not after SetText.
+    virtual void OnEdit(std::function<void(TextField&)> handler) = 0;
 };
 
 class PushButton : public VisibleControl {
@@ -112,6 +115,8 @@ struct LabelLayout {
     // What a screen reader reads for a caption shown otherwise than it is
     // read (spaced out a letter at a time); empty: the text as shown.
     const char* spokenText = "";
+    // What a screen reader says the label is for, beside its text.
+    const char* accessibleDescription = "";
 };
 
 struct PushButtonLayout {

@@ -2,6 +2,7 @@
 #include "stats/plot/mosaic.h"
 #include "stats/analysis/report_text.h"
 #include "stats/analysis/summary_sentence.h"
+#include "stats/reader/table_reader.h"
 #include "table_text.h"
 #include "window_fixture.h"
 #include "windows/analysis_wnd.h"
@@ -104,9 +105,12 @@ private slots:
     void longFisherTestRunsOffTheInterfaceThread();
     void closingWhileTheTestRunsIsSafe();
     void runningTestCanBeCancelledOrEstimated();
+    void showsTheLabelsOfThePastedTable_data();
+    void showsTheLabelsOfThePastedTable();
 
 private:
     void calculate(const QString& grid);
+    void pasteAndCalculate(const QString& text);
     void clear() { QTest::mouseClick(child<QPushButton>(main_, "ClearBtn"), Qt::LeftButton); }
     void choose(const char* item);
     QWidget* analysis() { return topLevel(AnalysisWnd::kRegistryKey); }
@@ -137,6 +141,16 @@ void AnalysisWndTest::calculate(const QString& grid)
 {
     clear();
     typeGrid(main_, grid);
+    QTest::mouseClick(child<QPushButton>(main_, "CalcBtn"), Qt::LeftButton);
+}
+
+void AnalysisWndTest::pasteAndCalculate(const QString& text)
+{
+    clear();
+    QApplication::clipboard()->setText(text);
+    QLineEdit* cell = cellWidget(main_, 1, 1);
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
     QTest::mouseClick(child<QPushButton>(main_, "CalcBtn"), Qt::LeftButton);
 }
 
@@ -617,6 +631,79 @@ void AnalysisWndTest::runningTestCanBeCancelledOrEstimated()
     QTRY_VERIFY(report().contains(QRegularExpression("\nFisher's exact test +p (=|<) ")));
     QVERIFY(!cancel->isVisible() && !estimate->isVisible());
     analysis()->close();
+}
+
+namespace {
+
+QStringList columnHeadings()
+{
+    QStringList texts;
+    for (int c = 0; c < cellTable()->columnCount(); ++c)
+        texts << cellTable()->horizontalHeaderItem(c)->text();
+    return texts;
+}
+
+} // namespace
+
+// Where the window names rows and columns, it names them by the labels of
+// the table pasted, as long as the main window's table is that table.
+void AnalysisWndTest::showsTheLabelsOfThePastedTable_data()
+{
+    QTest::addColumn<QString>("clipboard");    // pasted into the main window's top left cell, then calculated
+    QTest::addColumn<QString>("edit");         // then typed over row 2, column 2, and calculated; or empty
+    QTest::addColumn<QStringList>("rows");     // the row headings shown
+    QTest::addColumn<QStringList>("columns");  // and the column headings, Total left out
+    QTest::addColumn<QString>("spoken");       // the name a screen reader gives the top left cell
+    QTest::addColumn<QString>("described");    // that cell as the plot's description names it
+
+    const QString diagonal = ",Yes,No\nSmoker,30,10\nNever,10,30\n";
+    QTest::newRow("labels") << diagonal << "" << QStringList{"Smoker", "Never"} << QStringList{"Yes", "No"}
+                            << "Smoker, Yes" << "Smoker, Yes (residual 2.2)";
+    QTest::newRow("column labels alone") << "Yes,No\n30,10\n10,30\n" << "" << QStringList{"1", "2"}
+                                         << QStringList{"Yes", "No"} << "Row 1, Yes" << "row 1, Yes (residual 2.2)";
+    QTest::newRow("a long label cut as the report cuts it")
+        << ",Yes,No\n\"Former smoker, stopped within the year\",30,10\nNever,10,30\n" << ""
+        << QStringList{"Former smoker, st...", "Never"} << QStringList{"Yes", "No"}
+        << "Former smoker, stopped within the year, Yes"
+        << "Former smoker, stopped within the year, Yes (residual 2.2)";
+    // An edit, even one that types the same count again, drops the labels.
+    QTest::newRow("a count typed again: numbers") << diagonal << "30" << QStringList{"1", "2"}
+        << QStringList{"1", "2"} << "Row 1, column 1" << "row 1, column 1 (residual 2.2)";
+}
+
+void AnalysisWndTest::showsTheLabelsOfThePastedTable()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, edit);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, spoken);
+    QFETCH(QString, described);
+    pasteAndCalculate(clipboard);
+    if (!edit.isEmpty()) {
+        QLineEdit* cell = cellWidget(main_, 2, 2);
+        cell->setFocus();
+        cell->selectAll();
+        QTest::keyClicks(cell, edit);
+        QTest::mouseClick(child<QPushButton>(main_, "CalcBtn"), Qt::LeftButton);
+    }
+    openAnalysis();
+
+    QCOMPARE((QStringList{shownRow(0).first(), shownRow(1).first()}), rows);
+    QCOMPARE(columnHeadings(), columns + QStringList{"Total"});
+    QCOMPARE(cellTable()->item(0, 0)->data(Qt::AccessibleTextRole).toString(), spoken);
+    const QString description = child<QWidget>(analysis(), "plot")->accessibleDescription();
+    QVERIFY2(description.contains("More than expected: " + described), qPrintable(description));
+
+    // The report is the engine's with the same labels, and the copy heads
+    // the table as the window does.
+    const TableLabels labels = edit.isEmpty() ? readTable(clipboard.toStdString(), pastedBlockOptions(10, 10)).labels
+                                              : TableLabels{};
+    const Analysis engine = analysisOf("30,10;10,30");
+    QCOMPARE(withoutFisher(report()), withoutFisher(QString::fromStdString(
+                                          reportText(engine, FisherNotComputed{}, {.orderedCategories = false}, labels))));
+    choose("EditCopy");
+    QVERIFY(QApplication::clipboard()->text().contains("\n\t" + columns.join('\t') + "\tTotal\n" + rows[0] + "\t30\t"));
 }
 
 int main(int argc, char** argv)

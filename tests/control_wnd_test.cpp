@@ -3,6 +3,7 @@
 #include "stats/calculation/globals.h"
 #include "window_fixture.h"
 #include "windows/control_wnd.h"
+#include "windows/table_changed.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
@@ -40,6 +41,10 @@ private slots:
     void paste();
     void pasteThroughTheContextMenu();
     void blockShowsTheCellsItFills();
+    void labelsGoWithThePastedTable_data();
+    void labelsGoWithThePastedTable();
+    void pasteNoteGoesAtTheNextEdit_data();
+    void pasteNoteGoesAtTheNextEdit();
     void inputMethodCommits_data();
     void inputMethodCommits();
     void drops_data();
@@ -64,12 +69,17 @@ private:
     // each up to its last text.
     QString gridTexts();
     void setGrid(const QString& grid);
+    void pasteAt(int row, int column, const QString& text);
+    // The labels of the last TableChanged, as "rows|columns", each joined by
+    // commas.
+    QString publishedLabels() const;
     MenuItem& menuItem(const char* name) { return *ControlWnd::Get().ShownMenuBar().Find(name); }
 
     Tabulon& app_;
     QWidget* window_ = nullptr;
     QStringList messages_;
     int beeps_ = 0;
+    TableLabels published_;
 };
 
 QStringList ControlWndTest::visibleResultLines()
@@ -107,11 +117,30 @@ void ControlWndTest::setGrid(const QString& grid)
     }
 }
 
+void ControlWndTest::pasteAt(int row, int column, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    cell(row, column)->setFocus();
+    QTest::keyClick(cell(row, column), Qt::Key_V, Qt::ControlModifier);
+}
+
+QString ControlWndTest::publishedLabels() const
+{
+    const auto joined = [](const std::vector<std::string>& labels) {
+        QStringList list;
+        for (const std::string& label : labels)
+            list << QString::fromStdString(label);
+        return list.join(',');
+    };
+    return joined(published_.rows) + "|" + joined(published_.columns);
+}
+
 void ControlWndTest::initTestCase()
 {
     app_.SetMessageSeam([this](const std::string& text) { messages_ << QString::fromStdString(text); });
     app_.SetBeepSeam([this] { ++beeps_; });
-    ControlWnd::Get();
+    ControlWnd& main = ControlWnd::Get();
+    app_.Subscribe<TableChanged>(main, [this](const TableChanged& change) { published_ = change.labels; });
     window_ = topLevel(ControlWnd::kRegistryKey);
     QVERIFY(window_);
     QVERIFY(QTest::qWaitForWindowActive(window_));
@@ -159,6 +188,7 @@ void ControlWndTest::layout_data()
     QTest::newRow("row 10, column 1") << "data101" << QRect(61, 337, 32, 20) << 10 << false;
     QTest::newRow("bottom right cell") << "data1010" << QRect(426, 337, 32, 20) << 10 << false;
     QTest::newRow("question mark") << "Canvas1" << QRect(242, 436, 27, 32) << 0 << false;
+    QTest::newRow("paste note") << "pasteNote" << QRect(50, 421, 422, 14) << 11 << false;
 }
 
 void ControlWndTest::layout()
@@ -465,6 +495,124 @@ void ControlWndTest::blockShowsTheCellsItFills()
     messages_.clear();
     QTest::mouseClick(button("CalcBtn"), Qt::LeftButton);
     QCOMPARE(label("ctext")->text(), QString("Chi-square = 40.821  (df = 4, p = .0000)"));
+}
+
+namespace {
+
+const QString kLabelled = ",Yes,No\nSmoker,10,20\nNever,30,5\n";
+const QString kLabelsShown = "Labels left out of the grid; the Analysis window shows them.";
+const QString kLabelsLeftOut = "Labels left out: the grid holds counts only.";
+
+} // namespace
+
+// The labels of a block pasted into the top left cell go with the table
+// while it is that block with its counts; the note says where they went.
+void ControlWndTest::labelsGoWithThePastedTable_data()
+{
+    QTest::addColumn<QString>("before");     // the grid before, as gridTexts() gives it
+    QTest::addColumn<QPoint>("at");          // column, row of the cell pasted into
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("note");       // after the paste; empty: none shown
+    // Then, in turn: "calculate", "clear", or "type R,C,TEXT" (into row R,
+    // column C, at the end of its text); a Calculate ends them.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("labels");     // published by that Calculate
+
+    const QPoint topLeft(1, 1);
+    const QString both = "Smoker,Never|Yes,No";
+    QTest::newRow("labelled paste") << "" << topLeft << kLabelled << kLabelsShown << QStringList{} << both;
+    QTest::newRow("another Calculate keeps them") << "" << topLeft << kLabelled << kLabelsShown
+        << QStringList{"calculate"} << both;
+    QTest::newRow("column labels only") << "" << topLeft << "Yes,No\n10,20\n30,5" << kLabelsShown << QStringList{}
+        << "|Yes,No";
+    QTest::newRow("an edit of one count drops them") << "" << topLeft << kLabelled << kLabelsShown
+        << QStringList{"calculate", "type 2,2,1"} << "|";
+    QTest::newRow("a count typed beside the block") << "" << topLeft << kLabelled << kLabelsShown
+        << QStringList{"type 1,3,4", "type 2,3,4"} << "|";
+    QTest::newRow("Clear drops them") << "" << topLeft << kLabelled << kLabelsShown
+        << QStringList{"calculate", "clear", "type 1,1,10", "type 1,2,20", "type 2,1,30", "type 2,2,5"} << "|";
+    QTest::newRow("counts of an older table beyond the block") << "1,2,3;4,5,6;7,8,9" << topLeft << kLabelled
+        << kLabelsLeftOut << QStringList{} << "|";
+    QTest::newRow("pasted into another cell") << "" << QPoint(2, 1) << kLabelled << kLabelsLeftOut << QStringList{"type 1,1,1", "type 2,1,1"} << "|";
+    QTest::newRow("no labels") << "" << topLeft << "10,20\n30,5" << "" << QStringList{} << "|";
+}
+
+void ControlWndTest::labelsGoWithThePastedTable()
+{
+    QFETCH(QString, before);
+    QFETCH(QPoint, at);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, note);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, labels);
+
+    setGrid(before);
+    pasteAt(at.y(), at.x(), clipboard);
+    QLabel* shownNote = label("pasteNote");
+    QCOMPARE(shownNote->isVisible(), !note.isEmpty());
+    if (!note.isEmpty())
+        QCOMPARE(shownNote->text(), note);
+    for (const QString& step : steps) {
+        if (step == "calculate") {
+            QTest::mouseClick(button("CalcBtn"), Qt::LeftButton);
+        } else if (step == "clear") {
+            QTest::mouseClick(button("ClearBtn"), Qt::LeftButton);
+        } else {
+            const QStringList where = step.mid(5).split(',');
+            QLineEdit* target = cell(where[0].toInt(), where[1].toInt());
+            target->setFocus();
+            target->end(false);
+            QTest::keyClicks(target, where[2]);
+        }
+    }
+    QTest::mouseClick(button("CalcBtn"), Qt::LeftButton);
+    QVERIFY(!label("ctext")->isHidden());
+    QCOMPARE(publishedLabels(), labels);
+    QTest::mouseClick(button("ClearBtn"), Qt::LeftButton);
+    QCOMPARE(publishedLabels(), QString("|"));
+}
+
+// The note stays through a Calculate and goes with whatever edit comes
+// next; a screen reader reads it as it stands.
+void ControlWndTest::pasteNoteGoesAtTheNextEdit_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("typing") << "type";
+    QTest::newRow("a key that deletes") << "backspace";
+    QTest::newRow("Clear") << "clear";
+    QTest::newRow("a pasted value") << "value";
+    QTest::newRow("a pasted block without labels") << "block";
+    QTest::newRow("a paste that is refused") << "refused";
+}
+
+void ControlWndTest::pasteNoteGoesAtTheNextEdit()
+{
+    QFETCH(QString, edit);
+    pasteAt(1, 1, kLabelled);
+    QTest::mouseClick(button("CalcBtn"), Qt::LeftButton);
+    QLabel* note = label("pasteNote");
+    QVERIFY(note->isVisible());
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(note);
+    QCOMPARE(spoken->text(QAccessible::Name), kLabelsShown);
+    QCOMPARE(spoken->text(QAccessible::Description), QString("Note on the last paste"));
+
+    QLineEdit* target = cell(2, 2);
+    target->setFocus();
+    target->end(false);
+    if (edit == "type")
+        QTest::keyClick(target, Qt::Key_7);
+    else if (edit == "backspace")
+        QTest::keyClick(target, Qt::Key_Backspace);
+    else if (edit == "clear")
+        QTest::mouseClick(button("ClearBtn"), Qt::LeftButton);
+    else if (edit == "value")
+        pasteAt(2, 2, "7");
+    else if (edit == "block")
+        pasteAt(1, 1, "1,2\n3,4");
+    else
+        pasteAt(1, 1, "1,-2");
+    QVERIFY(!note->isVisible());
+    QCOMPARE(spoken->text(QAccessible::Name), QString());
 }
 
 void ControlWndTest::inputMethodCommits_data()

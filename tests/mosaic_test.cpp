@@ -41,6 +41,8 @@ private slots:
     void tablesShadedByResidual();
     void legendFromStrongAboveToStrongBelow();
     void categoryNumbersStayApart();
+    void categoriesNamedByTheirLabels_data();
+    void categoriesNamedByTheirLabels();
     void undefinedTableHasNoTiles();
 };
 
@@ -213,6 +215,83 @@ void MosaicTest::categoryNumbersStayApart()
     // Cells listed column by column, as the tiles stand.
     QVERIFY(description.contains("More than expected: row 4, column 1 (residual 34.6), row 3, column 2"));
     QVERIFY(description.contains("Fewer than expected: row 1, column 1 (residual -17.3), "));
+}
+
+namespace {
+
+// The category names along one axis, in order: anchored in the middle under
+// the columns, at the end beside the rows.
+QStringList namesOf(const MosaicPlot& plot, TextAnchor anchor)
+{
+    QStringList names;
+    for (const PlotText& text : plot.texts)
+        if (!text.heading && text.anchor == anchor)
+            names << QString::fromStdString(text.text);
+    return names;
+}
+
+std::vector<std::string> stdList(const QStringList& list)
+{
+    std::vector<std::string> texts;
+    for (const QString& text : list)
+        texts.push_back(text.toStdString());
+    return texts;
+}
+
+} // namespace
+
+void MosaicTest::categoriesNamedByTheirLabels_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QStringList>("rowLabels");
+    QTest::addColumn<QStringList>("columnLabels");
+    QTest::addColumn<QStringList>("rowNames");     // as drawn
+    QTest::addColumn<QStringList>("columnNames");
+    QTest::addColumn<bool>("staggered");           // column names on two lines in turn
+
+    const QString likert = "12,30,8,5,2;40,22,15,9,4;5,9,20,25,30";
+    QTest::newRow("short labels") << "30,10;10,30" << QStringList{"Smoker", "Never"} << QStringList{"Yes", "No"}
+                                  << QStringList{"Smoker", "Never"} << QStringList{"Yes", "No"} << false;
+    QTest::newRow("a label left blank keeps its number") << "30,10;10,30" << QStringList{"", "Never"}
+        << QStringList{} << QStringList{"1", "Never"} << QStringList{"1", "2"} << false;
+    QTest::newRow("a long row label cut at 20 characters") << "30,10;10,30"
+        << QStringList{"Former smoker who stopped in the last year", "Never"} << QStringList{}
+        << QStringList{"Former smoker who s\u2026", "Never"} << QStringList{"1", "2"} << false;
+    QTest::newRow("narrow columns: names on two lines") << likert << QStringList{}
+        << QStringList{"Strongly agree", "Agree", "Neutral", "Disagree", "Strongly disagree"}
+        << QStringList{"1", "2", "3"}
+        << QStringList{"Strongly agree", "Agree", "Neutral", "Disagree", "Strongly di\u2026"} << true;
+    QTest::newRow("no room even so: numbers") << "900,1,1,1,1,900;1,1,1,1,1,1;1,1,1,1,1,900" << QStringList{}
+        << QStringList{"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"} << QStringList{"1", "2", "3"}
+        << QStringList{"1", "2", "3", "4", "5", "6"} << false;
+}
+
+// Labels name the categories where they fit, within their share of the
+// axis; the figure widens for long row labels and keeps its tiles' size.
+void MosaicTest::categoriesNamedByTheirLabels()
+{
+    QFETCH(QString, grid);
+    QFETCH(QStringList, rowLabels);
+    QFETCH(QStringList, columnLabels);
+    QFETCH(QStringList, rowNames);
+    QFETCH(QStringList, columnNames);
+    QFETCH(bool, staggered);
+
+    const Analysis analysis = analysisOf(grid.toStdString());
+    const MosaicPlot numbered = mosaicPlot(analysis);
+    const MosaicPlot plot = mosaicPlot(analysis, {stdList(rowLabels), stdList(columnLabels)});
+    QCOMPARE(namesOf(plot, TextAnchor::end), rowNames);
+    QCOMPARE(namesOf(plot, TextAnchor::middle), columnNames);
+    QList<double> columnYs;
+    for (const PlotText& text : plot.texts)
+        if (!text.heading && text.anchor == TextAnchor::middle)
+            columnYs << text.y;
+    QCOMPARE(columnYs.size() > 1 && columnYs[1] > columnYs[0], staggered);
+    for (const PlotText& text : plot.texts)
+        QVERIFY2(text.y <= plot.height - 6.0, text.text.c_str());
+    QCOMPARE(plot.tileArea.width, numbered.tileArea.width);
+    QCOMPARE(plot.width - plot.tileArea.x, numbered.width - numbered.tileArea.x);
+    QVERIFY(plot.tileArea.x >= numbered.tileArea.x);
 }
 
 void MosaicTest::undefinedTableHasNoTiles()

@@ -81,22 +81,33 @@ std::string cellText(const Analysis& a, const Figure* figure, std::int64_t r, st
     return fixedText(totalFigure(a, *figure, count, r, c), figure->decimals);
 }
 
-std::string accessibleCellName(const FrequencyTable& t, std::int64_t r, std::int64_t c)
+// What a screen reader calls a row or column: its whole label, or its number.
+std::string spokenName(const std::vector<std::string>& labels, std::int64_t k, const char* word)
+{
+    const auto index = static_cast<std::size_t>(k - 1);
+    if (index < labels.size() && !labels[index].empty())
+        return labelOnOneLine(labels[index]);
+    return word + std::to_string(k);
+}
+
+std::string accessibleCellName(const FrequencyTable& t, const TableLabels& labels, std::int64_t r, std::int64_t c)
 {
     if (r > t.nr && c > t.nc)
         return "Grand total";
     if (r > t.nr)
-        return "Total, column " + std::to_string(c);
+        return "Total, " + spokenName(labels.columns, c, "column ");
     if (c > t.nc)
-        return "Row " + std::to_string(r) + ", total";
-    return "Row " + std::to_string(r) + ", column " + std::to_string(c);
+        return spokenName(labels.rows, r, "Row ") + ", total";
+    return spokenName(labels.rows, r, "Row ") + ", " + spokenName(labels.columns, c, "column ");
 }
 
-std::vector<std::string> headings(std::int64_t count)
+// The labels cut short as the report's grids cut them, or the numbers; then
+// the totals' heading.
+std::vector<std::string> headings(const std::vector<std::string>& labels, std::int64_t count)
 {
     std::vector<std::string> texts;
     for (std::int64_t k = 1; k <= count; ++k)
-        texts.push_back(std::to_string(k));
+        texts.push_back(labelHeading(labels, k, ""));
     texts.emplace_back(kTotalHeading);
     return texts;
 }
@@ -130,15 +141,15 @@ std::string cellMarkLegend(CellMarks marks)
         + " red: fewer (the adjusted residual, " + which + ").";
 }
 
-TableContent cellTable(const Analysis& a, std::size_t view, CellMarks marks)
+TableContent cellTable(const Analysis& a, std::size_t view, CellMarks marks, const TableLabels& labels)
 {
     const FrequencyTable& t = a.table;
     const std::vector<const Figure*> shown = viewFigures();
     const Figure* figure = view == 0 || view > shown.size() ? nullptr : shown[view - 1];
     TableContent content;
     content.caption = figure ? std::string(figure->viewLabel) : kCountsView;
-    content.columnHeadings = headings(t.nc);
-    content.rowHeadings = headings(t.nr);
+    content.columnHeadings = headings(labels.columns, t.nc);
+    content.rowHeadings = headings(labels.rows, t.nr);
     const bool marked = a.undefined.cause == UndefinedCause::none;
     for (std::int64_t r = 1; r <= t.nr + 1; ++r) {
         std::vector<TableCell>& row = content.rows.emplace_back();
@@ -146,7 +157,7 @@ TableContent cellTable(const Analysis& a, std::size_t view, CellMarks marks)
             TableCell cell;
             cell.text = cellText(a, figure, r, c);
             cell.total = r > t.nr || c > t.nc;
-            cell.accessibleName = accessibleCellName(t, r, c);
+            cell.accessibleName = accessibleCellName(t, labels, r, c);
             cell.accessibleDescription = cell.text;
             const CellFigures* figures = cell.total || !marked ? nullptr : &a.cells[r][c];
             const double p = !figures ? 1.0

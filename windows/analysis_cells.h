@@ -2,6 +2,7 @@
 
 #include "platform/table_view.h"
 #include "stats/analysis/analysis.h"
+#include "stats/calculation/table_labels.h"
 
 #include <cstddef>
 #include <string>
@@ -30,5 +31,7 @@ std::string widestCellFigure();
 
 // The table in one view (an index into cellViewNames), with its totals
 // where they mean something; cells whose adjusted residual is notable carry
-// a sign and a background.
-TableContent cellTable(const Analysis& analysis, std::size_t view, CellMarks marks);
+// a sign and a background. Rows and columns are headed by the table's
+// labels, cut short as the report cuts them, where it has them, else by
+// their numbers.
+TableContent cellTable(const Analysis& analysis, std::size_t view, CellMarks marks, const TableLabels& labels);

@@ -5,6 +5,7 @@
 #include "stats/analysis/analysis.h"
 #include "stats/analysis/fisher_outcome.h"
 #include "stats/analysis/report_text.h"
+#include "stats/calculation/table_labels.h"
 
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ class TableView;
 class TextView;
 struct TableChanged;
 struct TableContent;
+struct MosaicPlot;
 
 // The table behind the main window's results: the sentence that sums it up,
 // its cells in a chosen view with notable ones marked, the full report, and
@@ -55,6 +57,8 @@ private:
     void showReport();
     TableContent shownCells() const;
     ReportParts shownParts() const;
+    std::string shownReport() const;
+    MosaicPlot shownPlot() const;
     std::string heading() const;
 
     void ControlMenuItem_Action();
@@ -63,6 +67,7 @@ private:
     void FilePrint_Action();
 
     std::optional<Analysis> analysis_;  // nothing while there is no calculated table
+    TableLabels labels_;  // of the rows and columns of the table shown, when it came with them
     FisherOutcome fisher_;
     BackgroundTask fisherTask_;
     bool fisherEstimated_ = false;  // the running test was asked for a Monte Carlo estimate

@@ -22,12 +22,12 @@ void AnalysisWnd::EditCopy_Action()
 {
     if (!analysis_)
         return;
-    const std::string report = reportText(*analysis_, fisher_, shownParts());
+    const std::string report = shownReport();
     const TableContent cells = shownCells();
     ClipboardContent content;
     content.text = report + "\n" + TableTsv(cells);
     content.html = TableHtml(cells) + "<pre>" + HtmlEscaped(report) + "</pre>\n";
-    content.png = DrawingPng(mosaicDrawing(mosaicPlot(*analysis_)), kImageWidth);
+    content.png = DrawingPng(mosaicDrawing(shownPlot()), kImageWidth);
     Application::Instance().SetClipboard(content);
 }
 
@@ -49,6 +49,5 @@ void AnalysisWnd::FilePrint_Action()
     const auto surface = Application::Instance().ShowPrinterDialog();
     if (!surface)
         return;
-    PrintOnOnePage(*surface, {"Tabulon analysis: " + heading(), shownCells(), mosaicDrawing(mosaicPlot(*analysis_)),
-                              reportText(*analysis_, fisher_, shownParts())});
+    PrintOnOnePage(*surface, {"Tabulon analysis: " + heading(), shownCells(), mosaicDrawing(shownPlot()), shownReport()});
 }

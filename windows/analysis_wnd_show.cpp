@@ -37,14 +37,16 @@ void AnalysisWnd::MainTable_Change(const TableChanged& change)
     results_->SetVisible(calculated);
     if (!calculated) {
         analysis_.reset();
+        labels_ = {};
         report_->SetText("");
         return;
     }
     analysis_ = analyseTable(calculation->table);
+    labels_ = change.labels;
     StartFisher(false);
     tableHeading_->SetText(heading());
     cells_->SetContent(shownCells());
-    const MosaicPlot plot = mosaicPlot(*analysis_);
+    const MosaicPlot plot = shownPlot();
     plot_->SetDrawing(mosaicDrawing(plot));
     plot_->SetDescription(plot.description);
     showReport();
@@ -142,13 +144,23 @@ void AnalysisWnd::showReport()
     copySummary_->SetVisible(defined);
     if (defined)
         summary_->SetText(summarySentence(*analysis_, fisher_, SentenceMarkup::html));
-    report_->SetText(reportText(*analysis_, fisher_, shownParts()));
+    report_->SetText(shownReport());
 }
 
 TableContent AnalysisWnd::shownCells() const
 {
     return cellTable(*analysis_, static_cast<std::size_t>(cellView_->Selected()),
-                     static_cast<CellMarks>(cellMarks_->Selected()));
+                     static_cast<CellMarks>(cellMarks_->Selected()), labels_);
+}
+
+std::string AnalysisWnd::shownReport() const
+{
+    return reportText(*analysis_, fisher_, shownParts(), labels_);
+}
+
+MosaicPlot AnalysisWnd::shownPlot() const
+{
+    return mosaicPlot(*analysis_, labels_);
 }
 
 ReportParts AnalysisWnd::shownParts() const

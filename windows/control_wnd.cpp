@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr Font kSystem11{FontFamily::System, 11, false};
 constexpr Font kSystem12{FontFamily::System, 12, false};
 constexpr Font kSystem12Bold{FontFamily::System, 12, true};
 constexpr Font kCourier10{FontFamily::Courier, 10, false};
@@ -57,6 +58,9 @@ constexpr std::array kLabels{
     resultLine("cctext", {50, 387, 250, 18}, "Contingency coefficient = "),
     resultLine("ktext", {343, 403, 125, 18}, "Kappa = "),
     resultLine("ptext", {50, 403, 250, 18}, "Phi coefficient = "),
+    // Under the result lines, above the buttons: what became of a paste.
+    LabelLayout{.name = "pasteNote", .frame = {50, 421, 422, 14}, .text = "", .font = kSystem11,
+                .textColor = 0x4D4D4D, .visible = false, .accessibleDescription = "Note on the last paste"},
 };
 
 constexpr RoundRectangleLayout kPanel{"RoundRectangle1", {48, 111, 424, 256}, 0xFFCC66, 0x8C0000, 2, {16, 16}};
@@ -133,6 +137,7 @@ void ControlWnd::CreateControls()
     contingencyLine_ = &Find<Label>("cctext");
     phiLine_ = &Find<Label>("ptext");
     kappaLine_ = &Find<Label>("ktext");
+    pasteNote_ = &Find<Label>("pasteNote");
 
     AddRoundRectangle(kPanel);
     std::vector<std::string> focusOrder;
@@ -143,6 +148,7 @@ void ControlWnd::CreateControls()
                 return Cell_KeyDown(row, column, key);
             });
             cell.OnPaste([this, row, column](TextField&, const std::string& text) { Cell_Paste(row, column, text); });
+            cell.OnEdit([this](TextField&) { Cell_Edit(); });
             cells_[row - 1][column - 1] = &cell;
             focusOrder.push_back(cell.Name());
         }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "platform/window.h"
+#include "stats/calculation/calculation.h"
 #include "stats/calculation/frequency_table.h"
+#include "stats/calculation/table_labels.h"
+#include "stats/reader/table_reader.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +47,17 @@ private:
     void ClearBtn_Action();
     bool Cell_KeyDown(int row, int column, const std::string& key);
     void Cell_Paste(int row, int column, const std::string& text);
+    void Cell_Edit();
+
+    // The note under the grid about the last paste: shown until the next
+    // edit of any cell (typing, another paste, Clear).
+    void showPasteNote(const std::string& text);
+    void clearPasteNote();
+    // The labels that go with a calculated table: those of the labelled
+    // block last pasted, when the table is that block with its counts.
+    TableLabels labelsOf(const Calculation& calculation) const;
+    // No cell beyond the first `rows` and `columns` holds text, hidden ones included.
+    bool gridEmptyOutside(std::size_t rows, std::size_t columns) const;
 
     CellTexts readGrid() const;
     void hideCellsOutside(std::int64_t rows, std::int64_t columns);
@@ -63,6 +78,14 @@ private:
     Label* phiLine_ = nullptr;
     Label* kappaLine_ = nullptr;
     std::string resultsText_;  // of the last calculation that showed results
+    Label* pasteNote_ = nullptr;
+    // A labelled block pasted into the top left cell, forgotten at the next
+    // edit of any cell or Clear.
+    struct PastedBlock {
+        CountRows counts;
+        TableLabels labels;
+    };
+    std::optional<PastedBlock> pastedBlock_;
 };
 
 // "data" + row + column: data11 top left, data110 row 1 column 10, data1010.

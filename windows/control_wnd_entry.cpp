@@ -77,6 +77,7 @@ void ControlWnd::ClearBtn_Action()
         for (int c = 1; c <= kGridColumns; ++c)
             Cell(r, c).SetVisible(true);
     globals::table.clear();
+    Cell_Edit();  // an edit of every cell
     Cell(1, 1).SetFocus();
     for (Label* line : {chiSquareLine_, contingencyLine_, kappaLine_, phiLine_})
         line->SetVisible(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/calculation/calculation.h"
+#include "stats/calculation/table_labels.h"
 
 #include <optional>
 
@@ -10,6 +11,10 @@ struct TableChanged {
     // The whole outcome of the Calculate, a failed one included; nothing
     // after Clear.
     std::optional<Calculation> calculation;
+    // The names of the calculated table's rows and columns, from the
+    // labelled block pasted into the grid, as long as the table is that
+    // block with its counts unchanged; empty otherwise.
+    TableLabels labels;
 
     // The calculation of a table, or nothing: after Clear and after a
     // Calculate that failed.

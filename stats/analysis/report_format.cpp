@@ -193,3 +193,32 @@ std::string labelOnOneLine(std::string_view label)
             ch = ' ';
     return line;
 }
+
+std::size_t shownLength(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
+        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    }));
+}
+
+std::string labelHeading(const std::vector<std::string>& labels, std::int64_t k, const char* standIn,
+                         std::size_t longest, std::string_view ellipsis)
+{
+    const auto index = static_cast<std::size_t>(k - 1);
+    if (index >= labels.size() || labels[index].empty())
+        return standIn + std::to_string(k);
+    std::string shown = labelOnOneLine(labels[index]);
+    if (shownLength(shown) <= longest)
+        return shown;
+    // Kept up to the character after the last one shown, so that no
+    // character is cut in two.
+    std::size_t end = 0;
+    for (std::size_t kept = 0; end < shown.size(); ++end) {
+        if ((static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80)
+            continue;
+        if (kept + shownLength(ellipsis) >= longest)
+            break;
+        ++kept;
+    }
+    return shown.substr(0, end).append(ellipsis);
+}

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Numbers as the full report writes them; locale-free (std::to_chars).
 // Not-a-number writes as "undefined", an infinite value as "infinity" (an
@@ -45,3 +47,17 @@ std::string pClause(double p);
 // A table's label on one line: control characters (a tab, a line end a
 // quoted field held) each as a blank, other bytes as they are.
 std::string labelOnOneLine(std::string_view label);
+
+// Characters, not bytes, of UTF-8 text: what lines are aligned by.
+std::size_t shownLength(std::string_view text);
+
+// A label shows at most this many characters in a grid's heading: one long
+// label would otherwise widen every column of a grid.
+inline constexpr std::size_t kShownLabelLength = 20;
+
+// Label k (from 1) of a table's rows or columns as a heading: on one line,
+// at most `longest` characters (more than the ellipsis), a longer one cut
+// and ended with `ellipsis`; or `standIn` followed by k when the table gave
+// none.
+std::string labelHeading(const std::vector<std::string>& labels, std::int64_t k, const char* standIn,
+                         std::size_t longest = kShownLabelLength, std::string_view ellipsis = "...");

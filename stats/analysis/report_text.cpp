@@ -25,41 +25,6 @@ void pad(std::string& out, std::size_t width, std::size_t used)
     out.append(width > used ? width - used : 0, ' ');
 }
 
-// A label shows at most this many characters, a longer one cut with "...":
-// one long label would otherwise widen every column of every grid.
-constexpr std::size_t kShownLabelLength = 20;
-
-// Characters, not bytes, of UTF-8 text: what lines are aligned by.
-std::size_t shownLength(std::string_view text)
-{
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
-        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    }));
-}
-
-// A label as a grid heading: on one line, cut short when long, or the
-// heading that stands in for it when the table gave none.
-std::string heading(const std::vector<std::string>& labels, std::int64_t k, const char* stand_in)
-{
-    const auto index = static_cast<std::size_t>(k - 1);
-    if (index >= labels.size() || labels[index].empty())
-        return stand_in + std::to_string(k);
-    std::string shown = labelOnOneLine(labels[index]);
-    if (shownLength(shown) <= kShownLabelLength)
-        return shown;
-    // Kept up to the character after the last one shown, so that no
-    // character is cut in two.
-    std::size_t end = 0;
-    for (std::size_t kept = 0; end < shown.size(); ++end) {
-        if ((static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80)
-            continue;
-        if (kept == kShownLabelLength - 3)
-            break;
-        ++kept;
-    }
-    return shown.substr(0, end) + "...";
-}
-
 // Texts under "Col 1".. headings beside "Row 1".. headings, or the table's
 // labels, right-aligned in columns of one width; with totals, a Total column
 // and row as well. The texts are written one after another into one string,
@@ -102,7 +67,7 @@ void Grid::appendTo(std::string& out, std::string_view title) const
     const auto headings = [this](const std::vector<std::string>& labels, const char* word, std::int64_t count) {
         std::vector<std::string> list;
         for (std::int64_t k = 1; k <= count; ++k)
-            list.push_back(totals_ && k == count ? std::string("Total") : heading(labels, k, word));
+            list.push_back(totals_ && k == count ? std::string("Total") : labelHeading(labels, k, word));
         return list;
     };
     const std::vector<std::string> rowHeadings = headings(labels_.rows, "Row ", rows_);

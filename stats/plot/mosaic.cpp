@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -19,6 +20,16 @@ constexpr double kColumnNumbersY = kTileArea.y + kTileArea.height + 13.0;
 constexpr double kRowTitleX = 16.0;
 constexpr double kColumnTitleY = kColumnNumbersY + 24.0;
 constexpr double kNumberSpacing = 13.0;  // the least distance between two category numbers
+// What a category name is cut to fit, in plot units: the advance of an
+// average character of the plot's 12-unit text, a little generous.
+constexpr double kCharacterWidth = 7.0;
+// A label cut shorter than this, its ellipsis included, says too little:
+// the axis is numbered.
+constexpr std::size_t kFewestLabelCharacters = 5;
+// The second line of column names, and the title below them, this much lower.
+constexpr double kStaggerStep = 12.0;
+// Between the vertical axis title and the row names' right end.
+constexpr double kRowNumbersRoom = kRowNumbersX - kRowTitleX - 10.0;
 constexpr double kLegendX = kTileArea.x + kTileArea.width + 16.0;
 constexpr double kLegendTop = kTileArea.y + 8.0;
 constexpr double kSwatchWidth = 18.0;
@@ -74,10 +85,68 @@ void addTiles(MosaicPlot& plot, const Analysis& a)
     }
 }
 
-// Columns are numbered under their middles; rows beside their tiles in the
-// first column, where the eye meets them.
-void addNumbers(MosaicPlot& plot, const FrequencyTable& t)
+// The room a text gets between the centres of the texts `step` places to
+// either side of it, or `span` when it has none.
+double roomAt(const std::vector<double>& centres, std::size_t i, std::size_t step, double span)
 {
+    double room = span;
+    if (i >= step)
+        room = std::min(room, centres[i] - centres[i - step]);
+    if (i + step < centres.size())
+        room = std::min(room, centres[i + step] - centres[i]);
+    return room;
+}
+
+// A label on one line in at most `characters`, a longer one cut with an
+// ellipsis where `cut` allows; nothing when it does not fit so, or fewer
+// than a few of its characters would show.
+std::optional<std::string> fittedLabel(const std::string& label, double characters, bool cut)
+{
+    const std::string line = labelOnOneLine(label);
+    const std::size_t length = shownLength(line);
+    const std::size_t fits = characters < 1.0 ? 0 : std::min(static_cast<std::size_t>(characters), kShownLabelLength);
+    if (length <= fits)
+        return line;
+    if (!cut || fits < kFewestLabelCharacters)
+        return std::nullopt;
+    return labelHeading({line}, 1, "", fits, "\u2026");
+}
+
+// The names of one axis by its labels, each in the room given in plot
+// units, or numbers where the table has no label; nothing when a label
+// does not fit.
+std::optional<std::vector<std::string>> axisNames(const std::vector<std::string>& labels,
+                                                  const std::vector<double>& rooms, bool cut)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        if (i >= labels.size() || labels[i].empty()) {
+            names.push_back(std::to_string(i + 1));
+            continue;
+        }
+        const auto name = fittedLabel(labels[i], rooms[i] / kCharacterWidth, cut);
+        if (!name)
+            return std::nullopt;
+        names.push_back(*name);
+    }
+    return names;
+}
+
+std::vector<std::string> numbers(std::size_t count)
+{
+    std::vector<std::string> names;
+    for (std::size_t k = 1; k <= count; ++k)
+        names.push_back(std::to_string(k));
+    return names;
+}
+
+// Columns are named under their middles, on one line or, where the labels
+// need the room, on two lines taken in turn; rows beside their tiles in the
+// first column, where the eye meets them. Names are the table's labels
+// where they fit, else numbers. Returns how far the names reach down.
+double addCategoryNames(MosaicPlot& plot, const FrequencyTable& t, const TableLabels& labels, double rowNamesRoom)
+{
+    const PlotBox& area = plot.tileArea;
     std::vector<double> columnCentres;
     std::vector<double> rowCentres;
     for (const MosaicTile& tile : plot.tiles) {
@@ -86,13 +155,68 @@ void addNumbers(MosaicPlot& plot, const FrequencyTable& t)
         if (tile.column == 1)
             rowCentres.push_back(tile.box.y + tile.box.height / 2.0);
     }
-    spreadApart(columnCentres, kNumberSpacing, kTileArea.x, kTileArea.x + kTileArea.width);
-    spreadApart(rowCentres, kNumberSpacing, kTileArea.y, kTileArea.y + kTileArea.height);
-    for (std::int64_t c = 1; c <= t.nc; ++c)
-        plot.texts.push_back({std::to_string(c), columnCentres[static_cast<std::size_t>(c - 1)], kColumnNumbersY});
-    for (std::int64_t r = 1; r <= t.nr; ++r)
-        plot.texts.push_back(
-            {std::to_string(r), kRowNumbersX, rowCentres[static_cast<std::size_t>(r - 1)], TextAnchor::end});
+    spreadApart(columnCentres, kNumberSpacing, area.x, area.x + area.width);
+    spreadApart(rowCentres, kNumberSpacing, area.y, area.y + area.height);
+    const auto columnRooms = [&](std::size_t step) {
+        std::vector<double> rooms;
+        for (std::size_t i = 0; i < columnCentres.size(); ++i)
+            rooms.push_back(roomAt(columnCentres, i, step, area.width) - kCharacterWidth);
+        return rooms;
+    };
+    // Whole on one line, else on two lines and cut where need be.
+    bool staggered = false;
+    auto columnNames = axisNames(labels.columns, columnRooms(1), false);
+    if (!columnNames) {
+        columnNames = axisNames(labels.columns, columnRooms(2), true);
+        staggered = columnNames.has_value();
+    }
+    if (!columnNames)
+        columnNames = numbers(columnCentres.size());
+    const auto rowNames = axisNames(labels.rows, std::vector<double>(rowCentres.size(), rowNamesRoom), true)
+                              .value_or(numbers(rowCentres.size()));
+    for (std::int64_t c = 1; c <= t.nc; ++c) {
+        const auto i = static_cast<std::size_t>(c - 1);
+        const double y = kColumnNumbersY + (staggered && i % 2 == 1 ? kStaggerStep : 0.0);
+        plot.texts.push_back({(*columnNames)[i], columnCentres[i], y});
+    }
+    for (std::int64_t r = 1; r <= t.nr; ++r) {
+        const auto i = static_cast<std::size_t>(r - 1);
+        plot.texts.push_back({rowNames[i], area.x - (kTileArea.x - kRowNumbersX), rowCentres[i], TextAnchor::end});
+    }
+    return staggered ? kStaggerStep : 0.0;
+}
+
+// Room to the left of the tiles for the longest row label, shown whole up
+// to the length the report's grids show: what the figure widens by.
+double rowLabelsWidening(const TableLabels& labels)
+{
+    std::size_t longest = 0;
+    for (std::int64_t k = 1; k <= static_cast<std::int64_t>(labels.rows.size()); ++k)
+        longest = std::max(longest, shownLength(labelHeading(labels.rows, k, "")));
+    return std::max(0.0, static_cast<double>(longest) * kCharacterWidth - kRowNumbersRoom);
+}
+
+// Below the column names, `lower` further down where they take two lines.
+void addColumnTitle(MosaicPlot& plot, double lower)
+{
+    plot.texts.push_back({"Variable #1", plot.tileArea.x + plot.tileArea.width / 2.0, kColumnTitleY + lower,
+                          TextAnchor::middle, true});
+}
+
+// Moves everything but the vertical axis title right by `dx`.
+void shiftRight(MosaicPlot& plot, double dx)
+{
+    plot.width += dx;
+    plot.tileArea.x += dx;
+    for (MosaicTile& tile : plot.tiles)
+        tile.box.x += dx;
+    for (LegendEntry& entry : plot.legend) {
+        entry.swatch.x += dx;
+        entry.label.x += dx;
+    }
+    for (PlotText& text : plot.texts)
+        if (!text.vertical)
+            text.x += dx;
 }
 
 void addLegend(MosaicPlot& plot)
@@ -108,19 +232,28 @@ void addLegend(MosaicPlot& plot)
     }
 }
 
-std::string cellList(const std::vector<const MosaicTile*>& tiles)
+// A row or column as words say it: its whole label, or its number.
+std::string spokenName(const std::vector<std::string>& labels, std::int64_t k, const char* word)
+{
+    const auto index = static_cast<std::size_t>(k - 1);
+    if (index < labels.size() && !labels[index].empty())
+        return labelOnOneLine(labels[index]);
+    return word + std::to_string(k);
+}
+
+std::string cellList(const std::vector<const MosaicTile*>& tiles, const TableLabels& labels)
 {
     std::string list;
     for (const MosaicTile* tile : tiles) {
         if (!list.empty())
             list += tile == tiles.back() ? " and " : ", ";
-        list += "row " + std::to_string(tile->row) + ", column " + std::to_string(tile->column) + " (residual "
-            + fixedText(tile->residual, 1) + ")";
+        list += spokenName(labels.rows, tile->row, "row ") + ", " + spokenName(labels.columns, tile->column, "column ")
+            + " (residual " + fixedText(tile->residual, 1) + ")";
     }
     return list;
 }
 
-std::string describe(const MosaicPlot& plot, const FrequencyTable& t)
+std::string describe(const MosaicPlot& plot, const FrequencyTable& t, const TableLabels& labels)
 {
     std::vector<const MosaicTile*> above;
     std::vector<const MosaicTile*> below;
@@ -136,9 +269,9 @@ std::string describe(const MosaicPlot& plot, const FrequencyTable& t)
           "Pearson residual: blue where a cell holds more cases than expected, red where it holds fewer, "
           "darker beyond 4.";
     if (!above.empty())
-        text += " More than expected: " + cellList(above) + ".";
+        text += " More than expected: " + cellList(above, labels) + ".";
     if (!below.empty())
-        text += " Fewer than expected: " + cellList(below) + ".";
+        text += " Fewer than expected: " + cellList(below, labels) + ".";
     text += above.empty() && below.empty() ? " No residual lies beyond 2 in size."
                                            : " The other residuals lie within 2 in size.";
     return text;
@@ -164,17 +297,17 @@ ResidualShade shadeOf(double r)
     return ResidualShade::near;
 }
 
-MosaicPlot mosaicPlot(const Analysis& analysis)
+MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels)
 {
     MosaicPlot plot;
     plot.width = kWidth;
     plot.height = kHeight;
     plot.tileGap = kGap;
     plot.tileArea = kTileArea;
-    plot.texts.push_back({"Variable #1", kTileArea.x + kTileArea.width / 2.0, kColumnTitleY, TextAnchor::middle, true});
     plot.texts.push_back(
         {"Variable #2", kRowTitleX, kTileArea.y + kTileArea.height / 2.0, TextAnchor::middle, true, true});
     if (const auto sentence = undefinedSentence(analysis.undefined)) {
+        addColumnTitle(plot, 0.0);
         plot.texts.push_back({"No mosaic plot:", kTileArea.x + kTileArea.width / 2.0,
                               kTileArea.y + kTileArea.height / 2.0 - 10.0});
         plot.texts.push_back({"chi-square is undefined.", kTileArea.x + kTileArea.width / 2.0,
@@ -183,8 +316,10 @@ MosaicPlot mosaicPlot(const Analysis& analysis)
         return plot;
     }
     addTiles(plot, analysis);
-    addNumbers(plot, analysis.table);
     addLegend(plot);
-    plot.description = describe(plot, analysis.table);
+    const double widening = rowLabelsWidening(labels);
+    shiftRight(plot, widening);
+    addColumnTitle(plot, addCategoryNames(plot, analysis.table, labels, kRowNumbersRoom + widening));
+    plot.description = describe(plot, analysis.table, labels);
     return plot;
 }

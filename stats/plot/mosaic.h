@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/analysis/analysis.h"
+#include "stats/calculation/table_labels.h"
 
 #include <cstdint>
 #include <string>
@@ -69,11 +70,15 @@ struct MosaicPlot {
     double tileGap = 0.0;
     PlotBox tileArea;              // the tiles and the gaps between them
     std::vector<MosaicTile> tiles;  // columns left to right, rows top to bottom in each
-    std::vector<PlotText> texts;    // axis titles, category numbers, or why there is no plot
+    std::vector<PlotText> texts;    // axis titles, category names, or why there is no plot
     std::vector<LegendEntry> legend;  // strongest above first
     std::string description;        // what the plot shows, in words, for screen readers
 };
 
 // The plot of an analysed table; one without tiles, saying why, for a table
-// whose statistics are undefined.
-MosaicPlot mosaicPlot(const Analysis& analysis);
+// whose statistics are undefined. Categories are named by the table's labels
+// where it has them, each cut to the room its place gives (an axis where one
+// would be cut to a few characters is numbered instead), and the figure
+// widens to the left for long row labels; the description names cells by
+// their labels too.
+MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels = {});
