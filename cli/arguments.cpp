@@ -77,7 +77,8 @@ struct ValueOption {
 
 std::string quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    // Appended rather than added: GCC 12 warns of a false overlap (-Wrestrict) on "\"" + string.
+    return std::string("\"").append(text).append("\"");
 }
 
 Error notValid(std::string_view value, const ValueOption& option)

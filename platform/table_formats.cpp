@@ -60,7 +60,9 @@ std::string TableHtml(const TableContent& content)
             if (background)
                 out += " bgcolor=\"" + colourText(*background) + "\"";
             out += ">";
-            const std::string shown = HtmlEscaped(cell.text) + (cell.mark.empty() ? "" : " " + HtmlEscaped(cell.mark));
+            std::string shown = HtmlEscaped(cell.text);
+            if (!cell.mark.empty())
+                shown.append(" ").append(HtmlEscaped(cell.mark));
             out += cell.total ? "<b>" + shown + "</b>" : shown;
             out += "</td>";
         }
