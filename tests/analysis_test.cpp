@@ -125,6 +125,7 @@ private slots:
     void nonCentralityBeyondTheSeries();
     void tauWhereOneCategoryHoldsNearlyEveryCase_data();
     void tauWhereOneCategoryHoldsNearlyEveryCase();
+    void kappaAtItsLimits();
 };
 
 void AnalysisTest::referenceValues_data()
@@ -437,6 +438,26 @@ void AnalysisTest::tauWhereOneCategoryHoldsNearlyEveryCase()
         / static_cast<long double>(Wide{t.row[1]} * t.row[2] * t.col[1] * t.col[2]);
     for (const double tau : {a.nominal.tauRowsDependent.value, a.nominal.tauColumnsDependent.value})
         QVERIFY2(std::fabs(tau - phiSquared) <= 1e-12 * phiSquared, qPrintable(QString::number(tau, 'g', 17)));
+}
+
+// Kappa's intervals stay within [-1, 1], and say when they were cut; at
+// chance agreement, from whole counts, kappa and its z are exactly 0.
+void AnalysisTest::kappaAtItsLimits()
+{
+    const Analysis strong = analysisOf("3,1;1,3");
+    QCOMPARE(strong.kappa->ci.high, 1.0);
+    QVERIFY(strong.kappa->ciClipped && std::fabs(strong.kappa->ci.low - -0.1) < 1e-3);
+    const QString report = QString::fromStdString(reportText(strong, FisherNotComputed{}));
+    QVERIFY(report.contains("95% CI -.100 to 1.000"));
+    QVERIFY(report.contains("An interval of kappa that passed -1 or 1 is cut there."));
+    QVERIFY(!QString::fromStdString(reportText(analysisOf("30,10;10,30"), FisherNotComputed{})).contains("is cut there"));
+
+    std::string uniform;
+    for (int r = 0; r < 10; ++r)
+        uniform += (r > 0 ? ";" : "") + std::string("9999,9999,9999,9999,9999,9999,9999,9999,9999,9999");
+    const Analysis chance = analysisOf(uniform);
+    QCOMPARE(chance.shown.kappa, 0.0);
+    QCOMPARE(chance.kappa->z, 0.0);
 }
 
 QTEST_APPLESS_MAIN(AnalysisTest)

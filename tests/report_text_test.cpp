@@ -26,7 +26,9 @@ namespace {
 FisherResult monteCarlo(double p, double low, double high,
                         FisherEstimateReason reason = FisherEstimateReason::workLimit)
 {
-    return {p, FisherMethod::monteCarlo, low, high, 1'000'000, reason};
+    constexpr std::uint64_t kTables = 1'000'000;
+    const auto asExtreme = static_cast<std::uint64_t>(std::llround(p * (kTables + 1) - 1));
+    return {p, FisherMethod::monteCarlo, low, high, kTables, reason, asExtreme};
 }
 
 QStringList namesIn(const std::string& tsv)
@@ -447,7 +449,10 @@ void ReportTextTest::fisherLine_data()
         << "p < .0001 (2.0e-09)" << "";
     QTest::newRow("Monte Carlo") << FisherOutcome(monteCarlo(0.0123, 0.0120, 0.0126)) << "p = .0123"
         << "  Monte Carlo estimate from 1,000,000 random tables; 99% CI .0120 to .0126";
-    QTest::newRow("Monte Carlo, small") << FisherOutcome(monteCarlo(1e-6, 0.0, 5.3e-6)) << "p < .0001 (1.0e-06)"
+    QTest::newRow("Monte Carlo, one as extreme") << FisherOutcome(monteCarlo(2e-6, 5e-9, 7.4e-6))
+        << "p < .0001 (2.0e-06)" << "  Monte Carlo estimate from 1,000,000 random tables; 99% CI 5.0e-09 to 7.4e-06";
+    QTest::newRow("Monte Carlo, none as extreme") << FisherOutcome(monteCarlo(1.0 / 1'000'001, 0.0, 5.3e-6))
+        << "no table of 1,000,000 as extreme; p < 5.3e-06 (99% upper bound)"
         << "  Monte Carlo estimate from 1,000,000 random tables; 99% CI 0 to 5.3e-06";
     QTest::newRow("Monte Carlo, past the time limit")
         << FisherOutcome(monteCarlo(0.0123, 0.0120, 0.0126, FisherEstimateReason::timeLimit)) << "p = .0123"

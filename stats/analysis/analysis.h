@@ -43,6 +43,13 @@ struct Interval {
     double high = 0.0;
 };
 
+// estimate +- quantile x standard error, cut to [-1, 1], the range of a kappa.
+struct KappaInterval {
+    Interval interval;
+    bool clipped = false;  // an end passed -1 or 1 and was cut there
+};
+KappaInterval kappaInterval(double kappa, double ase, double quantile);
+
 struct TwoByTwoFigures {
     // Yates: each |O - E| less min(0.5, smallest |O - E|), as R's chisq.test.
     ChiSquaredTest yates;
@@ -57,7 +64,8 @@ struct TwoByTwoFigures {
 
 struct KappaFigures {
     double ase = 0.0;    // large-sample standard error (Fleiss, Cohen & Everitt 1969)
-    Interval ci;         // kappa +- 1.96 ASE, 95%
+    Interval ci;         // kappa +- 1.96 ASE, 95%, cut to [-1, 1]
+    bool ciClipped = false;
     double ase0 = 0.0;   // the standard error when kappa is 0
     double z = 0.0;      // kappa / ase0
     double p = 0.0;      // two-sided
@@ -66,7 +74,8 @@ struct KappaFigures {
 struct WeightedKappa {
     double kappa = 0.0;
     double ase = 0.0;  // large-sample standard error (Fleiss, Cohen & Everitt 1969)
-    Interval ci;       // kappa +- 1.96 ASE, 95%
+    Interval ci;       // kappa +- 1.96 ASE, 95%, cut to [-1, 1]
+    bool ciClipped = false;
 };
 
 // Square tables: kappa with credit for near agreement, and whether the

@@ -74,7 +74,9 @@ WeightedKappa weightedKappa(const Analysis& analysis, Weights weights, double qu
     WeightedKappa f;
     f.kappa = (w - u) / w;
     f.ase = std::sqrt(spread) / (n * w * w);
-    f.ci = {f.kappa - quantile * f.ase, f.kappa + quantile * f.ase};
+    const KappaInterval ci = kappaInterval(f.kappa, f.ase, quantile);
+    f.ci = ci.interval;
+    f.ciClipped = ci.clipped;
     return f;
 }
 

@@ -3,6 +3,7 @@
 #include "stats/numeric/checked_int.h"
 #include "stats/numeric/distributions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,6 +23,13 @@
 // every count. Likewise the variance when kappa is 0,
 //   [pe + pe^2 - sum_i a_i b_i (a_i + b_i)] / (n w^2),
 // is computed as sum_ij a_i b_j (c_ij - [i != j])^2 / (n w^2).
+KappaInterval kappaInterval(double kappa, double ase, double quantile)
+{
+    const Interval wide{kappa - quantile * ase, kappa + quantile * ase};
+    const Interval cut{std::max(-1.0, wide.low), std::min(1.0, wide.high)};
+    return {cut, cut.low != wide.low || cut.high != wide.high};
+}
+
 KappaFigures kappaFigures(const Analysis& analysis, double quantile)
 {
     const double kappa = analysis.shown.kappa;
@@ -63,7 +71,9 @@ KappaFigures kappaFigures(const Analysis& analysis, double quantile)
 
     KappaFigures f;
     f.ase = std::sqrt(spread / (w * w * w * w * n));
-    f.ci = {kappa - quantile * f.ase, kappa + quantile * f.ase};
+    const KappaInterval ci = kappaInterval(kappa, f.ase, quantile);
+    f.ci = ci.interval;
+    f.ciClipped = ci.clipped;
     f.ase0 = std::sqrt(nullSpread / (w * w * n));
     f.z = kappa / f.ase0;
     f.p = normalTwoSidedP(f.z);

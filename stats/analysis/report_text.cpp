@@ -159,7 +159,12 @@ std::string fisherText(const FisherOutcome& fisher)
         return "being computed (" + fixedText(100.0 * std::clamp(progress->share, 0.0, 1.0), 0) + " %)";
     if (const auto* skipped = std::get_if<FisherNotComputed>(&fisher))
         return skipped->why.empty() ? std::string("not computed") : "not computed (" + std::string(skipped->why) + ")";
-    return pClause(std::get<FisherResult>(fisher).p);
+    const FisherResult& result = std::get<FisherResult>(fisher);
+    // (1 + 0) / (B + 1) would read as an estimate; the interval's end is what is known.
+    if (result.method == FisherMethod::monteCarlo && result.asExtreme == 0 && result.tables > 0)
+        return "no table of " + groupedText(result.tables) + " as extreme; p < " + probabilityText(result.pHigh)
+            + " (99% upper bound)";
+    return pClause(result.p);
 }
 
 // How a Monte Carlo estimate was made, on a line of its own under Fisher's,
@@ -208,6 +213,13 @@ void addOrdinalNotes(std::string& out)
                "Pearson's correlation scores the rows and the columns 1, 2, 3, ...\n");
 }
 
+// A kappa lies within [-1, 1]; its normal interval may reach past.
+void addAgreementNotes(std::string& out, const Analysis& a)
+{
+    if (a.kappa && (a.kappa->ciClipped || a.agreement->linear.ciClipped || a.agreement->quadratic.ciClipped))
+        out.append("An interval of kappa that passed -1 or 1 is cut there.\n");
+}
+
 // The sections of labelled lines, in the report's order, with what each
 // says before and after its figures.
 struct Section {
@@ -223,7 +235,8 @@ const Section kSections[] = {
     {ReportSection::nominal, "Nominal", nullptr, nullptr},
     {ReportSection::ordinal, "Ordered categories", nullptr,
      [](std::string& out, const Analysis&, const FisherOutcome&) { addOrdinalNotes(out); }},
-    {ReportSection::agreement, "Agreement", nullptr, nullptr},
+    {ReportSection::agreement, "Agreement", nullptr,
+     [](std::string& out, const Analysis& a, const FisherOutcome&) { addAgreementNotes(out, a); }},
     {ReportSection::risk, "Risk", nullptr,
      [](std::string& out, const Analysis& a, const FisherOutcome&) { addTwoByTwoNotes(out, a); }},
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -21,8 +22,36 @@ SmallLevel smallLevelOf(const FrequencyTable& table, std::int64_t smallCount, do
     return smallPercent > kWarningPercent ? SmallLevel::smallWarning : SmallLevel::smallCaution;
 }
 
+// Within 2^53 the totals' products and their sums over the diagonal fit 128 bits.
+bool withinExactRange(std::int64_t value)
+{
+    constexpr std::int64_t kExact = std::int64_t{1} << 53;
+    return value >= -kExact && value <= kExact;
+}
+
+// Kappa as (N x diagonal - sum r_i c_i) / (N^2 - sum r_i c_i), formed in
+// whole numbers, so that agreement at chance level gives exactly 0; nothing
+// where the totals are too large for that.
+std::optional<double> exactKappaOf(const FrequencyTable& table, std::int64_t total)
+{
+    if (table.outOfRange || !withinExactRange(total))
+        return std::nullopt;
+    __int128 diagonal = 0;
+    __int128 chance = 0;
+    for (std::int64_t i = 1; i <= table.nc; ++i) {
+        if (!withinExactRange(table.data[i][i]) || !withinExactRange(table.row[i]) || !withinExactRange(table.col[i]))
+            return std::nullopt;
+        diagonal += table.data[i][i];
+        chance += static_cast<__int128>(table.row[i]) * table.col[i];
+    }
+    const __int128 n = total;
+    return static_cast<double>(n * diagonal - chance) / static_cast<double>(n * n - chance);
+}
+
 double kappaOf(const FrequencyTable& table, double totalValue, std::int64_t total)
 {
+    if (const std::optional<double> exact = exactKappaOf(table, total))
+        return *exact;
     bool overflow = false;
     std::int64_t diagonal = 0;
     for (std::int64_t i = 1; i <= table.nc; ++i)

@@ -40,6 +40,7 @@ FisherResult monteCarloResult(std::uint64_t counted, std::uint64_t tables, Fishe
     result.method = FisherMethod::monteCarlo;
     result.tables = tables;
     result.estimateReason = reason;
+    result.asExtreme = counted;
     result.p = (successes + 1.0) / (trials + 1.0);
     result.pLow = tables == 0 ? 0.0 : Binomial::find_lower_bound_on_p(trials, successes, kIntervalTail);
     result.pHigh = tables == 0 ? 1.0 : Binomial::find_upper_bound_on_p(trials, successes, kIntervalTail);

@@ -36,6 +36,7 @@ struct FisherResult {
     double pHigh = 0.0;
     std::uint64_t tables = 0;     // random tables drawn, Monte Carlo only
     FisherEstimateReason estimateReason = FisherEstimateReason::chosen;  // Monte Carlo only
+    std::uint64_t asExtreme = 0;  // tables drawn at most as probable as the observed, Monte Carlo only
 };
 
 struct FisherOptions {
