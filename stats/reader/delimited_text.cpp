@@ -171,8 +171,11 @@ SplitRecord Splitter::split()
             break;
     }
     fields_.resize(kept_);
-    if (pos_ == text_.size()) {
+    // A CR at the end of the text may yet be followed by its LF.
+    const bool carriageReturnLast = pos_ + 1 == text_.size() && text_[pos_] == '\r';
+    if (pos_ == text_.size() || carriageReturnLast) {
         result_.end = SplitEnd::textEnd;
+        pos_ = text_.size();
     } else {
         result_.end = SplitEnd::lineEnd;
         pos_ += text_[pos_] == '\r' ? 2 : 1;
