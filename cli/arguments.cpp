@@ -114,9 +114,13 @@ struct ValueOption {
     Error (*take)(Arguments& a, std::string_view value, const ValueOption& option);
 };
 
+// Appended, not built with operator+: GCC 12 at -O3 warns falsely of
+// overlapping copies (-Wrestrict) in "\"" + std::string(text).
 std::string quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    std::string out;
+    out.reserve(text.size() + 2);
+    return out.append(1, '"').append(text).append(1, '"');
 }
 
 Error notValid(std::string_view value, const ValueOption& option)

@@ -1,6 +1,7 @@
 #include "stats/reader/delimited_text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -45,6 +46,20 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
             return 0;
     return length;
 }
+
+// What a byte may do to a field without quotes, looked up in one step: the
+// loop over a field's bytes is most of the time a file of records takes.
+enum ByteRole : unsigned char { kSeparatorByte = 1, kBlankByte = 2, kLineEndByte = 4 };
+
+constexpr std::array<unsigned char, 256> kByteRoles = [] {
+    std::array<unsigned char, 256> roles{};
+    for (const char ch : {'\t', ',', ';'})
+        roles[static_cast<unsigned char>(ch)] = kSeparatorByte;
+    roles[static_cast<unsigned char>(' ')] = kBlankByte;
+    roles[static_cast<unsigned char>('\n')] = kLineEndByte;
+    roles[static_cast<unsigned char>('\r')] = kLineEndByte;  // when LF follows
+    return roles;
+}();
 
 class Splitter {
 public:
@@ -139,8 +154,17 @@ bool Splitter::readQuoted(std::string& field)
 void Splitter::readPlain(std::string& field)
 {
     const std::size_t start = pos_;
-    while (!endsField(pos_))
-        ++pos_;
+    const unsigned char stops = kSeparatorByte | kLineEndByte | (syntax_.blanksSeparate ? kBlankByte : 0);
+    for (;;) {
+        // A local position: a member would be stored on every byte.
+        std::size_t p = pos_;
+        while (p < text_.size() && (kByteRoles[static_cast<unsigned char>(text_[p])] & stops) == 0)
+            ++p;
+        pos_ = p;
+        if (endsField(pos_))
+            break;
+        ++pos_;  // a CR without its LF is text
+    }
     std::size_t end = pos_;
     while (end > start && isBlank(text_[end - 1]))
         --end;
