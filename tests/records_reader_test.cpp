@@ -128,6 +128,11 @@ void RecordsReaderTest::records_data()
     row("as many as fit beside a header", withLimits(10, 3), "h1,h2\na,x\nb,y\nc,x\n", "1,0,1;0,1,0 / x,y|a,b,c / 0");
     row("one too many once the first line is a case", withLimits(10, 3), "a,x\nb,y\nc,z\nd,w\na,y\n",
         "Line 4, field 1: \"d\" is one column category too many: a table has at most 3 columns.");
+    RecordsOptions fewCases = recordsOptions();
+    fewCases.maxCount = 2;
+    row("a cell counts up to the most", fewCases, "a,x\nb,y\na,x\nb,x\n", "2,1;0,1 / x,y|a,b / 0");
+    row("a cell past the most", fewCases, "a,x\nb,y\na,x\nb,x\na,x\n",
+        "Line 5: the cell of column \"a\" and row \"x\" would count more than 2 cases.");
     row("three fields", plain, "a,b\nc,d,e\n",
         "Line 2 holds 3 fields, not 2: a case is its column category (Variable #1) and its row category (Variable #2).");
     row("one field", plain, "a,b\nc\n",
@@ -155,8 +160,9 @@ void RecordsReaderTest::records_data()
     row("a control character in a missing case", plain, "a,x\n\x01,\n",
         "Line 2, field 1: \"\\x01\" is no category: it holds control characters or bytes that are not UTF-8.");
     row("a quote left open", plain, "a,x\nb,\"y\nc,z\n", "Line 2, field 2: the quote opened here is never closed.");
-    row("text after a quote", plain, "a,x\n\"b\"c,y\n",
-        "Line 2, field 1: \"c\" follows the closing quote; a quote inside a quoted field is written as two.");
+    // Read in pieces, the text after the quote may come in several.
+    row("text after a quote", plain, "a,x\n\"b\"cdef,y\n",
+        "Line 2, field 1: \"cdef\" follows the closing quote; a quote inside a quoted field is written as two.");
     row("a record too long", withLimits(10, 10, 16), "a,x\nbbbbbbbbbbbbbbbbbbbb,y\nc,x\n",
         "Line 2 goes on past 16 bytes, more than a record can need.");
 }

@@ -10,8 +10,6 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// The most cases a cell counts: the largest count a table holds.
-constexpr std::int64_t kMostCases = std::numeric_limits<std::int32_t>::max();
 
 bool isMissing(const std::string& field)
 {
@@ -132,8 +130,18 @@ std::size_t RecordsReader::readWholeRecords(std::string_view text, bool atEnd)
         const bool whole = split.end == SplitEnd::lineEnd || split.end == SplitEnd::textEnd;
         if (!atEnd && (split.end == SplitEnd::textEnd || split.end == SplitEnd::quoteOpen))
             break;  // the rest comes with the next piece
+        // Where the record is known: its end, or the byte that ends the text
+        // after a closing quote, which the next piece may yet go on with (a
+        // last CR ends it only when LF follows).
+        std::size_t known = whole ? split.next : text.size();
+        if (split.end == SplitEnd::afterQuote) {
+            const auto faultEnd = static_cast<std::size_t>(split.faultText.data() + split.faultText.size() - text.data());
+            if (faultEnd + 1 >= text.size() && !atEnd)
+                break;
+            known = std::min(faultEnd + 1, text.size());
+        }
         recordLine_ = line_;
-        if ((whole ? split.next : text.size()) - pos > options_.maxRecordBytes && split.end != SplitEnd::afterQuote) {
+        if (known - pos > options_.maxRecordBytes) {
             fail(linePlace(line_) + " goes on past " + std::to_string(options_.maxRecordBytes)
                  + " bytes, more than a record can need.");
             break;
@@ -219,9 +227,10 @@ bool RecordsReader::takeCase(std::size_t fieldCount)
     if (!firstCase && headerPossible_ && (*column == 0 || *row == 0) && !ruleOutHeader())
         return false;
     std::int64_t& cell = cells_[*row * stride_ + *column];
-    if (cell == kMostCases) {
+    if (cell == options_.maxCount) {
         return fail(linePlace(recordLine_) + ": the cell of column " + quotedForMessage(columnName) + " and row "
-                    + quotedForMessage(rowName) + " would count more than " + std::to_string(kMostCases) + " cases.");
+                    + quotedForMessage(rowName) + " would count more than " + std::to_string(options_.maxCount)
+                    + " cases.");
     }
     ++cell;
     return true;

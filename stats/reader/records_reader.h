@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +30,8 @@
 // The first line is a header of the variables' names when named so
 // (HeaderLine::present), or, by default, when both its fields are filled
 // in and neither appears again in its column, as a category of data
-// would; a file of data whose first case holds two categories seen nowhere
-// else is read as HeaderLine::absent.
+// would. Data whose first case holds two categories seen nowhere else
+// needs HeaderLine::absent.
 //
 // The text comes in pieces of any size (a file read in blocks): memory
 // stays within the categories and the longest record, whatever the number
@@ -52,6 +53,8 @@ struct RecordsOptions {
     // call for a header.
     std::optional<std::array<std::string, 2>> columnNames;
     CategoryOrder order = CategoryOrder::firstSeen;
+    // The most cases a cell counts: the largest count a table holds.
+    std::int32_t maxCount = std::numeric_limits<std::int32_t>::max();
     // A longer record is an error: no category needs it, and the reader
     // keeps an unfinished record whole.
     std::size_t maxRecordBytes = std::size_t{1} << 20;
