@@ -95,13 +95,12 @@ bool RecordsReader::read(std::string_view piece)
         pending_.append(piece.substr(0, take));
         piece.remove_prefix(take);
         if (lineEnd != std::string_view::npos) {
-            std::size_t used = readWholeRecords(pending_, false);
-            if (!error_ && used == 0) {
+            pending_.erase(0, readWholeRecords(pending_, false));
+            if (!error_ && !pending_.empty()) {
                 pending_.append(piece);
                 piece = {};
-                used = readWholeRecords(pending_, false);
+                pending_.erase(0, readWholeRecords(pending_, false));
             }
-            pending_.erase(0, used);
         }
     }
     if (!error_ && pending_.empty() && !piece.empty())
