@@ -310,7 +310,6 @@ std::string usageText()
            "  Smoker,12,5\n"
            "  \"Non-smoker\",3,20\n"
            "\n"
-           "\n"
            "With --records each line is one case: the category of Variable #1 (the\n"
            "table's columns), then of Variable #2 (its rows), separated and quoted as\n"
            "above but for blanks, which belong to a category (\"Never smoked\"). The\n"
