@@ -1,9 +1,13 @@
 #include "cli/arguments.h"
 
 #include "stats/calculation/frequency_table.h"
+#include "stats/reader/delimited_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,16 +73,54 @@ std::optional<std::chrono::milliseconds> secondsText(std::string_view text)
     return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(ms));
 }
 
+std::optional<CategoryOrder> orderNamed(std::string_view name)
+{
+    if (name == "first")
+        return CategoryOrder::firstSeen;
+    if (name == "sorted")
+        return CategoryOrder::sorted;
+    if (name == "numeric")
+        return CategoryOrder::numeric;
+    return std::nullopt;
+}
+
+// Two names split as a record's fields are, so that a name with a comma
+// can be given quoted: --columns '"Smoking, daily",Outcome'.
+std::optional<std::array<std::string, 2>> columnNames(std::string_view text)
+{
+    std::vector<std::string> names;
+    const SplitRecord split = splitRecord(text, 0, kRecordSyntax, 3, names);
+    const bool twoNames = (split.end == SplitEnd::textEnd || split.end == SplitEnd::lineEnd) && split.next == text.size()
+        && names.size() == 2 && !names[0].empty() && !names[1].empty() && names[0] != names[1];
+    if (!twoNames)
+        return std::nullopt;
+    return std::array<std::string, 2>{names[0], names[1]};
+}
+
+struct FlagOption {
+    std::string_view name;
+    void (*set)(Arguments& a);
+};
+
+const FlagOption kFlagOptions[] = {
+    {"--records", [](Arguments& a) { a.records = true; }},
+    {"--header", [](Arguments& a) { a.header = HeaderLine::present; }},
+    {"--no-header", [](Arguments& a) { a.header = HeaderLine::absent; }},
+};
+
 struct ValueOption {
     std::string_view name;
     std::string_view expected;  // what the value is to be, for the errors
     Error (*take)(Arguments& a, std::string_view value, const ValueOption& option);
 };
 
+// Appended, not built with operator+: GCC 12 at -O3 warns falsely of
+// overlapping copies (-Wrestrict) in "\"" + std::string(text).
 std::string quoted(std::string_view text)
 {
-    // Appended rather than added: GCC 12 warns of a false overlap (-Wrestrict) on "\"" + string.
-    return std::string("\"").append(text).append("\"");
+    std::string out;
+    out.reserve(text.size() + 2);
+    return out.append(1, '"').append(text).append(1, '"');
 }
 
 Error notValid(std::string_view value, const ValueOption& option)
@@ -129,6 +171,22 @@ const ValueOption kValueOptions[] = {
          a.timeLimit = limit;
          return std::nullopt;
      }},
+    {"--columns", "two column names of the header, such as smoking,outcome",
+     [](Arguments& a, std::string_view value, const ValueOption& option) -> Error {
+         const auto names = columnNames(value);
+         if (!names)
+             return notValid(value, option);
+         a.columns = names;
+         return std::nullopt;
+     }},
+    {"--order", "first, sorted or numeric",
+     [](Arguments& a, std::string_view value, const ValueOption&) -> Error {
+         const auto order = orderNamed(value);
+         if (!order)
+             return "Unknown order " + quoted(value) + ": use first, sorted or numeric.";
+         a.order = order;
+         return std::nullopt;
+     }},
 };
 
 // Options that only make sense together, checked once all are read.
@@ -138,6 +196,17 @@ Error combinationError(const Arguments& a)
         return std::string("The option --time-limit limits the exact test: use it with --fisher exact or auto.");
     if ((a.samples || a.seed) && a.fisher == FisherMode::off)
         return std::string("The options --samples and --seed set the Monte Carlo estimate, which --fisher off leaves out.");
+    const std::pair<bool, const char*> recordsOnly[] = {
+        {a.header == HeaderLine::present, "--header"},
+        {a.header == HeaderLine::absent, "--no-header"},
+        {a.columns.has_value(), "--columns"},
+        {a.order.has_value(), "--order"},
+    };
+    for (const auto& [given, name] : recordsOnly)
+        if (given && !a.records)
+            return std::string("The option ") + name + " reads records: use it with --records.";
+    if (a.columns && a.header == HeaderLine::absent)
+        return std::string("The option --columns picks columns by the names of the header, which --no-header denies.");
     return std::nullopt;
 }
 
@@ -167,6 +236,14 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments)
             continue;
         }
         const std::string_view name = argument.substr(0, argument.find('='));
+        const auto flag = std::find_if(std::begin(kFlagOptions), std::end(kFlagOptions),
+                                       [name](const FlagOption& known) { return known.name == name; });
+        if (flag != std::end(kFlagOptions)) {
+            if (name.size() < argument.size())
+                return {a, "The option " + std::string(name) + " takes no value."};
+            flag->set(a);
+            continue;
+        }
         const ValueOption* option = nullptr;
         for (const ValueOption& known : kValueOptions)
             if (known.name == name)
@@ -218,7 +295,10 @@ std::optional<FisherOptions> fisherOptionsOf(const Arguments& a)
 std::string usageText()
 {
     return std::string("Usage: tabulon-report [--format text|tsv|json] [FILE|-]\n"
-           "Print the chi-square report of a contingency table of counts.\n"
+           "       tabulon-report --records [--header|--no-header] [--columns NAME1,NAME2]\n"
+           "                      [--order first|sorted|numeric] [--format ...] [FILE|-]\n"
+           "Print the chi-square report of a contingency table of counts, or of the\n"
+           "table counted from one record per case.\n"
            "\n"
            "The table is read from FILE, or from standard input when FILE is - or not\n"
            "given: a line per row, cells separated by tabs, commas, semicolons or blanks;\n"
@@ -231,6 +311,23 @@ std::string usageText()
            "  ,Yes,\"No, never\"\n"
            "  Smoker,12,5\n"
            "  \"Non-smoker\",3,20\n"
+           "\n"
+           "With --records each line is one case: the category of Variable #1 (the\n"
+           "table's columns), then of Variable #2 (its rows), separated and quoted as\n"
+           "above but for blanks, which belong to a category (\"Never smoked\"). The\n"
+           "categories label the table; a case with an empty category is left out, and\n"
+           "the report says how many were. Any number of lines is read.\n"
+           "  --header       the first line names the variables (without it, the first\n"
+           "                 line is taken as names when neither of its two fields\n"
+           "                 appears again in its column)\n"
+           "  --no-header    the first line is a case\n"
+           "  --columns NAME1,NAME2\n"
+           "                 a CSV with a header and any number of columns: the two\n"
+           "                 columns so named, exactly, are Variable #1 and #2\n"
+           "  --order first  categories in the order first seen (the default)\n"
+           "  --order sorted in the byte order of their text\n"
+           "  --order numeric\n"
+           "                 by their value, each category a number\n"
            "\n"
            "  --format text  the readable report (the default)\n"
            "  --format tsv   one name<TAB>value line per figure\n"
@@ -258,6 +355,7 @@ std::string usageText()
            "  tabulon-report --fisher monte-carlo --samples 100000 counts.csv\n"
            "  tabulon-report --fisher monte-carlo --seed 7 counts.csv\n"
            "  tabulon-report --fisher exact --time-limit 10 counts.csv\n"
+           "  tabulon-report --records --columns smoking,outcome --order sorted cases.csv\n"
            "\n"
            "Exit status: 0 when the report is printed; 1 when a row or column has no\n"
            "counts, so the statistics are undefined (--format json still prints the\n"

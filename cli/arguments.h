@@ -1,7 +1,9 @@
 #pragma once
 
 #include "stats/fisher/fisher_exact.h"
+#include "stats/reader/records_reader.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -24,6 +26,12 @@ struct Arguments {
     std::optional<std::uint64_t> samples;
     std::optional<std::uint64_t> seed;
     std::optional<std::chrono::milliseconds> timeLimit;
+    // --records: one case per line, counted into the table; the options
+    // below apply to it alone.
+    bool records = false;
+    std::optional<HeaderLine> header;  // --header, --no-header
+    std::optional<std::array<std::string, 2>> columns;
+    std::optional<CategoryOrder> order;
 };
 
 struct ParsedArguments {
@@ -37,8 +45,10 @@ constexpr std::uint64_t kMostSamples = 1'000'000'000;
 constexpr std::uint64_t kLongestTimeLimit = 86'400;
 
 // tabulon-report [--format text|tsv|json] [--fisher auto|exact|monte-carlo|off]
-// [--samples N] [--seed N] [--time-limit SECONDS] [FILE|-], each option also
-// as --option=VALUE, -h/--help and "--" before a file name that starts with '-'.
+// [--samples N] [--seed N] [--time-limit SECONDS] [--records [--header |
+// --no-header] [--columns NAME1,NAME2] [--order first|sorted|numeric]]
+// [FILE|-], each option with a value also as --option=VALUE, -h/--help and
+// "--" before a file name that starts with '-'.
 ParsedArguments parseArguments(std::span<const std::string_view> arguments);
 
 // The options of Fisher's test the arguments ask for; nothing with --fisher off.

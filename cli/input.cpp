@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -40,4 +41,30 @@ InputText readInput(const std::string& path, std::size_t maxBytes)
     if (!standardInput)
         std::fclose(file);
     return input;
+}
+
+std::optional<std::string> readInPieces(const std::string& path, std::size_t pieceBytes,
+                                        const std::function<bool(std::string_view)>& take)
+{
+    const bool standardInput = isStandardInput(path);
+    std::FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    if (!file)
+        return systemError("Cannot open", path);
+    // Read straight into the piece, not through the stream's own buffer.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    std::vector<char> piece(pieceBytes);
+    std::optional<std::string> error;
+    for (;;) {
+        const std::size_t got = std::fread(piece.data(), 1, piece.size(), file);
+        if (got > 0 && !take(std::string_view(piece.data(), got)))
+            break;
+        if (got < piece.size()) {
+            if (std::ferror(file))
+                error = systemError("Cannot read", standardInput ? std::string("standard input") : path);
+            break;
+        }
+    }
+    if (!standardInput)
+        std::fclose(file);
+    return error;
 }

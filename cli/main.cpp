@@ -1,5 +1,5 @@
 // tabulon-report: the full report of a contingency table read from a file
-// or from standard input. Exit status 0 with the report, 1 when the
+// or from standard input, or counted from one record per case. Exit status 0 with the report, 1 when the
 // statistics of the table are undefined (the JSON report still printed,
 // saying so), 2 for bad input or arguments or a report that cannot be
 // written; an error is one line on standard error.
@@ -12,6 +12,7 @@
 #include "stats/analysis/report_json.h"
 #include "stats/analysis/report_text.h"
 #include "stats/analysis/report_tsv.h"
+#include "stats/reader/records_reader.h"
 #include "stats/reader/table_reader.h"
 
 #include <cerrno>
@@ -64,15 +65,44 @@ std::string reportOf(const Arguments& arguments, const Analysis& analysis, const
     return {};
 }
 
-int printReport(const Arguments& arguments)
+// A reader's error names the file it is in; one of reading names it itself.
+TableRead withFileNamed(TableRead read, const Arguments& arguments)
+{
+    if (read.error && !isStandardInput(arguments.file))
+        read.error = arguments.file + ": " + *read.error;
+    return read;
+}
+
+// A table file, read whole within its byte limit.
+TableRead tableOf(const Arguments& arguments)
 {
     const TableReadOptions options = tableFileOptions();
-    const InputText input = readInput(arguments.file, options.maxBytes);
+    InputText input = readInput(arguments.file, options.maxBytes);
     if (input.error)
-        return fail(kExitBadInput, *input.error);
-    const TableRead table = readTable(input.text, options);
+        return {{}, {}, std::move(input.error)};
+    return withFileNamed(readTable(input.text, options), arguments);
+}
+
+// Records, counted as they are read in pieces of this many bytes.
+constexpr std::size_t kRecordsPieceBytes = std::size_t{1} << 20;
+
+TableRead countedRecordsOf(const Arguments& arguments)
+{
+    RecordsOptions options = recordsOptions();
+    options.header = arguments.header.value_or(HeaderLine::recognised);
+    options.columnNames = arguments.columns;
+    options.order = arguments.order.value_or(CategoryOrder::firstSeen);
+    RecordsReader reader(options);
+    if (auto error = readInPieces(arguments.file, kRecordsPieceBytes, [&reader](std::string_view piece) { return reader.read(piece); }))
+        return {{}, {}, std::move(error)};
+    return withFileNamed(reader.finish(), arguments);
+}
+
+int printReport(const Arguments& arguments)
+{
+    const TableRead table = arguments.records ? countedRecordsOf(arguments) : tableOf(arguments);
     if (table.error)
-        return fail(kExitBadInput, (isStandardInput(arguments.file) ? std::string() : arguments.file + ": ") + *table.error);
+        return fail(kExitBadInput, *table.error);
 
     const Analysis analysis = analyseTable(frequencyTableOfRows(table.rows));
     const auto undefined = undefinedSentence(analysis.undefined);

@@ -7,16 +7,24 @@
 // room (1 + byte mod 10), and with its top bit a byte limit of 16 to 143
 // instead of the default; byte 2 how Fisher's test stands in the reports.
 // The rest is the text.
+//
+// The same text is also counted as records, once with a table file's limits
+// and once with options from the same bytes (the header's handling from
+// byte 0's top bits, the order from byte 1's, limits of 2 to 10, columns
+// named "a" and "b" with byte 2's bit 2), whole and in pieces of 1 to 16
+// bytes (byte 2's top bits), which must give the same.
 
 #include "fuzz/analysis_invariants.h"
 #include "fuzz/fuzz_check.h"
 #include "stats/analysis/report_json.h"
 #include "stats/analysis/report_text.h"
 #include "stats/analysis/report_tsv.h"
+#include "stats/reader/records_reader.h"
 #include "stats/reader/table_reader.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -185,21 +193,115 @@ void checkLabelledReports(const Analysis& analysis, const FisherOutcome& fisher,
     if (labels.empty())
         return;
     const std::string tsv = reportTsv(analysis, fisher, labels);
+    const std::size_t leading = labels.rows.size() + labels.columns.size() + (labels.casesLeftOut ? 1 : 0);
     std::size_t lines = 0;
     for (std::size_t start = 0; start < tsv.size(); ++lines) {
         const std::size_t end = tsv.find('\n', start);
         check(end != std::string::npos, "a tsv report ends its last line");
         const std::string_view line = std::string_view(tsv).substr(start, end - start);
         check(std::count(line.begin(), line.end(), '\t') == 1, "a tsv line with labels is name<TAB>value");
-        const bool label = line.starts_with("row_label_") || line.starts_with("column_label_");
-        check(label == (lines < labels.rows.size() + labels.columns.size()), "the labels come first in the tsv report");
+        const bool label = line.starts_with("row_label_") || line.starts_with("column_label_")
+            || line.starts_with("cases_left_out\t");
+        check(label == (lines < leading), "the labels come first in the tsv report");
         start = end + 1;
     }
-    check(tsv.empty() || lines > labels.rows.size() + labels.columns.size(), "figures follow the labels");
+    check(tsv.empty() || lines > leading, "figures follow the labels");
     check(!reportJson(analysis, fisher, labels).empty(), "a json report is written");
     const std::string text = reportText(analysis, fisher, {}, labels);
     check(text.find("Observed counts\n") != std::string::npos || analysis.undefined.cause == UndefinedCause::badShape,
           "the text report with labels shows the counts");
+}
+
+// Lines that hold a case or a header, for a text without quotes: those with
+// more than blanks, after a byte order mark.
+std::size_t linesOfRecords(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    std::size_t lines = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (line.find_first_not_of(' ') != std::string_view::npos)
+            ++lines;
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return lines;
+}
+
+RecordsOptions recordsOptionsFrom(const std::uint8_t* header)
+{
+    RecordsOptions options = recordsOptions();
+    constexpr HeaderLine kHeaders[] = {HeaderLine::recognised, HeaderLine::present, HeaderLine::absent};
+    constexpr CategoryOrder kOrders[] = {CategoryOrder::firstSeen, CategoryOrder::sorted, CategoryOrder::numeric};
+    options.header = kHeaders[(header[0] >> 5) % 3];
+    options.order = kOrders[(header[1] >> 4) % 3];
+    options.maxRows = 2 + (header[0] >> 1) % 9;
+    options.maxColumns = 2 + header[1] % 9;
+    if ((header[2] & 4) != 0)
+        options.columnNames = std::array<std::string, 2>{"a", "b"};
+    return options;
+}
+
+// Counted records: the same whole and in pieces; an error leaves no rows;
+// a table within the limits, its labels unique and filled in, every
+// category with a case, and, for a text without quotes, every line a case
+// counted or left out but for a header.
+void checkRecords(std::string_view text, const RecordsOptions& options, std::size_t pieceSize, const FisherOutcome& fisher)
+{
+    const RecordsRead read = readRecords(text, options);
+    RecordsReader reader(options);
+    for (std::size_t at = 0; at < text.size(); at += pieceSize)
+        reader.read(text.substr(at, pieceSize));
+    const RecordsRead inPieces = reader.finish();
+    check(inPieces.error == read.error && inPieces.rows == read.rows && inPieces.labels == read.labels,
+          "records read in pieces read as the whole text");
+    if (read.error) {
+        check(read.rows.empty(), "an error leaves no rows");
+        check(!read.error->empty() && read.error->back() == '.' && hasNoControlBytes(*read.error),
+              "an error is one line, a sentence");
+        return;
+    }
+    const auto& labels = read.labels;
+    check(read.rows.size() == labels.rows.size() && labels.rows.size() >= options.minRows
+              && labels.rows.size() <= options.maxRows,
+          "a row a row category, within the limits");
+    check(labels.columns.size() >= options.minColumns && labels.columns.size() <= options.maxColumns,
+          "the column categories within the limits");
+    for (const auto* list : {&labels.rows, &labels.columns}) {
+        check(std::set<std::string>(list->begin(), list->end()).size() == list->size(), "categories are unique");
+        for (const std::string& label : *list)
+            check(label.find_first_not_of(' ') != std::string::npos && isUtf8(label), "a category is filled in, UTF-8");
+    }
+    std::int64_t cases = 0;
+    std::vector<std::int64_t> columnTotals(labels.columns.size());
+    for (const auto& row : read.rows) {
+        check(row.size() == labels.columns.size(), "a row has a count for every column category");
+        std::int64_t rowTotal = 0;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            check(row[c].has_value() && *row[c] >= 0, "every cell a count");
+            rowTotal += *row[c];
+            columnTotals[c] += *row[c];
+        }
+        check(rowTotal > 0, "a row category has a case");
+        cases += rowTotal;
+    }
+    check(std::all_of(columnTotals.begin(), columnTotals.end(), [](std::int64_t total) { return total > 0; }),
+          "a column category has a case");
+    check(labels.casesLeftOut.has_value() && *labels.casesLeftOut >= 0, "the cases left out are counted");
+    if (text.find('"') == std::string_view::npos) {
+        const auto lines = static_cast<std::int64_t>(linesOfRecords(text));
+        const std::int64_t read = cases + *labels.casesLeftOut;
+        const bool header = options.header == HeaderLine::present || options.columnNames;
+        check(read == lines - (header ? 1 : 0) || (options.header == HeaderLine::recognised && !header && read == lines - 1),
+              "every line is a case counted or left out, but for a header");
+    }
+    const FrequencyTable table = frequencyTableOfRows(read.rows);
+    const Analysis analysis = analyseTable(table);
+    checkAnalysis(table, analysis);
+    checkLabelledReports(analysis, fisher, labels);
 }
 
 } // namespace
@@ -210,6 +312,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const TableReadOptions options = optionsFrom(data);
     const std::string_view text(reinterpret_cast<const char*>(data + kHeaderBytes), size - kHeaderBytes);
+    checkRecords(text, recordsOptions(), text.size() + 1, fisherFrom(data[2]));
+    checkRecords(text, recordsOptionsFrom(data), 1 + (data[2] >> 4), fisherFrom(data[2]));
     const TableRead read = readTable(text, options);
     if (read.error) {
         checkError(read, options, text);

@@ -349,6 +349,65 @@ The option --time-limit limits the exact test: use it with --fisher exact or aut
 The options --samples and --seed set the Monte Carlo estimate, which --fisher off leaves out.|--seed 3 --fisher off
 EOF_CASES
 
+# --records: one case per line, counted. Bad records and options, as above.
+while IFS='|' read -r name input message arguments; do
+    printf '%b' "$input" >"$work/in"
+    # shellcheck disable=SC2086
+    expect_error "records: $name" 2 "$message" --records $arguments
+done <<'EOF_CASES'
+three fields|Smoker,Yes\nNever,No,x\n|Line 2 holds 3 fields, not 2: a case is its column category (Variable #1) and its row category (Variable #2).|
+a name missing|smoking,cough\nSmoker,Yes\n|Line 1: the header has no column "age".|--columns age,cough
+not a number|1,2\n2,1\n1,1\nthree,2\n|Line 4, field 1: "three" is not a number, which the numeric order needs.|--order numeric
+one column category|a,x\na,y\na,x\n|The cases give only 1 column category, "a": a table has at least 2 columns.|--format json
+EOF_CASES
+printf '1 2\n3 4\n' >"$work/in"
+while IFS='|' read -r message arguments; do
+    # shellcheck disable=SC2086
+    expect_error "$arguments" 2 "$message Try tabulon-report --help." $arguments
+done <<'EOF_CASES'
+The option --header reads records: use it with --records.|--header
+The option --columns reads records: use it with --records.|--columns a,b
+The option --order reads records: use it with --records.|--order sorted
+Unknown order "size": use first, sorted or numeric.|--records --order size
+The value "a" of --columns is not two column names of the header, such as smoking,outcome.|--records --columns a
+The value "a,a" of --columns is not two column names of the header, such as smoking,outcome.|--records --columns a,a
+The option --records takes no value.|--records=yes
+The option --columns picks columns by the names of the header, which --no-header denies.|--records --no-header --columns a,b
+EOF_CASES
+# One too many categories: the first past the table's columns, on its line.
+awk 'BEGIN { for (i = 1; i <= 60; ++i) print "c" i "," (i % 2 ? "Yes" : "No") }' >"$work/in"
+run --records
+[ "$status" = 2 ] && [ ! -s "$work/out" ] && grep -qE '^tabulon-report: Line [0-9]+, field 1: "c[0-9]+" is one column category too many: a table has at most [0-9]+ columns\.$' "$work/err" ||
+    fail "records, too many categories: exit $status, $(cat "$work/err")"
+
+# A CSV with four columns, two picked, a quoted category, missing ones, far
+# past a table file's byte limit: counted, and the json report read back.
+{
+    echo 'id,cough,age,smoking'
+    awk 'BEGIN { for (i = 0; i < 60000; ++i) print i ",Yes," 20 + i % 50 ",\"Smoker, daily\""
+                 for (i = 0; i < 40000; ++i) print i "," (i % 4 ? "No" : "Yes") ",33,Never" }'
+    printf '7,,40,Never\n8,No,41,\n9,No,42," "\n'
+} >"$work/cases.csv"
+: >"$work/in"
+run --records --columns smoking,cough --format json --fisher off "$work/cases.csv"
+[ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "records json: exit $status, $(cat "$work/err")"
+jq -e '.rows == 2 and .columns == 2 and .counts == [[60000, 10000], [0, 30000]]
+    and .row_label_1 == "Yes" and .row_label_2 == "No"
+    and .column_label_1 == "Smoker, daily" and .column_label_2 == "Never"
+    and .cases_left_out == 3 and (keys_unsorted | index("cases_left_out")) == 7' "$work/out" >/dev/null ||
+    fail "records json: $(head -c 600 "$work/out")"
+run --records --columns smoking,cough --order sorted --format tsv --fisher off "$work/cases.csv"
+[ "$(head -5 "$work/out" | tr '\t\n' '= ')" = "row_label_1=No row_label_2=Yes column_label_1=Never column_label_2=Smoker, daily cases_left_out=3 " ] ||
+    fail "records tsv: $(head -5 "$work/out" | tr '\t\n' '= ')"
+printf 'smoking,cough\nSmoker,Yes\nNever,No\nSmoker,No\n,No\nNever,Yes\nNever,No\n' >"$work/in"
+run --records --fisher off
+[ "$status" = 0 ] && grep -qx "Cases left out for a missing category: 1" "$work/out" && grep -q "^ *Smoker *Never *Total$" "$work/out" ||
+    fail "records text: exit $status, $(head -12 "$work/out") $(cat "$work/err")"
+# A table file's report says nothing of cases left out.
+printf '1 2\n3 4\n' >"$work/in"
+run --format json
+! grep -q cases_left_out "$work/out" || fail "a table of counts has cases_left_out"
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures failures"
     exit 1

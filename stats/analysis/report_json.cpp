@@ -81,6 +81,10 @@ std::string reportJson(const Analysis& a, const FisherOutcome& fisher, const Tab
         appendCounts(out, a.table);
         appendLabels(out, "row_label_", labels.rows);
         appendLabels(out, "column_label_", labels.columns);
+        if (labels.casesLeftOut) {
+            appendKey(out, "cases_left_out");
+            out.append(std::to_string(*labels.casesLeftOut));
+        }
     }
     if (const auto sentence = undefinedSentence(a.undefined)) {
         appendKey(out, "undefined");

@@ -10,7 +10,8 @@
 // The full report for programs as one JSON object (RFC 8259): "rows",
 // "columns" and "counts" (an array of rows of counts), then every value of
 // the name-value report (report_tsv.h) under its name and in its order (the
-// table's labels, row_label_R and column_label_C, right after the counts),
+// table's labels, row_label_R and column_label_C, and for a table counted
+// from records cases_left_out, right after the counts),
 // numbers with 17 significant digits and words as strings. JSON has no
 // infinity: an infinite value is the string "inf" or "-inf", the word the
 // name-value report writes. For a table whose statistics are undefined the

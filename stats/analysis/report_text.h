@@ -21,6 +21,7 @@ struct ReportParts {
 // whose statistics are undefined: the table and the sentence that says why
 // (only the sentence for a table of a shape no grid holds). The table's
 // labels, when given, head the grids' rows and columns in place of "Row 1"
-// and "Col 1".
+// and "Col 1"; the cases left out of a table counted from records are
+// stated on a line of their own before the table.
 std::string reportText(const Analysis& analysis, const FisherOutcome& fisher, const ReportParts& parts = {},
                        const TableLabels& labels = {});

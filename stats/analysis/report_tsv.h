@@ -10,6 +10,6 @@
 // table of figures (figures.h) that applies, in its order, numbers with 17
 // significant digits; a cell figure gives NAME_R_C for every cell, rows
 // outer. The table's labels come first, when it has them: row_label_R and
-// column_label_C, each label on one line. Empty for a table whose statistics
-// are undefined.
+// column_label_C, each label on one line, then, for a table counted from
+// records, cases_left_out. Empty for a table whose statistics are undefined.
 std::string reportTsv(const Analysis& analysis, const FisherOutcome& fisher, const TableLabels& labels = {});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@
 struct TableLabels {
     std::vector<std::string> rows;
     std::vector<std::string> columns;
+    // Read from one record per case: the cases left out because a category
+    // was missing, which the reports state. Nothing for a table of counts.
+    std::optional<std::int64_t> casesLeftOut = std::nullopt;
 
     bool empty() const { return rows.empty() && columns.empty(); }
     bool operator==(const TableLabels&) const = default;

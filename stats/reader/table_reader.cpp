@@ -1,22 +1,12 @@
 #include "stats/reader/table_reader.h"
 
+#include "stats/reader/delimited_text.h"
+
 #include <algorithm>
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// How much of a bad value an error message quotes.
-constexpr std::size_t kQuotedLength = 24;
-
-bool isBlank(char ch)
-{
-    return ch == ' ';
-}
-
-bool isSeparator(char ch)
-{
-    return ch == '\t' || ch == ',' || ch == ';';
-}
 
 bool isBlankLine(std::string_view line)
 {
@@ -50,123 +40,9 @@ std::optional<std::int32_t> countOf(std::string_view field, std::int64_t largest
     return static_cast<std::int32_t>(value);
 }
 
-// Length of the well-formed UTF-8 sequence starting at s[i], or 0.
-std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80;   // range of the second byte, which excludes
-    unsigned char high = 0xBF;  // overlong forms, surrogates and beyond U+10FFFF
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    } else {
-        return 0;
-    }
-    if (i + length > s.size() || byte(i + 1) < low || byte(i + 1) > high)
-        return 0;
-    for (std::size_t k = 2; k < length; ++k)
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
-            return 0;
-    return length;
-}
-
-// A field as an error message shows it: readable characters as they are,
-// control characters and bytes that are not UTF-8 as \xNN, cut short with
-// "..." when long.
-std::string quoted(std::string_view field)
-{
-    constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text = "\"";
-    std::size_t shown = 0;
-    std::size_t i = 0;
-    while (i < field.size() && shown < kQuotedLength) {
-        const auto ch = static_cast<unsigned char>(field[i]);
-        const std::size_t sequence = ch >= 0x80 ? utf8SequenceLength(field, i) : 0;
-        if (ch >= 0x20 && ch < 0x7F) {
-            text += field[i++];
-        } else if (sequence > 0) {
-            text += field.substr(i, sequence);
-            i += sequence;
-        } else {
-            text += "\\x";
-            text += kHex[ch >> 4];
-            text += kHex[ch & 0x0F];
-            ++i;
-        }
-        ++shown;
-    }
-    if (i < field.size())
-        text += "...";
-    return text + "\"";
-}
-
-bool isUtf8(std::string_view s)
-{
-    for (std::size_t i = 0; i < s.size();) {
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = utf8SequenceLength(s, i);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-// Text a label may hold: UTF-8 without control characters, but for the
-// tabs and line ends a quoted field may hold. Binary bytes are no label.
-bool isLabelText(std::string_view field)
-{
-    return isUtf8(field) && std::none_of(field.begin(), field.end(), [](char ch) {
-        const auto byte = static_cast<unsigned char>(ch);
-        return (byte < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || byte == 0x7F;
-    });
-}
-
-// A number written as one ("-4", "1.5", "12345", "1e3") that is not a count
-// is a count mistyped, not a label; "18-29" is a label.
-bool isNumber(std::string_view field)
-{
-    std::size_t i = 0;
-    const auto digits = [&] {
-        const std::size_t start = i;
-        while (i < field.size() && field[i] >= '0' && field[i] <= '9')
-            ++i;
-        return i > start;
-    };
-    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
-        ++i;
-    bool whole = digits();
-    if (i < field.size() && field[i] == '.') {
-        ++i;
-        whole = digits() || whole;
-    }
-    if (!whole)
-        return false;
-    if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
-        ++i;
-        if (i < field.size() && (field[i] == '+' || field[i] == '-'))
-            ++i;
-        if (!digits())
-            return false;
-    }
-    return i == field.size();
-}
-
 bool isLabel(const std::string& field)
 {
-    return !field.empty() && !isNumber(field) && isLabelText(field);
+    return !field.empty() && !isNumberText(field) && isLabelText(field);
 }
 
 // One row of the text: its fields, unquoted, and the line it starts on (a
@@ -186,8 +62,6 @@ private:
     std::optional<std::string> readRecords();
     // Reads the record at pos_; false when it is cut short by the byte limit.
     bool readRecord(Record& record, std::optional<std::string>& error);
-    bool atLineEnd(std::size_t p) const;
-    void skipBlanks();
     std::optional<std::string> readRows();
     std::optional<std::string> readRow(const Record& record, std::size_t place, std::size_t length);
     std::optional<std::string> readHeader(const Record& header, std::size_t widest);
@@ -257,17 +131,6 @@ TableRead Reader::read(std::string_view text)
     return {std::move(rows_), std::move(labels_), std::nullopt};
 }
 
-bool Reader::atLineEnd(std::size_t p) const
-{
-    return p == text_.size() || text_[p] == '\n' || (text_[p] == '\r' && (p + 1 == text_.size() || text_[p + 1] == '\n'));
-}
-
-void Reader::skipBlanks()
-{
-    while (pos_ < text_.size() && isBlank(text_[pos_]))
-        ++pos_;
-}
-
 std::optional<std::string> Reader::readRecords()
 {
     // A header, the most rows and one too many: enough for every error.
@@ -301,64 +164,27 @@ bool Reader::readRecord(Record& record, std::optional<std::string>& error)
     const std::size_t place = fromFile() ? line_ : records_.size() + 1;
     // A label column, the most columns and one too many.
     const std::size_t most = options_.maxColumns + 2;
-    std::size_t cell = 0;
-    skipBlanks();
-    for (;;) {
-        ++cell;
-        std::string field;
-        if (pos_ < text_.size() && text_[pos_] == '"') {
-            const std::size_t openLine = line_;
-            for (++pos_;; ++pos_) {
-                if (pos_ == text_.size()) {
-                    if (cut_)
-                        return false;
-                    error = linePlace(fromFile() ? openLine : place) + (fromFile() ? ", cell " : ", column ")
-                        + std::to_string(cell) + ": the quote opened here is never closed.";
-                    return true;
-                }
-                const char ch = text_[pos_];
-                if (ch == '"' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
-                    ++pos_;
-                } else if (ch == '"') {
-                    ++pos_;
-                    break;
-                } else if (ch == '\n') {
-                    ++line_;
-                }
-                field += ch;
-            }
-            // A blank, a separator or the line end must follow the quote.
-            if (!atLineEnd(pos_) && !isBlank(text_[pos_]) && !isSeparator(text_[pos_])) {
-                std::size_t end = pos_;
-                while (!atLineEnd(end) && !isBlank(text_[end]) && !isSeparator(text_[end]))
-                    ++end;
-                error = cellPlace(place, cell) + ": " + quoted(text_.substr(pos_, end - pos_))
-                    + " follows the closing quote; a quote inside a quoted field is written as two.";
-                return true;
-            }
-        } else {
-            const std::size_t start = pos_;
-            while (!atLineEnd(pos_) && !isBlank(text_[pos_]) && !isSeparator(text_[pos_]))
-                ++pos_;
-            field = text_.substr(start, pos_ - start);
-        }
-        if (record.fields.size() < most)
-            record.fields.push_back(std::move(field));
-        skipBlanks();
-        if (!atLineEnd(pos_) && isSeparator(text_[pos_])) {
-            ++pos_;
-            skipBlanks();
-        }
-        if (atLineEnd(pos_))
-            break;  // one separator may end the line
+    const SplitRecord split = splitRecord(text_, pos_, kTableSyntax, most, record.fields);
+    switch (split.end) {
+    case SplitEnd::quoteOpen:
+        if (cut_)
+            return false;
+        error = linePlace(fromFile() ? line_ + split.faultLineEnds : place) + (fromFile() ? ", cell " : ", column ")
+            + std::to_string(split.faultField) + ": the quote opened here is never closed.";
+        return true;
+    case SplitEnd::afterQuote:
+        error = cellPlace(place, split.faultField) + ": " + quotedForMessage(split.faultText)
+            + " follows the closing quote; a quote inside a quoted field is written as two.";
+        return true;
+    case SplitEnd::textEnd:
+        if (cut_)
+            return false;
+        break;
+    case SplitEnd::lineEnd:
+        break;
     }
-    if (pos_ == text_.size() && cut_)
-        return false;
-    if (pos_ < text_.size() && text_[pos_] == '\r')
-        ++pos_;
-    if (pos_ < text_.size())
-        ++pos_;
-    ++line_;
+    pos_ = split.next;
+    line_ += split.quotedLineEnds + 1;
     return true;
 }
 
@@ -370,7 +196,7 @@ std::optional<std::string> Reader::readRows()
     // A first line that mixes counts and labels is a row with a fault in
     // it, not a header: the error then names the field.
     header_ = std::any_of(first.begin() + 1, first.end(), isLabel)
-        && std::none_of(first.begin(), first.end(), [](const std::string& field) { return isNumber(field); });
+        && std::none_of(first.begin(), first.end(), [](const std::string& field) { return isNumberText(field); });
     const std::size_t firstRow = header_ ? 1 : 0;
     labelColumn_ = std::any_of(records_.begin() + static_cast<std::ptrdiff_t>(firstRow), records_.end(),
                                [](const Record& record) { return isLabel(record.fields.front()); });
@@ -399,7 +225,7 @@ std::optional<std::string> Reader::readRow(const Record& record, std::size_t pla
     const std::size_t skip = labelColumn_ ? 1 : 0;
     if (labelColumn_) {
         if (!isLabelText(record.fields.front()))
-            return cellPlace(place, 1) + ": " + quoted(record.fields.front()) + " is neither a count nor a label.";
+            return cellPlace(place, 1) + ": " + quotedForMessage(record.fields.front()) + " is neither a count nor a label.";
         labels_.rows.push_back(record.fields.front());
     }
     std::vector<CellCount> row;
@@ -417,7 +243,6 @@ std::optional<std::string> Reader::readRow(const Record& record, std::size_t pla
             return cellPlace(place, c) + " is empty: every cell needs " + countRange(options_.largestCount) + ".";
         const auto count = countOf(field, options_.largestCount);
         if (!count)
-            return cellPlace(place, c) + ": " + quoted(field) + " is not " + countRange(options_.largestCount) + ".";
         row.emplace_back(count);
     }
     // A label alone in a block: a row of one empty cell, as an empty line.
@@ -451,7 +276,7 @@ std::optional<std::string> Reader::readHeader(const Record& header, std::size_t 
         if (c - skip > options_.maxColumns)
             return cellPlace(place, c) + " is one too many: " + limitPhrase("at most", options_.maxColumns, "column");
         if (!isLabelText(fields[c - 1]))
-            return cellPlace(place, c) + ": " + quoted(fields[c - 1]) + " is neither a count nor a label.";
+            return cellPlace(place, c) + ": " + quotedForMessage(fields[c - 1]) + " is neither a count nor a label.";
         labels_.columns.push_back(fields[c - 1]);
     }
     return std::nullopt;

@@ -1,0 +1,295 @@
+#include "stats/reader/delimited_text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// How much of a bad value an error message quotes.
+constexpr std::size_t kQuotedLength = 24;
+
+bool isBlank(char ch)
+{
+    return ch == ' ';
+}
+
+bool isSeparator(char ch)
+{
+    return ch == '\t' || ch == ',' || ch == ';';
+}
+
+// Length of the well-formed UTF-8 sequence starting at s[i], or 0.
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80;   // range of the second byte, which excludes
+    unsigned char high = 0xBF;  // overlong forms, surrogates and beyond U+10FFFF
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return 0;
+    }
+    if (i + length > s.size() || byte(i + 1) < low || byte(i + 1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
+            return 0;
+    return length;
+}
+
+// What a byte may do to a field without quotes, looked up in one step: the
+// loop over a field's bytes is most of the time a file of records takes.
+enum ByteRole : unsigned char { kSeparatorByte = 1, kBlankByte = 2, kLineEndByte = 4 };
+
+constexpr std::array<unsigned char, 256> kByteRoles = [] {
+    std::array<unsigned char, 256> roles{};
+    for (const char ch : {'\t', ',', ';'})
+        roles[static_cast<unsigned char>(ch)] = kSeparatorByte;
+    roles[static_cast<unsigned char>(' ')] = kBlankByte;
+    roles[static_cast<unsigned char>('\n')] = kLineEndByte;
+    roles[static_cast<unsigned char>('\r')] = kLineEndByte;  // when LF follows
+    return roles;
+}();
+
+class Splitter {
+public:
+    Splitter(std::string_view text, std::size_t pos, FieldSyntax syntax, std::size_t mostFields,
+             std::vector<std::string>& fields)
+        : text_(text), pos_(pos), syntax_(syntax), mostFields_(mostFields), fields_(fields)
+    {
+    }
+    SplitRecord split();
+
+private:
+    bool atLineEnd(std::size_t p) const
+    {
+        return p == text_.size() || text_[p] == '\n'
+            || (text_[p] == '\r' && (p + 1 == text_.size() || text_[p + 1] == '\n'));
+    }
+    bool endsField(std::size_t p) const
+    {
+        return atLineEnd(p) || isSeparator(text_[p]) || (syntax_.blanksSeparate && isBlank(text_[p]));
+    }
+    void skipBlanks()
+    {
+        while (pos_ < text_.size() && isBlank(text_[pos_]))
+            ++pos_;
+    }
+    // The field's text, reusing the string kept from an earlier record.
+    std::string& nextField()
+    {
+        ++result_.fieldCount;
+        if (kept_ == mostFields_) {
+            spare_.clear();
+            return spare_;
+        }
+        if (kept_ == fields_.size())
+            fields_.emplace_back();
+        std::string& field = fields_[kept_++];
+        field.clear();
+        return field;
+    }
+    // Reads a quoted field; false at a fault.
+    bool readQuoted(std::string& field);
+    void readPlain(std::string& field);
+
+    std::string_view text_;
+    std::size_t pos_;
+    FieldSyntax syntax_;
+    std::size_t mostFields_;
+    std::vector<std::string>& fields_;
+    std::size_t kept_ = 0;
+    std::string spare_;
+    SplitRecord result_;
+};
+
+bool Splitter::readQuoted(std::string& field)
+{
+    const std::size_t openLineEnds = result_.quotedLineEnds;
+    for (++pos_;; ++pos_) {
+        if (pos_ == text_.size()) {
+            result_.end = SplitEnd::quoteOpen;
+            result_.faultField = result_.fieldCount;
+            result_.faultLineEnds = openLineEnds;
+            return false;
+        }
+        const char ch = text_[pos_];
+        if (ch == '"' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
+            ++pos_;
+        } else if (ch == '"') {
+            ++pos_;
+            break;
+        } else if (ch == '\n') {
+            ++result_.quotedLineEnds;
+        }
+        field += ch;
+    }
+    std::size_t after = pos_;
+    if (!syntax_.blanksSeparate)
+        while (after < text_.size() && isBlank(text_[after]))
+            ++after;
+    // A blank, a separator or the line end must follow the quote.
+    if (endsField(after))
+        return true;
+    std::size_t end = after;
+    while (!endsField(end) && !(isBlank(text_[end])))
+        ++end;
+    result_.end = SplitEnd::afterQuote;
+    result_.faultField = result_.fieldCount;
+    result_.faultLineEnds = result_.quotedLineEnds;
+    result_.faultText = text_.substr(after, end - after);
+    return false;
+}
+
+void Splitter::readPlain(std::string& field)
+{
+    const std::size_t start = pos_;
+    const unsigned char stops = kSeparatorByte | kLineEndByte | (syntax_.blanksSeparate ? kBlankByte : 0);
+    for (;;) {
+        // A local position: a member would be stored on every byte.
+        std::size_t p = pos_;
+        while (p < text_.size() && (kByteRoles[static_cast<unsigned char>(text_[p])] & stops) == 0)
+            ++p;
+        pos_ = p;
+        if (endsField(pos_))
+            break;
+        ++pos_;  // a CR without its LF is text
+    }
+    std::size_t end = pos_;
+    while (end > start && isBlank(text_[end - 1]))
+        --end;
+    field.assign(text_.data() + start, end - start);
+}
+
+SplitRecord Splitter::split()
+{
+    skipBlanks();
+    for (;;) {
+        std::string& field = nextField();
+        if (pos_ < text_.size() && text_[pos_] == '"') {
+            if (!readQuoted(field)) {
+                fields_.resize(kept_);
+                return result_;
+            }
+        } else {
+            readPlain(field);
+        }
+        skipBlanks();
+        if (!atLineEnd(pos_) && isSeparator(text_[pos_])) {
+            ++pos_;
+            skipBlanks();
+            if (atLineEnd(pos_) && syntax_.separatorBeforeLineEnd)
+                nextField();
+        }
+        if (atLineEnd(pos_))
+            break;
+    }
+    fields_.resize(kept_);
+    // A CR at the end of the text may yet be followed by its LF.
+    const bool carriageReturnLast = pos_ + 1 == text_.size() && text_[pos_] == '\r';
+    if (pos_ == text_.size() || carriageReturnLast) {
+        result_.end = SplitEnd::textEnd;
+        pos_ = text_.size();
+    } else {
+        result_.end = SplitEnd::lineEnd;
+        pos_ += text_[pos_] == '\r' ? 2 : 1;
+    }
+    result_.next = pos_;
+    return result_;
+}
+
+} // namespace
+
+SplitRecord splitRecord(std::string_view text, std::size_t pos, FieldSyntax syntax, std::size_t mostFields,
+                        std::vector<std::string>& fields)
+{
+    return Splitter(text, pos, syntax, mostFields, fields).split();
+}
+
+bool isUtf8(std::string_view s)
+{
+    for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = utf8SequenceLength(s, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+bool isLabelText(std::string_view field)
+{
+    return isUtf8(field) && std::none_of(field.begin(), field.end(), [](char ch) {
+        const auto byte = static_cast<unsigned char>(ch);
+        return (byte < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || byte == 0x7F;
+    });
+}
+
+bool isNumberText(std::string_view field)
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < field.size() && field[i] >= '0' && field[i] <= '9')
+            ++i;
+        return i > start;
+    };
+    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+        ++i;
+    bool whole = digits();
+    if (i < field.size() && field[i] == '.') {
+        ++i;
+        whole = digits() || whole;
+    }
+    if (!whole)
+        return false;
+    if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
+        ++i;
+        if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == field.size();
+}
+
+std::string quotedForMessage(std::string_view field)
+{
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text = "\"";
+    std::size_t shown = 0;
+    std::size_t i = 0;
+    while (i < field.size() && shown < kQuotedLength) {
+        const auto ch = static_cast<unsigned char>(field[i]);
+        const std::size_t sequence = ch >= 0x80 ? utf8SequenceLength(field, i) : 0;
+        if (ch >= 0x20 && ch < 0x7F) {
+            text += field[i++];
+        } else if (sequence > 0) {
+            text += field.substr(i, sequence);
+            i += sequence;
+        } else {
+            text += "\\x";
+            text += kHex[ch >> 4];
+            text += kHex[ch & 0x0F];
+            ++i;
+        }
+        ++shown;
+    }
+    if (i < field.size())
+        text += "...";
+    return text + "\"";
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the table reader and the records reader share: splitting a line of
+// delimited text into fields, CSV quoting as in RFC 4180 ("..." holds
+// separators, blanks and line ends, "" inside it stands for one quote), and
+// how a field is judged and shown in a message.
+//
+// Fields are separated by a tab, a comma or a semicolon; blanks (spaces)
+// around a separator belong to it and blanks at either end of a line are
+// ignored. A line ends at LF or CR LF.
+struct FieldSyntax {
+    // A run of blanks separates fields too (a table of counts), or is kept
+    // inside a field ("Never smoked").
+    bool blanksSeparate = true;
+    // A separator at the end of a line is followed by an empty field (CSV),
+    // or only ends the line.
+    bool separatorBeforeLineEnd = false;
+};
+
+inline constexpr FieldSyntax kTableSyntax{true, false};
+inline constexpr FieldSyntax kRecordSyntax{false, true};
+
+enum class SplitEnd {
+    lineEnd,        // the record ended at a line end
+    textEnd,        // the text ended without a line end
+    quoteOpen,      // the text ended inside a quoted field
+    afterQuote,     // text follows a closing quote
+};
+
+struct SplitRecord {
+    SplitEnd end = SplitEnd::lineEnd;
+    std::size_t next = 0;      // where the next record starts (lineEnd, textEnd)
+    std::size_t quotedLineEnds = 0;  // line ends inside quoted fields
+    std::size_t fieldCount = 0;  // every field, those beyond the most kept among them
+    // quoteOpen, afterQuote: the field at fault, counted from 1, and the line
+    // ends before it; afterQuote: the text after the quote.
+    std::size_t faultField = 0;
+    std::size_t faultLineEnds = 0;
+    std::string_view faultText;
+};
+
+// Reads the record that starts at `pos` of `text` into `fields`, unquoted,
+// keeping at most `mostFields` of them (the strings of `fields` are reused).
+SplitRecord splitRecord(std::string_view text, std::size_t pos, FieldSyntax syntax, std::size_t mostFields,
+                        std::vector<std::string>& fields);
+
+bool isUtf8(std::string_view text);
+
+// Text a label or category may hold: UTF-8 without control characters, but
+// for the tabs and line ends a quoted field may hold.
+bool isLabelText(std::string_view field);
+
+// A number written as one ("-4", "1.5", "12345", "1e3"); "18-29" is not.
+bool isNumberText(std::string_view field);
+
+// A field as an error message shows it, quotes included: readable
+// characters as they are, control characters and bytes that are not UTF-8
+// as \xNN, cut short with "..." when long.
+std::string quotedForMessage(std::string_view field);

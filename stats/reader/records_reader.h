@@ -1,0 +1,128 @@
+#pragma once
+
+#include "stats/calculation/table_labels.h"
+#include "stats/reader/table_reader.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The reader of data kept as one record per case: each line holds the
+// category of Variable #1, which runs across the table (its columns), and
+// of Variable #2, down its side (its rows). The cases are counted into a
+// table whose labels are the categories.
+//
+// Fields are split as a table file's (delimited_text.h): a tab, a comma or a
+// semicolon, CSV quoting, blanks around a field dropped; blanks inside a
+// field belong to it ("Never smoked"). A separator at the end of a line is
+// followed by an empty field. Empty lines are skipped; a UTF-8 byte order
+// mark at the start is dropped.
+//
+// A field that is empty or blank is a missing category: the case is left
+// out of the table and counted among casesLeftOut.
+//
+// The first line is a header of the variables' names when named so
+// (HeaderLine::present), or, by default, when both its fields are filled
+// in and neither appears again in its column, as a category of data
+// would. Data whose first case holds two categories seen nowhere else
+// needs HeaderLine::absent.
+//
+// The text comes in pieces of any size (a file read in blocks): memory
+// stays within the categories and the longest record, whatever the number
+// of lines.
+enum class HeaderLine { recognised, present, absent };
+
+// Categories in the order their first case gives them, in the byte order of
+// their text, or by their value when all are numbers.
+enum class CategoryOrder { firstSeen, sorted, numeric };
+
+struct RecordsOptions {
+    std::size_t minRows = 2;
+    std::size_t minColumns = 2;
+    std::size_t maxRows = kGridRows;
+    std::size_t maxColumns = kGridColumns;
+    HeaderLine header = HeaderLine::recognised;
+    // The header's names of the columns that hold Variable #1 and #2, of
+    // any number; nothing: each line holds those two fields alone. Names
+    // call for a header.
+    std::optional<std::array<std::string, 2>> columnNames;
+    CategoryOrder order = CategoryOrder::firstSeen;
+    // The most cases a cell counts: the largest count a table holds.
+    std::int32_t maxCount = std::numeric_limits<std::int32_t>::max();
+    // A longer record is an error: no category needs it, and the reader
+    // keeps an unfinished record whole.
+    std::size_t maxRecordBytes = std::size_t{1} << 20;
+};
+
+// The limits of a table file's table (tableFileOptions()).
+RecordsOptions recordsOptions();
+
+// The table counted, as a table file's (table_reader.h): one row of
+// CountRows a row category, its labels the categories, and
+// labels.casesLeftOut; or the first problem, as one sentence naming its
+// place, e.g. Line 4 holds 3 fields, not 2: ...
+using RecordsRead = TableRead;
+
+class RecordsReader {
+public:
+    explicit RecordsReader(RecordsOptions options);
+
+    // Reads the next piece of the text; false once an error is found, after
+    // which the rest need not be read.
+    bool read(std::string_view piece);
+    // The table of the text read, at its end.
+    RecordsRead finish();
+
+private:
+    // One variable's categories in the order first seen, found by their
+    // text; the last one found is tried first, as cases often come in runs.
+    struct Variable {
+        std::unordered_map<std::string, std::size_t> indexOf;
+        std::vector<std::string> names;
+        std::vector<std::size_t> firstLines;  // where each was first seen
+        std::size_t last = 0;
+        std::size_t limit = 0;
+        const char* word = "";  // "column", "row"
+    };
+
+    // Reads every whole record of `text` (all of it at the end), returning
+    // the bytes read; an error stops it.
+    std::size_t readWholeRecords(std::string_view text, bool atEnd);
+    // Each false at an error.
+    bool takeHeader(std::size_t fieldCount);
+    bool takeCase(std::size_t fieldCount);
+    bool ruleOutHeader();
+    std::optional<std::size_t> categoryOf(std::size_t variable, const std::string& name);
+    bool fail(std::string message);
+    // Puts each variable's categories in the order asked for, or says why not.
+    std::optional<std::string> sortError(std::array<std::vector<std::size_t>, 2>& orders) const;
+    std::string fieldCountError(std::size_t fieldCount) const;
+    std::string notCategoryError(const std::string& name, std::size_t variable) const;
+    std::string tooManyError(std::size_t variable, std::size_t index) const;
+
+    RecordsOptions options_;
+    std::string pending_;  // a record begun in an earlier piece
+    std::vector<std::string> fields_;
+    std::size_t line_ = 1;        // where the next record starts
+    std::size_t recordLine_ = 1;  // where the record in hand starts
+    bool started_ = false;        // the byte order mark is behind
+    bool headerDone_ = false;
+    bool caseSeen_ = false;
+    bool headerPossible_ = false;  // the first case may yet prove a header
+    std::size_t fieldsPerLine_ = 2;
+    std::array<std::size_t, 2> fieldIndex_{0, 1};  // of Variable #1, #2
+    std::array<Variable, 2> variables_;
+    std::vector<std::int64_t> cells_;  // [row * stride + column]
+    std::size_t stride_ = 0;
+    std::int64_t casesLeftOut_ = 0;
+    std::optional<std::string> error_;
+};
+
+// The whole text at once.
+RecordsRead readRecords(std::string_view text, const RecordsOptions& options);
