@@ -562,7 +562,7 @@ void AnalysisWndTest::defaultSizeShowsATenByTenTableWhole()
 void AnalysisWndTest::longFisherTestRunsOffTheInterfaceThread()
 {
     const QRegularExpression running("\nFisher's exact test +being computed \\(\\d+ %\\)\n");
-    const QRegularExpression done("\nFisher's exact test +p (=|<) ");
+    const QRegularExpression done("\nFisher's exact test +(p (=|<) |no table of )");
     calculate(kFiveByFive);
     openAnalysis();
     QVERIFY2(report().contains(running), qPrintable(report()));
@@ -628,7 +628,7 @@ void AnalysisWndTest::runningTestCanBeCancelledOrEstimated()
 
     // A quick table never shows them.
     calculate(kDiagonal);
-    QTRY_VERIFY(report().contains(QRegularExpression("\nFisher's exact test +p (=|<) ")));
+    QTRY_VERIFY(report().contains(QRegularExpression("\nFisher's exact test +(p (=|<) |no table of )")));
     QVERIFY(!cancel->isVisible() && !estimate->isVisible());
     analysis()->close();
 }

@@ -243,6 +243,7 @@ std::optional<std::string> Reader::readRow(const Record& record, std::size_t pla
             return cellPlace(place, c) + " is empty: every cell needs " + countRange(options_.largestCount) + ".";
         const auto count = countOf(field, options_.largestCount);
         if (!count)
+            return cellPlace(place, c) + ": " + quotedForMessage(field) + " is not " + countRange(options_.largestCount) + ".";
         row.emplace_back(count);
     }
     // A label alone in a block: a row of one empty cell, as an empty line.
