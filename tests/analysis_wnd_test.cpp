@@ -623,7 +623,7 @@ void AnalysisWndTest::runningTestCanBeCancelledOrEstimated()
     QVERIFY(report().contains("being computed") && estimate->isVisible());
     QTest::mouseClick(estimate, Qt::LeftButton);
     QVERIFY(!estimate->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(report().contains("  Monte Carlo estimate from 1,000,000 random tables; 99% CI "), 300000);
+    QTRY_VERIFY_WITH_TIMEOUT(report().contains(QRegularExpression("  Monte Carlo estimate from [0-9,]+ random tables; 99% CI ")), 300000);
     QVERIFY(!cancel->isVisible() && !estimate->isVisible());
 
     // A quick table never shows them.

@@ -61,6 +61,7 @@ one column|1\n2\n|Line 1, cell 2 is missing: a table has at least 2 columns.
 empty input||The input holds no counts.
 only comments|# nothing here\n\n|The input holds no counts.
 binary|\x7fELF\x02\x01\x01\x00\x00\x00\n\x00\x01|Line 1, cell 1: "\x7FELF\x02\x01\x01\x00\x00\x00" is not a count of 0 to 2147483647.
+UTF-16|\xff\xfe1\x00 \x002\x00\n\x003\x00 \x004\x00\n\x00|The text looks like UTF-16: save it as UTF-8 (a spreadsheet's "CSV UTF-8") and read it again.
 NUL in a count|1 2\n3 4\x00\n|Line 2, cell 2: "4\x00" is not a count of 0 to 2147483647.
 superscript digit|2 \xc2\xb9\n3 4\n|Line 1, cell 2: "¹" is not a count of 0 to 2147483647.
 a quote left open|,Yes,No\nA,1,"2\nB,3,4\n|Line 2, cell 3: the quote opened here is never closed.

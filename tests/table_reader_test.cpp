@@ -99,7 +99,10 @@ void TableReaderTest::texts_data()
     file("only comments", "# nothing\n\n", "The input holds no counts.");
     file("NUL byte", QByteArray("1 2\n3 4\0", 8), "Line 2, cell 2: \"4\\x00\" is not a count of 0 to 2147483647.");
     file("binary", "\x7F" "ELF\x02\x01\x01\n", "Line 1, cell 1: \"\\x7FELF\\x02\\x01\\x01\" is not a count of 0 to 2147483647.");
-    file("bytes that are not UTF-8", "\xFF\xFE 1\n", "Line 1, cell 1: \"\\xFF\\xFE\" is not a count of 0 to 2147483647.");
+    file("bytes that are not UTF-8", "\xFF\xFF 1\n", "Line 1, cell 1: \"\\xFF\\xFF\" is not a count of 0 to 2147483647.");
+    file("UTF-16 with its mark", QByteArray("\xFF\xFE" "1\0 \0" "2\0\n\0", 10), "The text looks like UTF-16: save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") and read it again.");
+    file("UTF-16 without a mark", QByteArray("1\0,\0" "2\0\n\0", 8), "The text looks like UTF-16: save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") and read it again.");
+    file("lines ended by CR alone", "1 2\r3 4\r", "1,2;3,4");
     file("a row label not UTF-8", "A 1 2\n\xFF\xFE 4 5\n", "Line 2, cell 1: \"\\xFF\\xFE\" is neither a count nor a label.");
     file("a column label with a control character", ",A,\"B\x01\"\nx,1,2\ny,3,4\n", "Line 1, cell 3: \"B\\x01\" is neither a count nor a label.");
     file("lone CR", "1 2\r\r\n3 4\n", "Line 1, cell 2: \"2\\x0D\" is not a count of 0 to 2147483647.");
@@ -110,6 +113,7 @@ void TableReaderTest::texts_data()
     const auto paste = [](const char* name, Room room, QByteArray text, const char* read) {
         QTest::newRow(name) << room << text << QString::fromUtf8(read);
     };
+    paste("block: lines ended by CR alone", {10, 10}, "1\t2\r3\t4", "1,2;3,4");
     paste("block", {10, 10}, "1\t2\n3\t4\n", "1,2;3,4");
     paste("block: empty fields", {10, 10}, "1\t\t3\n\t5\n", "1,_,3;_,5");
     paste("block: empty line in one column", {10, 10}, "1\n\n3\n", "1;_;3");
@@ -238,8 +242,9 @@ void TableReaderTest::frequencyTable()
     QCOMPARE(table.row[2], 15);
     QCOMPARE(table.col[1], 5);
     QCOMPARE(table.col[3], 9);
-    QCOMPARE(table.data[3][1], 0);
-    QCOMPARE(table.col[4], 0);
+    // Sized to its counts, not to the grid.
+    QCOMPARE(table.rowsRoom(), 2);
+    QCOMPARE(table.columnsRoom(), 3);
 }
 
 QTEST_APPLESS_MAIN(TableReaderTest)

@@ -293,3 +293,13 @@ std::string quotedForMessage(std::string_view field)
         text += "...";
     return text + "\"";
 }
+
+bool looksLikeUtf16(std::string_view text)
+{
+    return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") || (text.size() >= 2 && text[1] == '\0');
+}
+
+bool endsLinesWithCarriageReturns(std::string_view text)
+{
+    return text.find('\r') != std::string_view::npos && text.find('\n') == std::string_view::npos;
+}

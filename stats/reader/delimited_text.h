@@ -62,3 +62,13 @@ bool isNumberText(std::string_view field);
 // characters as they are, control characters and bytes that are not UTF-8
 // as \xNN, cut short with "..." when long.
 std::string quotedForMessage(std::string_view field);
+
+// A text that starts as UTF-16 does, with a byte-order mark (FF FE or
+// FE FF) or a NUL as its second byte, and what to say of it.
+bool looksLikeUtf16(std::string_view text);
+inline constexpr std::string_view kUtf16Sentence
+    = "The text looks like UTF-16: save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") and read it again.";
+
+// Lines ended by CR alone, as old Mac exports end them: a CR and no LF in
+// the whole text.
+bool endsLinesWithCarriageReturns(std::string_view text);

@@ -116,8 +116,13 @@ std::size_t RecordsReader::readWholeRecords(std::string_view text, bool atEnd)
 {
     std::size_t pos = 0;
     if (!started_) {
-        if (!atEnd && text.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(text))
+        // The first two bytes tell UTF-16, the first three a UTF-8 mark.
+        if (!atEnd && text.size() < kByteOrderMark.size() && (text.size() < 2 || kByteOrderMark.starts_with(text)))
             return 0;
+        if (looksLikeUtf16(text)) {
+            fail(std::string(kUtf16Sentence));
+            return 0;
+        }
         started_ = true;
         if (text.starts_with(kByteOrderMark))
             pos = kByteOrderMark.size();

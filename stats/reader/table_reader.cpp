@@ -324,6 +324,13 @@ TableReadOptions pastedBlockOptions(std::size_t rowsRoom, std::size_t columnsRoo
 
 TableRead readTable(std::string_view text, const TableReadOptions& options)
 {
+    if (looksLikeUtf16(text))
+        return {{}, {}, std::string(kUtf16Sentence)};
+    if (endsLinesWithCarriageReturns(text)) {
+        std::string lines(text);
+        std::replace(lines.begin(), lines.end(), '\r', '\n');
+        return Reader(options).read(lines);
+    }
     return Reader(options).read(text);
 }
 
