@@ -13,29 +13,23 @@ namespace {
 
 using Error = std::optional<std::string>;
 
-std::optional<ReportFormat> formatNamed(std::string_view name)
+// The value an option's word names, from the option's table of words.
+template <typename Value, std::size_t size>
+std::optional<Value> valueNamed(const std::pair<std::string_view, Value> (&words)[size], std::string_view name)
 {
-    if (name == "text")
-        return ReportFormat::text;
-    if (name == "tsv")
-        return ReportFormat::tsv;
-    if (name == "json")
-        return ReportFormat::json;
+    for (const auto& [word, value] : words)
+        if (word == name)
+            return value;
     return std::nullopt;
 }
 
-std::optional<FisherMode> fisherModeNamed(std::string_view name)
-{
-    if (name == "auto")
-        return FisherMode::automatic;
-    if (name == "exact")
-        return FisherMode::exact;
-    if (name == "monte-carlo")
-        return FisherMode::monteCarlo;
-    if (name == "off")
-        return FisherMode::off;
-    return std::nullopt;
-}
+constexpr std::pair<std::string_view, ReportFormat> kFormats[] = {
+    {"text", ReportFormat::text}, {"tsv", ReportFormat::tsv}, {"json", ReportFormat::json}};
+constexpr std::pair<std::string_view, FisherMode> kFisherModes[] = {
+    {"auto", FisherMode::automatic}, {"exact", FisherMode::exact}, {"monte-carlo", FisherMode::monteCarlo},
+    {"off", FisherMode::off}};
+constexpr std::pair<std::string_view, CategoryOrder> kOrders[] = {
+    {"first", CategoryOrder::firstSeen}, {"sorted", CategoryOrder::sorted}, {"numeric", CategoryOrder::numeric}};
 
 // Digits only, the whole text, no sign: from_chars alone would take "-0"
 // apart from the rest, and a leading blank or "+" is no number here.
@@ -73,16 +67,6 @@ std::optional<std::chrono::milliseconds> secondsText(std::string_view text)
     return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(ms));
 }
 
-std::optional<CategoryOrder> orderNamed(std::string_view name)
-{
-    if (name == "first")
-        return CategoryOrder::firstSeen;
-    if (name == "sorted")
-        return CategoryOrder::sorted;
-    if (name == "numeric")
-        return CategoryOrder::numeric;
-    return std::nullopt;
-}
 
 // Two names split as a record's fields are, so that a name with a comma
 // can be given quoted: --columns '"Smoking, daily",Outcome'.
@@ -132,7 +116,7 @@ Error notValid(std::string_view value, const ValueOption& option)
 const ValueOption kValueOptions[] = {
     {"--format", "text, tsv or json",
      [](Arguments& a, std::string_view value, const ValueOption&) -> Error {
-         const auto format = formatNamed(value);
+         const auto format = valueNamed(kFormats, value);
          if (!format)
              return "Unknown format " + quoted(value) + ": use text, tsv or json.";
          a.format = *format;
@@ -140,7 +124,7 @@ const ValueOption kValueOptions[] = {
      }},
     {"--fisher", "auto, exact, monte-carlo or off",
      [](Arguments& a, std::string_view value, const ValueOption&) -> Error {
-         const auto mode = fisherModeNamed(value);
+         const auto mode = valueNamed(kFisherModes, value);
          if (!mode)
              return "Unknown way of computing Fisher's exact test " + quoted(value)
                  + ": use auto, exact, monte-carlo or off.";
@@ -181,7 +165,7 @@ const ValueOption kValueOptions[] = {
      }},
     {"--order", "first, sorted or numeric",
      [](Arguments& a, std::string_view value, const ValueOption&) -> Error {
-         const auto order = orderNamed(value);
+         const auto order = valueNamed(kOrders, value);
          if (!order)
              return "Unknown order " + quoted(value) + ": use first, sorted or numeric.";
          a.order = order;
