@@ -392,7 +392,9 @@ void ControlWndTest::paste_data()
     QTest::newRow("semicolons") << "" << topLeft << "1;2\n3;4" << "1,2;3,4" << "" << 0;
     QTest::newRow("blanks") << "" << topLeft << "1 2\n3   4" << "1,2;3,4" << "" << 0;
     QTest::newRow("CR LF") << "" << topLeft << "10\t20\r\n30\t40\r\n" << "10,20;30,40" << "" << 0;
-    QTest::newRow("trailing separators") << "" << topLeft << "1\t2\t\n3,4,\n" << "1,2;3,4" << "" << 0;
+    QTest::newRow("trailing separators") << "" << topLeft << "1\t2\t\n3\t4\t\n" << "1,2;3,4" << "" << 0;
+    QTest::newRow("one separator: a thousands comma beside tabs") << "" << topLeft << "1,000\t2\n3\t4\n" << ""
+        << "Row 1, column 1: \"1,000\" is not a count: counts are written without thousands separators or decimals." << 0;
     QTest::newRow("empty field empties its cell") << "9,9,9;9,9,9" << topLeft << "1\t\t3\n\t5" << "1,,3;,5,9" << "" << 0;
     QTest::newRow("from the cell rightwards and downwards") << "" << QPoint(3, 2) << "5\t6\n7\t8"
         << ";,,5,6;,,7,8" << "" << 0;
@@ -408,7 +410,7 @@ void ControlWndTest::paste_data()
     QTest::newRow("a negative count") << "9,9;9,9" << topLeft << "1\t2\n3\t-4" << "9,9;9,9"
         << "Row 2, column 2: \"-4\" is not a count of 0 to 9999." << 0;
     QTest::newRow("a fraction") << "" << topLeft << "1.5\t2" << ""
-        << "Row 1, column 1: \"1.5\" is not a count of 0 to 9999." << 0;
+        << "Row 1, column 1: \"1.5\" is not a count: counts are written without thousands separators or decimals." << 0;
     QTest::newRow("five digits") << "" << topLeft << "12345 1" << ""
         << "Row 1, column 1: \"12345\" is not a count of 0 to 9999." << 0;
     QTest::newRow("one good value") << "" << topLeft << "7" << "7" << "" << 0;

@@ -50,7 +50,8 @@ while IFS='|' read -r name input message; do
 done <<'EOF_CASES'
 text|1 2\n3 x\n|Line 2, cell 2: "x" is not a count of 0 to 2147483647.
 negative|1 -4\n3 4\n|Line 1, cell 2: "-4" is not a count of 0 to 2147483647.
-fraction|1 2\n3 4.5\n|Line 2, cell 2: "4.5" is not a count of 0 to 2147483647.
+thousands in tab-separated counts|1,500\t2\n3,250\t4\n|Line 1, cell 1: "1,500" is not a count: counts are written without thousands separators or decimals.
+fraction|1 2\n3 4.5\n|Line 2, cell 2: "4.5" is not a count: counts are written without thousands separators or decimals.
 beyond 2^31 - 1|1 2\n3 2147483648\n|Line 2, cell 2: "2147483648" is not a count of 0 to 2147483647.
 empty cell|1,,2\n3,4,5\n|Line 1, cell 2 is empty: every cell needs a count of 0 to 2147483647.
 ragged rows|# counts\n1 2 3\n4 5\n|Line 3, cell 3 is missing: the first row has 3 cells.

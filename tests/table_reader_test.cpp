@@ -66,10 +66,17 @@ void TableReaderTest::texts_data()
     file("semicolons", "1;2\n3;4\n", "1,2;3,4");
     file("runs of blanks", "1   2\n3 4\n", "1,2;3,4");
     file("CR LF", "1,2\r\n3,4\r\n", "1,2;3,4");
-    file("separators mixed", "1,2;3\n4\t5 6\n", "1,2,3;4,5,6");
-    file("blanks around separators", "1 , 2\n3 ;  4\n", "1,2;3,4");
+    file("one separator, decided by the first line", "1;2;3\n4;5;6\n", "1,2,3;4,5,6");
+    file("a comma in tab-separated counts", "1,500\t2\n3,250\t4\n",
+         "Line 1, cell 1: \"1,500\" is not a count: counts are written without thousands separators or decimals.");
+    file("a decimal comma", "3,5\t1\n2\t2\n",
+         "Line 1, cell 1: \"3,5\" is not a count: counts are written without thousands separators or decimals.");
+    file("thousands in semicolon-separated counts", "1.000;2\n3;4\n",
+         "Line 1, cell 1: \"1.000\" is not a count: counts are written without thousands separators or decimals.");
+    file("blanks are no separator beside tabs", "1\t2 3\n4\t5\n", "Line 1, cell 2: \"2 3\" is not a count of 0 to 2147483647.");
+    file("blanks around separators", "1 , 2\n3 ,  4\n", "1,2;3,4");
     file("blanks at both ends", "  1 2   \n 3 4 \n", "1,2;3,4");
-    file("a trailing separator", "1,2,\n3\t4\t\n5;6 ;\n", "1,2;3,4;5,6");
+    file("a trailing separator", "1,2,\n3,4,\n5,6 ,\n", "1,2;3,4;5,6");
     file("comments and blank lines", "# counts\n\n1 2\n \t \n  # more\n3 4\n\n", "1,2;3,4");
     file("leading zeros", "0007 0\n0 0010\n", "7,0;0,10");
     file("the largest count", "2147483647 0\n0 1\n", "2147483647,0;0,1");
@@ -79,7 +86,7 @@ void TableReaderTest::texts_data()
 
     file("text", "1,2\n3,x\n", "Line 2, cell 2: \"x\" is not a count of 0 to 2147483647.");
     file("negative", "1 -4\n3 4\n", "Line 1, cell 2: \"-4\" is not a count of 0 to 2147483647.");
-    file("fraction", "1 1.5\n3 4\n", "Line 1, cell 2: \"1.5\" is not a count of 0 to 2147483647.");
+    file("fraction", "1 1.5\n3 4\n", "Line 1, cell 2: \"1.5\" is not a count: counts are written without thousands separators or decimals.");
     file("beyond 2^31 - 1", "2 2147483648\n3 4\n", "Line 1, cell 2: \"2147483648\" is not a count of 0 to 2147483647.");
     file("twenty digits", "2 99999999999999999999\n3 4\n", "Line 1, cell 2: \"99999999999999999999\" is not a count of 0 to 2147483647.");
     file("leading zeros take no room", "1 000000000007\n3 4\n", "1,7;3,4");
@@ -130,7 +137,7 @@ void TableReaderTest::texts_data()
     file("text after a closing quote", "\"1\"x,2\n3,4\n", "Line 1, cell 1: \"x\" follows the closing quote; a quote inside a quoted field is written as two.");
     file("an empty quoted count", "1,\"\"\n3,4\n", "Line 1, cell 2 is empty: every cell needs a count of 0 to 2147483647.");
     file("a number first is no label", "-4 1 2\n3 4 5\n", "Line 1, cell 1: \"-4\" is not a count of 0 to 2147483647.");
-    paste("block: a fraction first is no label", {10, 10}, "1.5\t2\n", "Row 1, column 1: \"1.5\" is not a count of 0 to 9999.");
+    paste("block: a fraction first is no label", {10, 10}, "1.5\t2\n", "Row 1, column 1: \"1.5\" is not a count: counts are written without thousands separators or decimals.");
     paste("block: five digits first", {10, 10}, "12345 1\n", "Row 1, column 1: \"12345\" is not a count of 0 to 9999.");
     file("a first line of counts and labels", "1,x\n3,4\n", "Line 1, cell 2: \"x\" is not a count of 0 to 2147483647.");
     file("a label among counts", "A,B\nx,1,2\ny,z,3\n", "Line 3, cell 2: \"z\" is not a count of 0 to 2147483647.");
@@ -190,6 +197,8 @@ void TableReaderTest::labelled_data()
         QTest::newRow(name) << room << text << QString(rows) << QString::fromUtf8(labels);
     };
     paste("block: labelled", {2, 2}, "\tYes\tNo\nA\t1\t\t\nB\t\t4\n", "1,_;_,4", "A,B|Yes,No");
+    paste("block: spreadsheet labels with blanks", {10, 10}, "\tStrongly agree\tDisagree\nNever smoked\t1\t2\nSmoker\t3\t4\n",
+          "1,2;3,4", "Never smoked,Smoker|Strongly agree,Disagree");
     paste("block: a label alone", {3, 2}, "A\t1\t2\nB\nC\t3\n", "1,2;_;3", "A,B,C|");
     paste("block: quoted cells", {1, 3}, "\"1\"\t\"\"\t\"3\"\n", "1,_,3", "|");
 }

@@ -13,11 +13,6 @@ bool isBlank(char ch)
     return ch == ' ';
 }
 
-bool isSeparator(char ch)
-{
-    return ch == '\t' || ch == ',' || ch == ';';
-}
-
 // Length of the well-formed UTF-8 sequence starting at s[i], or 0.
 std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
 {
@@ -51,21 +46,49 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
 // loop over a field's bytes is most of the time a file of records takes.
 enum ByteRole : unsigned char { kSeparatorByte = 1, kBlankByte = 2, kLineEndByte = 4 };
 
-constexpr std::array<unsigned char, 256> kByteRoles = [] {
-    std::array<unsigned char, 256> roles{};
+using ByteRoles = std::array<unsigned char, 256>;
+
+// The roles of the bytes where `separator` separates fields (0: any of tab,
+// comma and semicolon; ' ': none but blanks).
+constexpr ByteRoles byteRolesFor(char separator)
+{
+    ByteRoles roles{};
     for (const char ch : {'\t', ',', ';'})
-        roles[static_cast<unsigned char>(ch)] = kSeparatorByte;
+        if (separator == 0 || separator == ch)
+            roles[static_cast<unsigned char>(ch)] = kSeparatorByte;
     roles[static_cast<unsigned char>(' ')] = kBlankByte;
     roles[static_cast<unsigned char>('\n')] = kLineEndByte;
     roles[static_cast<unsigned char>('\r')] = kLineEndByte;  // when LF follows
     return roles;
-}();
+}
+
+constexpr ByteRoles kAnySeparator = byteRolesFor(0);
+constexpr ByteRoles kTabs = byteRolesFor('\t');
+constexpr ByteRoles kCommas = byteRolesFor(',');
+constexpr ByteRoles kSemicolons = byteRolesFor(';');
+constexpr ByteRoles kBlanksOnly = byteRolesFor(' ');
+
+const ByteRoles& byteRolesOf(FieldSyntax syntax)
+{
+    switch (syntax.separator) {
+    case '\t':
+        return kTabs;
+    case ',':
+        return kCommas;
+    case ';':
+        return kSemicolons;
+    case ' ':
+        return kBlanksOnly;
+    default:
+        return kAnySeparator;
+    }
+}
 
 class Splitter {
 public:
     Splitter(std::string_view text, std::size_t pos, FieldSyntax syntax, std::size_t mostFields,
              std::vector<std::string>& fields)
-        : text_(text), pos_(pos), syntax_(syntax), mostFields_(mostFields), fields_(fields)
+        : text_(text), pos_(pos), syntax_(syntax), roles_(byteRolesOf(syntax)), mostFields_(mostFields), fields_(fields)
     {
     }
     SplitRecord split();
@@ -76,6 +99,7 @@ private:
         return p == text_.size() || text_[p] == '\n'
             || (text_[p] == '\r' && (p + 1 == text_.size() || text_[p + 1] == '\n'));
     }
+    bool isSeparator(char ch) const { return (roles_[static_cast<unsigned char>(ch)] & kSeparatorByte) != 0; }
     bool endsField(std::size_t p) const
     {
         return atLineEnd(p) || isSeparator(text_[p]) || (syntax_.blanksSeparate && isBlank(text_[p]));
@@ -106,6 +130,7 @@ private:
     std::string_view text_;
     std::size_t pos_;
     FieldSyntax syntax_;
+    const ByteRoles& roles_;
     std::size_t mostFields_;
     std::vector<std::string>& fields_;
     std::size_t kept_ = 0;
@@ -158,7 +183,7 @@ void Splitter::readPlain(std::string& field)
     for (;;) {
         // A local position: a member would be stored on every byte.
         std::size_t p = pos_;
-        while (p < text_.size() && (kByteRoles[static_cast<unsigned char>(text_[p])] & stops) == 0)
+        while (p < text_.size() && (roles_[static_cast<unsigned char>(text_[p])] & stops) == 0)
             ++p;
         pos_ = p;
         if (endsField(pos_))
@@ -302,4 +327,24 @@ bool looksLikeUtf16(std::string_view text)
 bool endsLinesWithCarriageReturns(std::string_view text)
 {
     return text.find('\r') != std::string_view::npos && text.find('\n') == std::string_view::npos;
+}
+
+FieldSyntax tableSyntaxOf(std::string_view firstLine)
+{
+    bool quoted = false;
+    bool semicolon = false;
+    bool comma = false;
+    for (const char ch : firstLine.substr(0, firstLine.find('\n'))) {
+        if (ch == '"')
+            quoted = !quoted;
+        else if (!quoted && ch == '\t')
+            return {false, false, '\t'};
+        semicolon = semicolon || (!quoted && ch == ';');
+        comma = comma || (!quoted && ch == ',');
+    }
+    if (semicolon)
+        return {false, false, ';'};
+    if (comma)
+        return {false, false, ','};
+    return {true, false, ' '};
 }

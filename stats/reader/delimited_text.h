@@ -20,10 +20,19 @@ struct FieldSyntax {
     // A separator at the end of a line is followed by an empty field (CSV),
     // or only ends the line.
     bool separatorBeforeLineEnd = false;
+    // The one separator, tab, comma or semicolon, the others then text; ' ':
+    // blanks alone; 0: any of tab, comma and semicolon.
+    char separator = 0;
 };
 
-inline constexpr FieldSyntax kTableSyntax{true, false};
-inline constexpr FieldSyntax kRecordSyntax{false, true};
+inline constexpr FieldSyntax kTableSyntax{true, false, 0};
+inline constexpr FieldSyntax kRecordSyntax{false, true, 0};
+
+// The one syntax of a table's text, as a spreadsheet opening a text file
+// decides it from the first line (quoted fields aside): tab-separated when
+// it holds a tab, else semicolon-, else comma-separated, else by blanks.
+// Only blanks alone separate when there is no other separator.
+FieldSyntax tableSyntaxOf(std::string_view firstLine);
 
 enum class SplitEnd {
     lineEnd,        // the record ended at a line end

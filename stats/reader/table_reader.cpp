@@ -40,9 +40,28 @@ std::optional<std::int32_t> countOf(std::string_view field, std::int64_t largest
     return static_cast<std::int32_t>(value);
 }
 
+// Digits in groups joined by commas or points, "1,500", "3,5", "1.000.000":
+// a count written with thousands separators or a decimal.
+bool isGroupedNumber(std::string_view field)
+{
+    bool digitBefore = false;
+    bool joined = false;
+    for (const char ch : field) {
+        if (ch >= '0' && ch <= '9') {
+            digitBefore = true;
+        } else if ((ch == ',' || ch == '.') && digitBefore) {
+            digitBefore = false;
+            joined = true;
+        } else {
+            return false;
+        }
+    }
+    return joined && digitBefore;
+}
+
 bool isLabel(const std::string& field)
 {
-    return !field.empty() && !isNumberText(field) && isLabelText(field);
+    return !field.empty() && !isNumberText(field) && !isGroupedNumber(field) && isLabelText(field);
 }
 
 // One row of the text: its fields, unquoted, and the line it starts on (a
@@ -82,6 +101,8 @@ private:
 
     const TableReadOptions& options_;
     std::string_view text_;
+    // Decided by the first line read, as a spreadsheet decides it.
+    std::optional<FieldSyntax> syntax_;
     bool cut_ = false;  // the text goes on past the byte limit
     std::size_t pos_ = 0;
     std::size_t line_ = 1;
@@ -145,6 +166,8 @@ std::optional<std::string> Reader::readRecords()
             ++line_;
             continue;
         }
+        if (!syntax_)
+            syntax_ = tableSyntaxOf(line);
         Record record;
         std::optional<std::string> error;
         if (!readRecord(record, error)) {
@@ -164,7 +187,7 @@ bool Reader::readRecord(Record& record, std::optional<std::string>& error)
     const std::size_t place = fromFile() ? line_ : records_.size() + 1;
     // A label column, the most columns and one too many.
     const std::size_t most = options_.maxColumns + 2;
-    const SplitRecord split = splitRecord(text_, pos_, kTableSyntax, most, record.fields);
+    const SplitRecord split = splitRecord(text_, pos_, syntax_.value_or(kTableSyntax), most, record.fields);
     switch (split.end) {
     case SplitEnd::quoteOpen:
         if (cut_)
@@ -242,6 +265,10 @@ std::optional<std::string> Reader::readRow(const Record& record, std::size_t pla
         if (field.empty())
             return cellPlace(place, c) + " is empty: every cell needs " + countRange(options_.largestCount) + ".";
         const auto count = countOf(field, options_.largestCount);
+        if (!count && isGroupedNumber(field)) {
+            return cellPlace(place, c) + ": " + quotedForMessage(field)
+                + " is not a count: counts are written without thousands separators or decimals.";
+        }
         if (!count)
             return cellPlace(place, c) + ": " + quotedForMessage(field) + " is not " + countRange(options_.largestCount) + ".";
         row.emplace_back(count);

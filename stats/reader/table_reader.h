@@ -13,10 +13,11 @@
 // The one reader of table text: a file or standard input for tabulon-report,
 // a spreadsheet block pasted into the grid.
 //
-// A line is a row, ended by LF or CR LF. Cells are separated by a tab, a
-// comma, a semicolon or a run of blanks; blanks around a tab, comma or
-// semicolon belong to it, blanks at either end of a line are ignored, and
-// one separator may end a line. A count is ASCII digits of a value up to the
+// A line is a row, ended by LF or CR LF, or by CR alone in a text without
+// LF. Cells are separated by one separator, which the first line decides
+// (tableSyntaxOf: a tab, else a semicolon, else a comma, else a run of
+// blanks); blanks around it belong to it, blanks at either end of a line
+// are ignored, and one separator may end a line. A UTF-16 text is refused. A count is ASCII digits of a value up to the
 // options' largest count, leading zeros allowed ("0007" is 7). A UTF-8 byte order mark at the start is
 // skipped.
 //
