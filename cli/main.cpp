@@ -28,6 +28,12 @@ constexpr int kExitUndefined = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitCannotWrite = 2;
 
+// The whole text on standard output, flushed; false at a write error.
+bool written(const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
 int fail(int status, const std::string& message)
 {
     std::fprintf(stderr, "tabulon-report: %s\n", message.c_str());
@@ -111,7 +117,7 @@ int printReport(const Arguments& arguments)
         return fail(kExitUndefined, *undefined);
 
     const std::string report = reportOf(arguments, analysis, table.labels);
-    if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() || std::fflush(stdout) != 0)
+    if (!written(report))
         return fail(kExitCannotWrite, std::string("Cannot write the report: ") + std::strerror(errno) + ".");
     return undefined ? fail(kExitUndefined, *undefined) : 0;
 }
@@ -126,7 +132,8 @@ int main(int argc, char** argv)
         return fail(kExitBadInput, *parsed.error + " Try tabulon-report --help.");
     if (parsed.arguments.help) {
         const std::string usage = usageText();
-        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        if (!written(usage))
+            return fail(kExitCannotWrite, std::string("Cannot write the help: ") + std::strerror(errno) + ".");
         return 0;
     }
     return printReport(parsed.arguments);

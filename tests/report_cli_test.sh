@@ -94,6 +94,18 @@ run --help
 [ "$status" = 0 ] && [ ! -s "$work/err" ] && head -1 "$work/out" | grep -qx 'Usage: tabulon-report \[--format text|tsv|json\] \[FILE|-\]' ||
     fail "--help: exit $status, '$(head -1 "$work/out")' $(cat "$work/err")"
 
+# A write error fails, the help's too: exit 2 and one line that says so.
+if [ -w /dev/full ]; then
+    printf '1 2\n3 4\n' >"$work/in"
+    for arguments in "--help" "--format tsv"; do
+        # shellcheck disable=SC2086 # the arguments are words
+        "$program" $arguments <"$work/in" >/dev/full 2>"$work/err"
+        status=$?
+        [ "$status" = 2 ] && grep -qE '^tabulon-report: Cannot write the (help|report): No space left on device\.$' "$work/err" ||
+            fail "$arguments to a full disk: exit $status, '$(cat "$work/err")'"
+    done
+fi
+
 # Undefined statistics: exit 1, the sentence.
 printf '5 5\n0 0\n1 2\n' >"$work/in"
 expect_error "zero row" 1 "Row 2 has no counts, so chi-square is undefined. Fill in or remove that row."

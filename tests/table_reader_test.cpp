@@ -107,6 +107,7 @@ void TableReaderTest::texts_data()
     file("NUL byte", QByteArray("1 2\n3 4\0", 8), "Line 2, cell 2: \"4\\x00\" is not a count of 0 to 2147483647.");
     file("binary", "\x7F" "ELF\x02\x01\x01\n", "Line 1, cell 1: \"\\x7FELF\\x02\\x01\\x01\" is not a count of 0 to 2147483647.");
     file("bytes that are not UTF-8", "\xFF\xFF 1\n", "Line 1, cell 1: \"\\xFF\\xFF\" is not a count of 0 to 2147483647.");
+    file("a control of text direction", "A 1 2\n\xE2\x80\xAE" "B 3 4\n", "Line 2, cell 1: \"\\xE2\\x80\\xAEB\" is neither a count nor a label.");
     file("UTF-16 with its mark", QByteArray("\xFF\xFE" "1\0 \0" "2\0\n\0", 10), "The text looks like UTF-16: save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") and read it again.");
     file("UTF-16 without a mark", QByteArray("1\0,\0" "2\0\n\0", 8), "The text looks like UTF-16: save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") and read it again.");
     file("lines ended by CR alone", "1 2\r3 4\r", "1,2;3,4");

@@ -42,6 +42,20 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
     return length;
 }
 
+// The UTF-8 sequence at s[i], of `length` bytes, is a control of text
+// direction (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069),
+// which would reorder what a terminal shows around it.
+bool isDirectionControl(std::string_view s, std::size_t i, std::size_t length)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    if (length == 2)
+        return byte(0) == 0xD8 && byte(1) == 0x9C;
+    if (length != 3 || byte(0) != 0xE2)
+        return false;
+    return (byte(1) == 0x80 && ((byte(2) >= 0xAA && byte(2) <= 0xAE) || byte(2) == 0x8E || byte(2) == 0x8F))
+        || (byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9);
+}
+
 // What a byte may do to a field without quotes, looked up in one step: the
 // loop over a field's bytes is most of the time a file of records takes.
 enum ByteRole : unsigned char { kSeparatorByte = 1, kBlankByte = 2, kLineEndByte = 4 };
@@ -258,10 +272,18 @@ bool isUtf8(std::string_view s)
 
 bool isLabelText(std::string_view field)
 {
-    return isUtf8(field) && std::none_of(field.begin(), field.end(), [](char ch) {
-        const auto byte = static_cast<unsigned char>(ch);
-        return (byte < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') || byte == 0x7F;
-    });
+    if (!isUtf8(field))
+        return false;
+    for (std::size_t i = 0; i < field.size();) {
+        const auto byte = static_cast<unsigned char>(field[i]);
+        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F)
+            return false;
+        const std::size_t length = byte >= 0x80 ? utf8SequenceLength(field, i) : 1;
+        if (isDirectionControl(field, i, length))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 bool isNumberText(std::string_view field)
@@ -300,8 +322,14 @@ std::string quotedForMessage(std::string_view field)
     std::size_t i = 0;
     while (i < field.size() && shown < kQuotedLength) {
         const auto ch = static_cast<unsigned char>(field[i]);
-        const std::size_t sequence = ch >= 0x80 ? utf8SequenceLength(field, i) : 0;
-        if (ch >= 0x20 && ch < 0x7F) {
+        std::size_t sequence = ch >= 0x80 ? utf8SequenceLength(field, i) : 0;
+        if (sequence > 0 && isDirectionControl(field, i, sequence)) {
+            // Shown byte by byte, as control characters are.
+            for (; sequence > 0; --sequence, ++i) {
+                const auto byte = static_cast<unsigned char>(field[i]);
+                text.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0x0F]);
+            }
+        } else if (ch >= 0x20 && ch < 0x7F) {
             text += field[i++];
         } else if (sequence > 0) {
             text += field.substr(i, sequence);

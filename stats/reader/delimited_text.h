@@ -60,8 +60,9 @@ SplitRecord splitRecord(std::string_view text, std::size_t pos, FieldSyntax synt
 
 bool isUtf8(std::string_view text);
 
-// Text a label or category may hold: UTF-8 without control characters, but
-// for the tabs and line ends a quoted field may hold.
+// Text a label or category may hold: UTF-8 without control characters
+// (controls of text direction among them), but for the tabs and line ends a
+// quoted field may hold.
 bool isLabelText(std::string_view field);
 
 // A number written as one ("-4", "1.5", "12345", "1e3"); "18-29" is not.
