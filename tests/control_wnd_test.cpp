@@ -45,6 +45,8 @@ private slots:
     void labelsGoWithThePastedTable();
     void pasteNoteGoesAtTheNextEdit_data();
     void pasteNoteGoesAtTheNextEdit();
+    void refusedValueSaysWhy_data();
+    void refusedValueSaysWhy();
     void inputMethodCommits_data();
     void inputMethodCommits();
     void drops_data();
@@ -402,7 +404,10 @@ void ControlWndTest::paste_data()
         << ";;;;;;;;,,,,,,,,1,2;,,,,,,,,3,4" << "" << 0;
     QTest::newRow("a labelled block: the counts, not the labels") << "" << topLeft
         << ",Yes,\"No, never\"\nSmoker,12,5\n\"Non-smoker\",3,20\n" << "12,5;3,20" << "" << 0;
-    QTest::newRow("a line break first: an empty row") << "9" << topLeft << "\n7" << ";7" << "" << 0;
+    QTest::newRow("a blank line first is no row") << "9" << topLeft << "\n7" << "7" << "" << 0;
+    QTest::newRow("a full grid with the blank line a spreadsheet adds")
+        << "" << topLeft << QString("1\t2\t3\t4\t5\t6\t7\t8\t9\t10\n").repeated(10) + "\n"
+        << QString("1,2,3,4,5,6,7,8,9,10;").repeated(10).chopped(1) << "" << 0;
     QTest::newRow("past the right edge") << "1" << QPoint(9, 1) << "1\t2\t3" << "1"
         << "Row 1, column 3 is one too many: there is room for 2 columns." << 0;
     QTest::newRow("past the bottom edge") << "" << QPoint(1, 10) << "1\n2" << ""
@@ -615,6 +620,42 @@ void ControlWndTest::pasteNoteGoesAtTheNextEdit()
         pasteAt(1, 1, "1,-2");
     QVERIFY(!note->isVisible());
     QCOMPARE(spoken->text(QAccessible::Name), QString());
+}
+
+// A single value the cell refuses is said under the grid besides the
+// beep, which many desktops do not sound.
+void ControlWndTest::refusedValueSaysWhy_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("note");  // empty: none shown
+
+    QTest::newRow("a count") << "" << "7" << "";
+    QTest::newRow("a sign") << "" << "+3" << "\"+3\" was not pasted: a cell takes the digits 0 to 9 only.";
+    QTest::newRow("a letter") << "" << "x" << "\"x\" was not pasted: a cell takes the digits 0 to 9 only.";
+    QTest::newRow("five digits") << "" << "12345" << "\"12345\" was not pasted: a cell holds at most 4 digits.";
+    QTest::newRow("a fifth digit") << "1234" << "5" << "\"5\" was not pasted: a cell holds at most 4 digits.";
+    QTest::newRow("a long text cut") << "" << "abcdefghijklmnop" << "\"abcdefghijkl...\" was not pasted: a cell takes the digits 0 to 9 only.";
+    QTest::newRow("an empty clipboard") << "" << "" << "The clipboard holds no text to paste.";
+}
+
+void ControlWndTest::refusedValueSaysWhy()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, note);
+    cell(4, 4)->setText(before);
+    cell(4, 4)->setCursorPosition(static_cast<int>(before.size()));
+    pasteAt(4, 4, clipboard);
+    QLabel* shown = label("pasteNote");
+    QCOMPARE(shown->isVisible(), !note.isEmpty());
+    QCOMPARE(shown->isVisible() ? shown->text() : QString(), note);
+    QCOMPARE(beeps_, note.isEmpty() ? 0 : 1);
+    if (note.isEmpty())
+        return;
+    // The next edit takes it away.
+    QTest::keyClick(cell(4, 4), before.isEmpty() ? Qt::Key_1 : Qt::Key_Backspace);
+    QVERIFY(!shown->isVisible());
 }
 
 void ControlWndTest::inputMethodCommits_data()

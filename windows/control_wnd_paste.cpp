@@ -36,6 +36,20 @@ std::optional<std::string_view> singleValue(std::string_view text)
     return text;
 }
 
+// Why a cell refuses a pasted value, shown under the grid; nothing when it
+// takes it. `lengthAfter`: the cell's length were the value in.
+std::optional<std::string> refusedValueNote(std::string_view value, std::int64_t lengthAfter)
+{
+    if (value.empty())
+        return std::string("The clipboard holds no text to paste.");
+    const std::string shown = "\"" + std::string(value.substr(0, 12)) + (value.size() > 12 ? "...\"" : "\"");
+    if (value.find_first_not_of("0123456789") != std::string_view::npos)
+        return shown + " was not pasted: a cell takes the digits 0 to 9 only.";
+    if (lengthAfter > kCountDigits)
+        return shown + " was not pasted: a cell holds at most " + std::to_string(kCountDigits) + " digits.";
+    return std::nullopt;
+}
+
 } // namespace
 
 // A single value goes in as typed text would, by the cell's own rule. A block
@@ -46,7 +60,16 @@ void ControlWnd::Cell_Paste(int row, int column, const std::string& text)
 {
     clearPasteNote();
     if (const auto value = singleValue(text)) {
-        Cell(row, column).Insert(std::string(*value));
+        TextField& cell = Cell(row, column);
+        const auto lengthAfter = static_cast<std::int64_t>(cell.Text().size()) - cell.SelectionLength()
+            + static_cast<std::int64_t>(value->size());
+        if (value->empty())
+            Application::Instance().Beep();  // nothing to paste: no text, or an image
+        else
+            cell.Insert(std::string(*value));
+        // The beep alone goes unheard on many desktops.
+        if (const auto why = refusedValueNote(*value, lengthAfter))
+            showPasteNote(*why);
         return;
     }
     // The room from this cell to the grid's last row and column.

@@ -349,8 +349,28 @@ TableReadOptions pastedBlockOptions(std::size_t rowsRoom, std::size_t columnsRoo
     return options;
 }
 
+namespace {
+
+// A pasted block without the blank lines before and after it: a
+// spreadsheet's copy ends with one, and neither is part of the table.
+std::string_view withoutBlankLinesAround(std::string_view text)
+{
+    for (auto end = text.find('\n'); end != std::string_view::npos && isBlankLine(text.substr(0, end));
+         end = text.find('\n'))
+        text.remove_prefix(end + 1);
+    const auto last = text.find_last_not_of(" \t\r\n");
+    if (last == std::string_view::npos)
+        return text.substr(0, 0);
+    const auto lineEnd = text.find('\n', last);
+    return text.substr(0, lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
+}
+
+} // namespace
+
 TableRead readTable(std::string_view text, const TableReadOptions& options)
 {
+    if (options.kind == TableTextKind::pastedBlock)
+        text = withoutBlankLinesAround(text);
     if (looksLikeUtf16(text))
         return {{}, {}, std::string(kUtf16Sentence)};
     if (endsLinesWithCarriageReturns(text)) {
