@@ -88,7 +88,9 @@ void checkError(const TableRead& read, const TableReadOptions& options, std::str
         return;
     const bool file = options.kind == TableTextKind::tableFile;
     check(error.starts_with(file ? "Line " : "Row "), "an error names its line or row, or speaks of the whole input");
-    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    // A text without LF ends its lines with CR alone.
+    const char lineEnd = text.find('\n') == std::string_view::npos ? '\r' : '\n';
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), lineEnd)) + 1;
     const std::size_t line = numberAfter(error, file ? "Line " : "Row ");
     check(line >= 1 && line <= lines + 1, "the line named is a line of the text, or the one after it");
     // A label column may come before the columns of counts; a quote left
