@@ -132,6 +132,9 @@ std::string written(const CountRows& rows, const TableLabels& labels)
         }
         if (row.size() > 1 && !row.back())
             text += '\t';
+        // A lone empty cell quoted: a blank line before or after a block is no row.
+        if (row.size() == 1 && !row.back() && labels.rows.empty())
+            text += "\"\"";
         text += '\n';
     }
     return text;

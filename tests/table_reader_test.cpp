@@ -123,7 +123,7 @@ void TableReaderTest::texts_data()
     };
     paste("block: lines ended by CR alone", {10, 10}, "1\t2\r3\t4", "1,2;3,4");
     paste("block", {10, 10}, "1\t2\n3\t4\n", "1,2;3,4");
-    paste("block: blank lines before and after", {2, 10}, "\n \t\r\n1\t2\n3\t4\r\n\r\n  \n\n", "1,2;3,4");
+    paste("block: blank lines before and after", {2, 10}, "\n  \r\n1\t2\n3\t4\r\n\r\n  \n\n", "1,2;3,4");
     paste("block: empty fields", {10, 10}, "1\t\t3\n\t5\n", "1,_,3;_,5");
     paste("block: empty line in one column", {10, 10}, "1\n\n3\n", "1;_;3");
     paste("block: rows of any length", {10, 10}, "1\n2 3 4\n", "1;2,3,4");

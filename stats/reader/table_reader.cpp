@@ -352,13 +352,16 @@ TableReadOptions pastedBlockOptions(std::size_t rowsRoom, std::size_t columnsRoo
 namespace {
 
 // A pasted block without the blank lines before and after it: a
-// spreadsheet's copy ends with one, and neither is part of the table.
+// spreadsheet's copy ends with one, and neither is part of the table. A
+// line of tabs is a row of empty cells, which empties them, and stays.
 std::string_view withoutBlankLinesAround(std::string_view text)
 {
-    for (auto end = text.find('\n'); end != std::string_view::npos && isBlankLine(text.substr(0, end));
+    constexpr std::string_view kBlank = " \r";
+    for (auto end = text.find('\n');
+         end != std::string_view::npos && text.substr(0, end).find_first_not_of(kBlank) == std::string_view::npos;
          end = text.find('\n'))
         text.remove_prefix(end + 1);
-    const auto last = text.find_last_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \r\n");
     if (last == std::string_view::npos)
         return text.substr(0, 0);
     const auto lineEnd = text.find('\n', last);
