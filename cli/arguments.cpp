@@ -286,7 +286,7 @@ std::string usageText()
            "\n"
            "The table is read from FILE, or from standard input when FILE is - or not\n"
            "given: a line per row, cells separated by tabs, semicolons, commas or blanks\n"
-           "(one of them: tabs if the first line has one, else semicolons, and so on);\n"
+           "(one of them: tabs if the first line of cells has one, else semicolons...);\n"
            "blank lines and lines starting with # are skipped. A table has 2 x 2 to\n")
         + std::to_string(kLargestTableRows) + " x " + std::to_string(kLargestTableColumns) + " cells, each a count of 0 to "
         + std::to_string(kLargestTableCount) + ".\n"

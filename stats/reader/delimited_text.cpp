@@ -357,12 +357,12 @@ bool endsLinesWithCarriageReturns(std::string_view text)
     return text.find('\r') != std::string_view::npos && text.find('\n') == std::string_view::npos;
 }
 
-FieldSyntax tableSyntaxOf(std::string_view firstLine)
+FieldSyntax tableSyntaxOf(std::string_view line)
 {
     bool quoted = false;
     bool semicolon = false;
     bool comma = false;
-    for (const char ch : firstLine.substr(0, firstLine.find('\n'))) {
+    for (const char ch : line.substr(0, line.find('\n'))) {
         if (ch == '"')
             quoted = !quoted;
         else if (!quoted && ch == '\t')

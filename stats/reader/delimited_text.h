@@ -29,10 +29,9 @@ inline constexpr FieldSyntax kTableSyntax{true, false, 0};
 inline constexpr FieldSyntax kRecordSyntax{false, true, 0};
 
 // The one syntax of a table's text, as a spreadsheet opening a text file
-// decides it from the first line (quoted fields aside): tab-separated when
-// it holds a tab, else semicolon-, else comma-separated, else by blanks.
-// Only blanks alone separate when there is no other separator.
-FieldSyntax tableSyntaxOf(std::string_view firstLine);
+// decides it from a line (quoted fields aside): tab-separated when it holds
+// a tab, else semicolon-, else comma-separated, else by blanks alone.
+FieldSyntax tableSyntaxOf(std::string_view line);
 
 enum class SplitEnd {
     lineEnd,        // the record ended at a line end

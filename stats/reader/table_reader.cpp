@@ -101,8 +101,10 @@ private:
 
     const TableReadOptions& options_;
     std::string_view text_;
-    // Decided by the first line read, as a spreadsheet decides it.
+    // Decided by the first line read of more than one field, as a
+    // spreadsheet decides it.
     std::optional<FieldSyntax> syntax_;
+    bool syntaxDecided_ = false;
     bool cut_ = false;  // the text goes on past the byte limit
     std::size_t pos_ = 0;
     std::size_t line_ = 1;
@@ -166,7 +168,8 @@ std::optional<std::string> Reader::readRecords()
             ++line_;
             continue;
         }
-        if (!syntax_)
+        // A line of one field tells nothing; the first line of more decides.
+        if (!syntaxDecided_)
             syntax_ = tableSyntaxOf(line);
         Record record;
         std::optional<std::string> error;
@@ -176,6 +179,7 @@ std::optional<std::string> Reader::readRecords()
         }
         if (error)
             return error;
+        syntaxDecided_ = syntaxDecided_ || record.fields.size() > 1;
         records_.push_back(std::move(record));
     }
     return std::nullopt;

@@ -14,7 +14,8 @@
 // a spreadsheet block pasted into the grid.
 //
 // A line is a row, ended by LF or CR LF, or by CR alone in a text without
-// LF. Cells are separated by one separator, which the first line decides
+// LF. Cells are separated by one separator, which the first line of more
+// than one field decides
 // (tableSyntaxOf: a tab, else a semicolon, else a comma, else a run of
 // blanks); blanks around it belong to it, blanks at either end of a line
 // are ignored, and one separator may end a line. A UTF-16 text is refused. A count is ASCII digits of a value up to the
