@@ -15,12 +15,12 @@
 //
 // A line is a row, ended by LF or CR LF, or by CR alone in a text without
 // LF. Cells are separated by one separator, which the first line of more
-// than one field decides
-// (tableSyntaxOf: a tab, else a semicolon, else a comma, else a run of
-// blanks); blanks around it belong to it, blanks at either end of a line
-// are ignored, and one separator may end a line. A UTF-16 text is refused. A count is ASCII digits of a value up to the
-// options' largest count, leading zeros allowed ("0007" is 7). A UTF-8 byte order mark at the start is
-// skipped.
+// than one field decides (tableSyntaxOf: a tab, else a semicolon, else a
+// comma, else a run of blanks); blanks around it belong to it, blanks at
+// either end of a line are ignored, and one separator may end a line. A
+// UTF-16 text is refused. A count is ASCII digits of a value up to the
+// options' largest count, leading zeros allowed ("0007" is 7). A UTF-8 byte
+// order mark at the start is skipped.
 //
 // A field may be quoted as in CSV (RFC 4180): "..." holds separators, blanks
 // and line ends as text, "" inside it stands for one quote, and only blanks,
