@@ -376,15 +376,16 @@ std::string_view withoutBlankLinesAround(std::string_view text)
 
 TableRead readTable(std::string_view text, const TableReadOptions& options)
 {
-    if (options.kind == TableTextKind::pastedBlock)
-        text = withoutBlankLinesAround(text);
     if (looksLikeUtf16(text))
         return {{}, {}, std::string(kUtf16Sentence)};
+    std::string lines;
     if (endsLinesWithCarriageReturns(text)) {
-        std::string lines(text);
+        lines.assign(text);
         std::replace(lines.begin(), lines.end(), '\r', '\n');
-        return Reader(options).read(lines);
+        text = lines;
     }
+    if (options.kind == TableTextKind::pastedBlock)
+        text = withoutBlankLinesAround(text);
     return Reader(options).read(text);
 }
 
