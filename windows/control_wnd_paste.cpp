@@ -42,7 +42,8 @@ std::optional<std::string> refusedValueNote(std::string_view value, std::int64_t
 {
     if (value.empty())
         return std::string("The clipboard holds no text to paste.");
-    const std::string shown = "\"" + std::string(value.substr(0, 12)) + (value.size() > 12 ? "...\"" : "\"");
+    // Appended: GCC 12 warns of a false overlap (-Wrestrict) on "\"" + string.
+    const std::string shown = std::string("\"").append(value.substr(0, 12)).append(value.size() > 12 ? "...\"" : "\"");
     if (value.find_first_not_of("0123456789") != std::string_view::npos)
         return shown + " was not pasted: a cell takes the digits 0 to 9 only.";
     if (lengthAfter > kCountDigits)

@@ -97,7 +97,7 @@ Analysis analyseTable(const FrequencyTable& table)
     a.total = grandTotal(table, overflow);
     if (a.undefined.cause != UndefinedCause::none)
         return a;
-    a.cells = Matrix<CellFigures>(static_cast<std::size_t>(table.nr) + 1, static_cast<std::size_t>(table.nc) + 1);
+    a.cells = cellMatrix<CellFigures>(table);
 
     // The result lines' statistics, so that the report repeats them exactly,
     // and the cells they were summed from, which the report shows.

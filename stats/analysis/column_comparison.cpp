@@ -10,7 +10,7 @@
 namespace {
 
 using ColumnSet = std::uint64_t;  // bit c - 1: column c
-static_assert(kLargestTableColumns <= 64, "a column set holds every column of the largest table");
+static_assert(kLargestTableColumns < 64, "a column set holds every column of the largest table");
 
 // Beyond this many sets while splitting, a row is given up: its letters
 // would not fit the alphabet anyway, and the absorb step grows with the
@@ -107,11 +107,11 @@ ColumnLetters compareColumns(const FrequencyTable& table)
             return true;
         return columnPairP(table, r, i, j, pairs) < kColumnComparisonLevel;
     };
-    result.letters = Matrix<std::uint64_t>(static_cast<std::size_t>(table.nr) + 1, static_cast<std::size_t>(columns) + 1);
+    result.letters = cellMatrix<std::uint64_t>(table);
     std::vector<ColumnSet> sets;
     std::vector<ColumnSet> split;
     for (std::int64_t r = 1; r <= table.nr; ++r) {
-        sets.assign(1, columns == 64 ? ~ColumnSet{0} : (ColumnSet{1} << columns) - 1);
+        sets.assign(1, (ColumnSet{1} << columns) - 1);
         for (std::int64_t i = 1; i < columns && sets.size() <= kMostLetterSets; ++i)
             for (std::int64_t j = i + 1; j <= columns && sets.size() <= kMostLetterSets; ++j)
                 if (differ(r, i, j))

@@ -429,6 +429,17 @@ void forEachNamedValue(const Analysis& a, const FisherOutcome& fisher,
     }
 }
 
+void forEachTableTextValue(const TableLabels& labels,
+                           const std::function<void(std::string_view name, std::string_view label)>& visitLabel,
+                           const std::function<void(std::string_view name, std::int64_t count)>& visitCount)
+{
+    for (const auto& [prefix, list] : {std::pair{"row_label_", &labels.rows}, std::pair{"column_label_", &labels.columns}})
+        for (std::size_t k = 0; k < list->size(); ++k)
+            visitLabel(prefix + std::to_string(k + 1), (*list)[k]);
+    if (labels.casesLeftOut)
+        visitCount("cases_left_out", *labels.casesLeftOut);
+}
+
 void appendCellText(std::string& out, const Figure& figure, const Analysis& analysis, std::int64_t r, std::int64_t c)
 {
     appendFigureText(out, figure, analysis.cells[r][c].*figure.cellValue);

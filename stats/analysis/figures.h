@@ -2,6 +2,7 @@
 
 #include "stats/analysis/analysis.h"
 #include "stats/analysis/fisher_outcome.h"
+#include "stats/calculation/table_labels.h"
 
 #include <cmath>
 #include <functional>
@@ -141,6 +142,14 @@ inline bool figureApplies(const Figure& figure, const Analysis& analysis, const 
 // the same names and values.
 void forEachNamedValue(const Analysis& analysis, const FisherOutcome& fisher,
                        const std::function<void(std::string_view name, const FigureValue& value)>& visit);
+
+// What the table's text gave beside its counts, by the names the reports for
+// programs give it: row_label_R and column_label_C as read, and for a table
+// counted from records cases_left_out.
+// A label may be empty, so labels and the count come to visitors of their own.
+void forEachTableTextValue(const TableLabels& labels,
+                           const std::function<void(std::string_view name, std::string_view label)>& visitLabel,
+                           const std::function<void(std::string_view name, std::int64_t count)>& visitCount);
 
 // The readable text of a value in a figure's form, appended to `out`;
 // not-a-number is "undefined".

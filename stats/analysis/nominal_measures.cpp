@@ -61,7 +61,6 @@ double asDouble(std::int64_t value) { return static_cast<double>(value); }
 
 Margin marginOf(std::int64_t count) { return Margin(static_cast<std::size_t>(count) + 1, 0.0); }
 Indices indicesOf(std::int64_t count) { return Indices(static_cast<std::size_t>(count) + 1, 0); }
-Cells cellsOf(const FrequencyTable& t) { return Cells(static_cast<std::size_t>(t.nr) + 1, static_cast<std::size_t>(t.nc) + 1); }
 
 // The first index of the largest of totals[1..count].
 std::int64_t firstLargest(std::span<const std::int64_t> totals, std::int64_t count)
@@ -183,7 +182,7 @@ Cells residuals(const Analysis& a)
 {
     const FrequencyTable& t = a.table;
     const double n = asDouble(a.total);
-    Cells delta = cellsOf(t);
+    Cells delta = cellMatrix<double>(t);
     for (std::int64_t i = 1; i <= t.nr; ++i)
         for (std::int64_t j = 1; j <= t.nc; ++j)
             delta[i][j] = differenceOfProducts(a.total, t.data[i][j], t.row[i], t.col[j]) / n;
@@ -258,7 +257,7 @@ void fillUncertainty(NominalMeasures& m, const Analysis& a)
         hc -= asDouble(t.col[j]) / n * logColumn[j];
     }
     // ln(n f_ij / (r_i c_j)), from the exact n f_ij - r_i c_j.
-    Cells logRatio = cellsOf(t);  // read only where the count is above 0
+    Cells logRatio = cellMatrix<double>(t);  // read only where the count is above 0
     double info = 0.0;  // I = sum p_ij ln(n f_ij / (r_i c_j))
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         for (std::int64_t j = 1; j <= t.nc; ++j) {

@@ -59,7 +59,6 @@ using Margin = std::vector<double>;
 double asDouble(std::int64_t value) { return static_cast<double>(value); }
 
 Margin marginOf(const FrequencyTable& t) { return Margin(static_cast<std::size_t>(std::max(t.nr, t.nc)) + 1, 0.0); }
-Cells cellsOf(const FrequencyTable& t) { return Cells(static_cast<std::size_t>(t.nr) + 1, static_cast<std::size_t>(t.nc) + 1); }
 
 // The cases that agree with a case in each cell in the order of both
 // variables, and those that disagree, from the counts at or before each
@@ -76,9 +75,9 @@ struct Concordance {
 void findConcordance(Concordance& k, const FrequencyTable& t, std::int64_t total)
 {
     // The counts in rows 1..i and columns 1..j; index 0 holds 0.
-    Counts upTo(static_cast<std::size_t>(t.nr) + 1, static_cast<std::size_t>(t.nc) + 1);
-    k.concordant = cellsOf(t);
-    k.discordant = cellsOf(t);
+    Counts upTo = cellMatrix<std::int64_t>(t);
+    k.concordant = cellMatrix<double>(t);
+    k.discordant = cellMatrix<double>(t);
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         upTo[i][0] = 0;
         for (std::int64_t j = 1; j <= t.nc; ++j)

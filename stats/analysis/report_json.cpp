@@ -55,15 +55,6 @@ void appendCounts(std::string& out, const FrequencyTable& table)
     out.push_back(']');
 }
 
-// The labels as read, each under its name and number.
-void appendLabels(std::string& out, std::string_view name, const std::vector<std::string>& labels)
-{
-    for (std::size_t k = 0; k < labels.size(); ++k) {
-        appendKey(out, std::string(name) + std::to_string(k + 1));
-        appendJsonString(out, labels[k]);
-    }
-}
-
 } // namespace
 
 std::string jsonString(std::string_view text)
@@ -79,12 +70,16 @@ std::string reportJson(const Analysis& a, const FisherOutcome& fisher, const Tab
     // A refused shape may lie beyond the grid: no counts to show.
     if (a.undefined.cause != UndefinedCause::badShape) {
         appendCounts(out, a.table);
-        appendLabels(out, "row_label_", labels.rows);
-        appendLabels(out, "column_label_", labels.columns);
-        if (labels.casesLeftOut) {
-            appendKey(out, "cases_left_out");
-            out.append(std::to_string(*labels.casesLeftOut));
-        }
+        forEachTableTextValue(
+            labels,
+            [&out](std::string_view name, std::string_view label) {
+                appendKey(out, name);
+                appendJsonString(out, label);
+            },
+            [&out](std::string_view name, std::int64_t count) {
+                appendKey(out, name);
+                out.append(std::to_string(count));
+            });
     }
     if (const auto sentence = undefinedSentence(a.undefined)) {
         appendKey(out, "undefined");

@@ -9,12 +9,14 @@ std::string reportTsv(const Analysis& a, const FisherOutcome& fisher, const Tabl
 {
     std::string out;
     if (a.undefined.cause == UndefinedCause::none) {
-        for (std::size_t r = 0; r < labels.rows.size(); ++r)
-            out.append("row_label_").append(std::to_string(r + 1)).append("\t").append(labelOnOneLine(labels.rows[r])).append("\n");
-        for (std::size_t c = 0; c < labels.columns.size(); ++c)
-            out.append("column_label_").append(std::to_string(c + 1)).append("\t").append(labelOnOneLine(labels.columns[c])).append("\n");
-        if (labels.casesLeftOut)
-            out.append("cases_left_out\t").append(std::to_string(*labels.casesLeftOut)).append("\n");
+        forEachTableTextValue(
+            labels,
+            [&out](std::string_view name, std::string_view label) {
+                out.append(name).append("\t").append(labelOnOneLine(label)).append("\n");
+            },
+            [&out](std::string_view name, std::int64_t count) {
+                out.append(name).append("\t").append(std::to_string(count)).append("\n");
+            });
     }
     forEachNamedValue(a, fisher, [&out](std::string_view name, const FigureValue& value) {
         out.append(name).append("\t");

@@ -2,6 +2,7 @@
 
 #include "stats/numeric/matrix.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -54,6 +55,23 @@ struct FrequencyTable {
     // Back to the start state: no rows, no columns, every element zero.
     void clear();
 };
+
+// The block 1..nr x 1..nc lies within the table's room and the largest
+// table the engine analyses.
+inline bool withinLargestTable(const FrequencyTable& table)
+{
+    return table.nr <= std::min<std::int64_t>(kLargestTableRows, table.rowsRoom())
+        && table.nc <= std::min<std::int64_t>(kLargestTableColumns, table.columnsRoom());
+}
+
+// A matrix of values indexed [row][column] from 1 as the block 1..nr x
+// 1..nc of `table` is: a figure or a working value for each of its cells.
+template <typename T>
+Matrix<T> cellMatrix(const FrequencyTable& table)
+{
+    return Matrix<T>(static_cast<std::size_t>(std::max<std::int64_t>(table.nr, 0)) + 1,
+                     static_cast<std::size_t>(std::max<std::int64_t>(table.nc, 0)) + 1);
+}
 
 // The sum of the row totals, held at the largest 64-bit value where it
 // would leave that range, which sets `overflow`.

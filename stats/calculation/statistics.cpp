@@ -3,7 +3,6 @@
 #include "stats/numeric/checked_int.h"
 #include "stats/calculation/prob_module.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -25,8 +24,7 @@ SmallLevel smallLevelOf(const FrequencyTable& table, std::int64_t smallCount, do
 // Within 2^53 the totals' products and their sums over the diagonal fit 128 bits.
 bool withinExactRange(std::int64_t value)
 {
-    constexpr std::int64_t kExact = std::int64_t{1} << 53;
-    return value >= -kExact && value <= kExact;
+    return value >= -kLargestExactInteger && value <= kLargestExactInteger;
 }
 
 // Kappa as (N x diagonal - sum r_i c_i) / (N^2 - sum r_i c_i), formed in
@@ -81,10 +79,8 @@ TestResult computeStatistics(const FrequencyTable& table, std::int64_t total, Ch
                                                : static_cast<double>(total);
 
     // Rows outer, columns inner throughout: the floating-point sums depend on it.
-    const auto rows = static_cast<std::size_t>(std::max<std::int64_t>(table.nr, 0)) + 1;
-    const auto columns = static_cast<std::size_t>(std::max<std::int64_t>(table.nc, 0)) + 1;
-    cells.expected = CellGrid(rows, columns);
-    cells.contribution = CellGrid(rows, columns);
+    cells.expected = cellMatrix<double>(table);
+    cells.contribution = cellMatrix<double>(table);
     CellGrid& expected = cells.expected;
     for (std::int64_t r = 1; r <= table.nr; ++r)
         for (std::int64_t c = 1; c <= table.nc; ++c)

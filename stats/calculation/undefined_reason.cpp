@@ -2,30 +2,24 @@
 
 #include "stats/numeric/checked_int.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const std::string kCountsToUse = " Use counts of 0 to " + std::to_string(kLargestTableCount) + ".";
 
-// A grand total up to 2^53 is exact as a double, and leaves room for the
-// figures' sums and differences of totals in 64 bits; products of totals are
-// formed in 128.
-constexpr std::int64_t kLargestTotal = std::int64_t{1} << 53;
-
+// A grand total beyond kLargestExactInteger would not be exact as a double.
 bool totalsTooLarge(const FrequencyTable& table)
 {
     bool overflow = table.outOfRange;
-    return grandTotal(table, overflow) > kLargestTotal || overflow;
+    return grandTotal(table, overflow) > kLargestExactInteger || overflow;
 }
 
 } // namespace
 
 UndefinedReason undefinedReason(const FrequencyTable& table)
 {
-    if (table.nr < 2 || table.nr > std::min<std::int64_t>(kLargestTableRows, table.rowsRoom()) || table.nc < 2
-        || table.nc > std::min<std::int64_t>(kLargestTableColumns, table.columnsRoom()))
+    if (table.nr < 2 || table.nc < 2 || !withinLargestTable(table))
         return {UndefinedCause::badShape, 0, 0};
     if (totalsTooLarge(table))
         return {UndefinedCause::countsOutOfRange, 0, 0};

@@ -6,6 +6,11 @@
 // of range saturate and raise `overflow`, which callers turn into undefined
 // statistics.
 
+// The largest whole number a double holds exactly, and with it every one
+// below: 2^53. Totals up to it leave room for sums and differences of
+// totals in 64 bits, and products of them in 128.
+inline constexpr std::int64_t kLargestExactInteger = std::int64_t{1} << 53;
+
 // Truncates toward zero; not-a-number counts as out of range and gives 0.
 std::int64_t truncateToInt64(double value, bool& overflow);
 

@@ -72,6 +72,9 @@ bool isNumberText(std::string_view field);
 // as \xNN, cut short with "..." when long.
 std::string quotedForMessage(std::string_view field);
 
+// UTF-8's byte order mark, skipped at the start of a text.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // A text that starts as UTF-16 does, with a byte-order mark (FF FE or
 // FE FF) or a NUL as its second byte, and what to say of it.
 bool looksLikeUtf16(std::string_view text);

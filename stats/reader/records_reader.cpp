@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 bool isMissing(const std::string& field)
 {
     return field.find_first_not_of(' ') == std::string::npos;

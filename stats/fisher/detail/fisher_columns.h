@@ -55,12 +55,12 @@ private:
 
     const LogFactorials& lf_;
     int width_ = 0;
-    std::array<int, kFisherMaxRows> lowest_{};   // the least count row i can take: the rest must fit after
-    std::array<int, kFisherMaxRows> highest_{};
-    std::array<int, kFisherMaxRows + 1> roomFrom_{};  // the most rows i, i + 1, ... can take
-    std::array<int, kFisherMaxRows + 1> needFrom_{};  // and the least
-    std::array<int, kFisherMaxRows + 1> marginsFrom_{};
-    std::array<double, kFisherMaxRows + 1> logMarginsFrom_{};
+    std::array<int, kFisherExactRows> lowest_{};   // the least count row i can take: the rest must fit after
+    std::array<int, kFisherExactRows> highest_{};
+    std::array<int, kFisherExactRows + 1> roomFrom_{};  // the most rows i, i + 1, ... can take
+    std::array<int, kFisherExactRows + 1> needFrom_{};  // and the least
+    std::array<int, kFisherExactRows + 1> marginsFrom_{};
+    std::array<double, kFisherExactRows + 1> logMarginsFrom_{};
     double logColumnWays_ = 0.0;
     // least_[i][v]: cost of v in row i plus the least cost of its rest after; most_ likewise.
     std::vector<std::int64_t> least_;

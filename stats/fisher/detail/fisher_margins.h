@@ -7,5 +7,4 @@
 // The row totals still to fill at a node of the network, sorted, largest
 // first; only the first `rows` count. The test may transpose a table, so
 // either side of the grid can give its rows.
-constexpr int kFisherMaxRows = kFisherExactRows;
-using FisherMargins = std::array<int, kFisherMaxRows>;
+using FisherMargins = std::array<int, kFisherExactRows>;

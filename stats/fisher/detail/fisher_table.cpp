@@ -30,8 +30,7 @@ std::optional<FisherTable> fisherTableOf(const FrequencyTable& table)
 {
     const std::int64_t nr = table.nr;
     const std::int64_t nc = table.nc;
-    if (table.outOfRange || nr < 1 || nr > std::min<std::int64_t>(kLargestTableRows, table.rowsRoom()) || nc < 1
-        || nc > std::min<std::int64_t>(kLargestTableColumns, table.columnsRoom()))
+    if (table.outOfRange || nr < 1 || nc < 1 || !withinLargestTable(table))
         return std::nullopt;
 
     // Within kFisherLargestTotal every total fits an int.
