@@ -199,6 +199,7 @@ void TableReaderTest::labelled_data()
         QTest::newRow(name) << room << text << QString(rows) << QString::fromUtf8(labels);
     };
     paste("block: labelled", {2, 2}, "\tYes\tNo\nA\t1\t\t\nB\t\t4\n", "1,_;_,4", "A,B|Yes,No");
+    paste("block: a quoted line end before the tabs", {10, 10}, "\"Non\nsmoker\"\t1\t10\nB\t2\t3\n", "1,10;2,3", "Non\nsmoker,B|");
     paste("block: spreadsheet labels with blanks", {10, 10}, "\tStrongly agree\tDisagree\nNever smoked\t1\t2\nSmoker\t3\t4\n",
           "1,2;3,4", "Never smoked,Smoker|Strongly agree,Disagree");
     paste("block: a label alone", {3, 2}, "A\t1\t2\nB\nC\t3\n", "1,2;_;3", "A,B,C|");

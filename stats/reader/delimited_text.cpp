@@ -357,12 +357,14 @@ bool endsLinesWithCarriageReturns(std::string_view text)
     return text.find('\r') != std::string_view::npos && text.find('\n') == std::string_view::npos;
 }
 
-FieldSyntax tableSyntaxOf(std::string_view line)
+FieldSyntax tableSyntaxOf(std::string_view text)
 {
     bool quoted = false;
     bool semicolon = false;
     bool comma = false;
-    for (const char ch : line.substr(0, line.find('\n'))) {
+    for (const char ch : text) {
+        if (ch == '\n' && !quoted)
+            break;
         if (ch == '"')
             quoted = !quoted;
         else if (!quoted && ch == '\t')

@@ -29,9 +29,10 @@ inline constexpr FieldSyntax kTableSyntax{true, false, 0};
 inline constexpr FieldSyntax kRecordSyntax{false, true, 0};
 
 // The one syntax of a table's text, as a spreadsheet opening a text file
-// decides it from a line (quoted fields aside): tab-separated when it holds
-// a tab, else semicolon-, else comma-separated, else by blanks alone.
-FieldSyntax tableSyntaxOf(std::string_view line);
+// decides it from the line that starts `text` (quoted fields aside, line
+// ends in them too): tab-separated when it holds a tab, else semicolon-,
+// else comma-separated, else by blanks alone.
+FieldSyntax tableSyntaxOf(std::string_view text);
 
 enum class SplitEnd {
     lineEnd,        // the record ended at a line end

@@ -168,7 +168,7 @@ std::optional<std::string> Reader::readRecords()
         }
         // A line of one field tells nothing; the first line of more decides.
         if (!syntaxDecided_)
-            syntax_ = tableSyntaxOf(line);
+            syntax_ = tableSyntaxOf(text_.substr(pos_));
         Record record;
         std::optional<std::string> error;
         if (!readRecord(record, error)) {
