@@ -3,6 +3,8 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -215,8 +217,13 @@ Picture Application::LoadPicture(const std::string& fileName)
     if (const auto cached = pictures_.find(fileName); cached != pictures_.end())
         return cached->second;
     for (const auto& folder : pictureFolders_) {
-        QPixmap pixmap;
-        if (pixmap.load(QString::fromStdString(folder + "/" + fileName))) {
+        const QString path = QString::fromStdString(folder + "/" + fileName);
+        // Read as what its name says first: guessing the format would load
+        // every image plug-in, a cost the splash pays at start.
+        QImageReader named(path, QFileInfo(path).suffix().toLatin1());
+        named.setAutoDetectImageFormat(false);
+        QPixmap pixmap = QPixmap::fromImage(named.read());
+        if (!pixmap.isNull() || pixmap.load(path)) {
             Picture picture(std::make_shared<const Picture::Data>(Picture::Data{pixmap}));
             pictures_.emplace(fileName, picture);
             return picture;

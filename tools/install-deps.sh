@@ -12,7 +12,7 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
-        libbenchmark-dev libxcb1-dev
+        libbenchmark-dev libxcb1-dev libxcb-damage0-dev
         poppler-utils
         clang libclang-rt-14-dev
         xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up time and peak memory of Tabulon beside a bare Qt window, under a
-# private Xvfb display. Run after building the bench preset:
+# Start-up time (to the first window's map and to its first complete frame)
+# and peak memory of Tabulon beside a bare Qt window, under a private Xvfb
+# display. Run after building the bench preset:
 #   cmake --preset bench && cmake --build --preset bench && bench/startup/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -8,8 +9,10 @@ runs=${1:-15}
 build=build/bench
 probe=$build/bench/startup_probe
 
+# -noreset: a program that ends would otherwise reset the server while the
+# next one connects.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$display_file" "${runtime:-}"' EXIT
 while [ ! -s "$display_file" ]; do sleep 0.05; done
@@ -22,26 +25,29 @@ export XDG_RUNTIME_DIR=$runtime
 
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
-# Medians of the start time and of the peak memory over the runs.
-measure() {
-    local samples
-    samples=$(for _ in $(seq "$runs"); do "$probe" "$@"; done)
-    echo "$(cut -d' ' -f1 <<<"$samples" | median) $(cut -d' ' -f2 <<<"$samples" | median)"
-}
+# The three programs take turns, run after run, so that a busy moment of the
+# machine falls on all of them alike; then the medians of the time to the
+# first map, to the first complete frame and of the peak memory.
+programs=("$build/bench/bare_window" "$build/bench/bare_window --text" "$build/app/tabulon")
+samples=()
+for program in "${programs[@]}"; do "$probe" $program >/dev/null; done  # a warm disk cache for all
+for _ in $(seq "$runs"); do
+    for i in "${!programs[@]}"; do
+        samples[i]+="$("$probe" ${programs[i]})"$'\n'
+    done
+done
+column() { grep . <<<"${samples[$1]}" | cut -d' ' -f"$2" | median; }
+read -r bare_map bare_frame bare_kib bare_cpu <<<"$(column 0 1) $(column 0 2) $(column 0 3) $(column 0 4)"
+read -r text_map text_frame text_kib text_cpu <<<"$(column 1 1) $(column 1 2) $(column 1 3) $(column 1 4)"
+read -r tab_map tab_frame tab_kib tab_cpu <<<"$(column 2 1) $(column 2 2) $(column 2 3) $(column 2 4)"
 
-# One warm-up each, so that all start from a warm disk cache.
-"$probe" "$build/bench/bare_window" >/dev/null
-"$probe" "$build/bench/bare_window" --text >/dev/null
-"$probe" "$build/app/tabulon" >/dev/null
-read -r bare_ms bare_kib < <(measure "$build/bench/bare_window")
-read -r text_ms text_kib < <(measure "$build/bench/bare_window" --text)
-read -r tab_ms tab_kib < <(measure "$build/app/tabulon")
-
-row() { printf '%-22s %10s %14s\n' "$@"; }
+row() { printf '%-24s %10s %12s %16s %10s\n' "$@"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
-row "" "start (ms)" "peak RSS (KiB)"
-row "bare window" "$bare_ms" "$bare_kib"
-row "bare window with text" "$text_ms" "$text_kib"
-row "Tabulon" "$tab_ms" "$tab_kib"
-row "ratio to bare" "$(ratio "$tab_ms" "$bare_ms")" "$(ratio "$tab_kib" "$bare_kib")"
-row "ratio to bare with text" "$(ratio "$tab_ms" "$text_ms")" "$(ratio "$tab_kib" "$text_kib")"
+row "" "map (ms)" "frame (ms)" "peak RSS (KiB)" "CPU (ms)"
+row "bare window" "$bare_map" "$bare_frame" "$bare_kib" "$bare_cpu"
+row "bare window with text" "$text_map" "$text_frame" "$text_kib" "$text_cpu"
+row "Tabulon" "$tab_map" "$tab_frame" "$tab_kib" "$tab_cpu"
+row "ratio to bare" "$(ratio "$tab_map" "$bare_map")" "$(ratio "$tab_frame" "$bare_frame")" \
+    "$(ratio "$tab_kib" "$bare_kib")" "$(ratio "$tab_cpu" "$bare_cpu")"
+row "ratio to bare with text" "$(ratio "$tab_map" "$text_map")" "$(ratio "$tab_frame" "$text_frame")" \
+    "$(ratio "$tab_kib" "$text_kib")" "$(ratio "$tab_cpu" "$text_cpu")"

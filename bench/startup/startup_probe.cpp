@@ -1,13 +1,22 @@
 // Starts a program on an X display and reports how long it took until its
-// first window was mapped, and its peak resident memory.
+// first window was mapped, until that window's first frame was complete, and
+// its peak resident memory.
 //
 //   startup_probe PROGRAM [ARGS...]
-//   prints: <milliseconds to first map> <peak RSS in KiB>
+//   prints: <ms to first map> <ms to first complete frame> <peak RSS in KiB>
+//           <CPU ms used in all>
 //
-// The program is ended with SIGTERM half a second after its window appeared,
-// so the memory figure covers start-up and the first paint.
+// The frame is complete at the last drawing into the program's windows
+// before they stay unchanged for half a second (the X Damage extension
+// reports each drawing); the program is then ended with SIGTERM, so the
+// memory figure covers start-up and the first paint. The CPU time, which
+// the program hardly adds to while it waits, is the steadier figure on a
+// busy machine.
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
+
+#include <poll.h>
 
 #include <csignal>
 #include <cstdio>
@@ -18,6 +27,11 @@
 #include <unistd.h>
 
 namespace {
+
+// How long the windows must stay unchanged for the frame to count as complete.
+constexpr double kQuietMs = 500;
+// A program that never maps a window is given up after this.
+constexpr double kGiveUpMs = 10000;
 
 double nowMs()
 {
@@ -39,8 +53,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no X display\n");
         return 2;
     }
-    // Without a window manager every top-level window maps as a child of the
-    // root window, which reports it to whoever listens for substructure.
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection, &xcb_damage_id);
+    if (damage == nullptr || !damage->present) {
+        std::fprintf(stderr, "the X server has no Damage extension\n");
+        return 2;
+    }
+    xcb_damage_query_version_reply_t* version = xcb_damage_query_version_reply(
+        connection, xcb_damage_query_version(connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr);
+    std::free(version);
+
+    // Without a window manager every top-level window is a child of the root
+    // window, which reports its creation and mapping to whoever listens for
+    // substructure; each is watched for drawing from its creation on, so no
+    // paint before the map is missed.
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
@@ -54,23 +79,45 @@ int main(int argc, char** argv)
     }
 
     double mapped = -1;
-    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
-        const bool isMap = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-        std::free(event);
-        if (isMap) {
-            mapped = nowMs() - start;
+    double lastDrawn = -1;
+    pollfd watched{xcb_get_file_descriptor(connection), POLLIN, 0};
+    for (;;) {
+        const double now = nowMs() - start;
+        const double lastChange = lastDrawn >= 0 ? lastDrawn : mapped;
+        if (mapped >= 0 && now - lastChange >= kQuietMs)
             break;
+        if (mapped < 0 && now >= kGiveUpMs)
+            break;
+        xcb_generic_event_t* event = xcb_poll_for_event(connection);
+        if (event == nullptr) {
+            if (xcb_connection_has_error(connection))
+                break;
+            poll(&watched, 1, 5);
+            continue;
         }
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+            xcb_damage_create(connection, xcb_generate_id(connection), created->window,
+                              XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+            xcb_flush(connection);
+        } else if (type == XCB_MAP_NOTIFY && mapped < 0) {
+            mapped = nowMs() - start;
+        } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY) {
+            lastDrawn = nowMs() - start;
+        }
+        std::free(event);
     }
 
-    usleep(500000);
     kill(child, SIGTERM);
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
     xcb_disconnect(connection);
-    if (mapped < 0)
+    if (mapped < 0 || lastDrawn < 0)
         return 1;
-    std::printf("%.1f %ld\n", mapped, usage.ru_maxrss);
+    const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    std::printf("%.1f %.1f %ld %.1f\n", mapped, lastDrawn, usage.ru_maxrss, cpuMs);
     return 0;
 }
