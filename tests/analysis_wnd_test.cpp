@@ -15,11 +15,15 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -38,6 +42,17 @@ const QString kTenByTen = [] {
         QStringList cells;
         for (int c = 1; c <= 10; ++c)
             cells << QString::number(r == c ? 9999 : 1000 + 37 * r + 11 * c);
+        rows << cells.join(',');
+    }
+    return rows.join(';');
+}();
+// Counts of 1 to 4: every expected count is below 5, and the test takes seconds.
+const QString kSparse = [] {
+    QStringList rows;
+    for (int r = 1; r <= 10; ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 10; ++c)
+            cells << QString::number(r * c % 4 + 1);
         rows << cells.join(',');
     }
     return rows.join(';');
@@ -62,6 +77,57 @@ QStringList shownRow(int row)
         texts << table->item(row, c)->text();
     return texts;
 }
+
+// The report's Fisher line, its blanks run together as a PDF's text gives them.
+QString fisherLine(const QString& text)
+{
+    const QRegularExpressionMatch line = QRegularExpression("(^|\n)(Fisher's exact test [^\n]*)").match(text);
+    return line.captured(2).simplified();
+}
+
+// What a test sees of a progress dialog while it shows.
+struct SeenProgress {
+    QString title;
+    QString text;
+    QString barName;
+    QString cancel;   // the button's caption
+    bool modal = false;
+    bool followsReport = true;  // the bar showed the window's percentage each time
+};
+
+// Watches for the modal progress dialog while it lives, and notes what the
+// dialog shows; presses its Cancel when told to. Nothing seen: it never showed.
+class ProgressWatch {
+public:
+    explicit ProgressWatch(bool cancel)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, cancel] { look(cancel); });
+        timer_.start(20);
+    }
+    const std::optional<SeenProgress>& seen() const { return seen_; }
+
+private:
+    void look(bool cancel)
+    {
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* bar = dialog->findChild<QProgressBar*>();
+        auto* button = dialog->findChild<QPushButton*>();
+        if (!seen_)
+            seen_ = SeenProgress{dialog->windowTitle(), dialog->labelText(), bar->accessibleName(), button->text(),
+                                 dialog->windowModality() == Qt::ApplicationModal};
+        // The bar shows the share the report gives, rounded either way.
+        const QRegularExpressionMatch shown = QRegularExpression("being computed \\((\\d+) %\\)").match(report());
+        seen_->followsReport = seen_->followsReport && shown.hasMatch()
+            && std::abs(shown.captured(1).toInt() - bar->value()) <= 1;
+        if (cancel)
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    std::optional<SeenProgress> seen_;
+    QTimer timer_;
+};
 
 // The report without its Fisher line and summary, which depend on the
 // test's progress.
@@ -105,6 +171,8 @@ private slots:
     void longFisherTestRunsOffTheInterfaceThread();
     void closingWhileTheTestRunsIsSafe();
     void runningTestCanBeCancelledOrEstimated();
+    void printAndCopyWaitForTheTest_data();
+    void printAndCopyWaitForTheTest();
     void showsTheLabelsOfThePastedTable_data();
     void showsTheLabelsOfThePastedTable();
 
@@ -631,6 +699,91 @@ void AnalysisWndTest::runningTestCanBeCancelledOrEstimated()
     QTRY_VERIFY(report().contains(QRegularExpression("\nFisher's exact test +(p (=|<) |no table of )")));
     QVERIFY(!cancel->isVisible() && !estimate->isVisible());
     analysis()->close();
+}
+
+void AnalysisWndTest::printAndCopyWaitForTheTest_data()
+{
+    QTest::addColumn<QString>("action");     // a menu item, or the Copy summary button
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<bool>("cancel");        // pressed in the progress dialog
+    QTest::addColumn<QString>("notWaited");  // what the output says of the test after Cancel
+    // A Monte Carlo estimate that takes seconds; tests cancelled long before they end.
+    QTest::newRow("Print waits") << "FilePrint" << kFiveByFive << false << "";
+    QTest::newRow("Print cancelled") << "FilePrint" << kTenByTen << true
+                                     << "Fisher's exact test not computed (printed before it finished)";
+    QTest::newRow("Copy waits") << "EditCopy" << kFiveByFive << false << "";
+    QTest::newRow("Copy cancelled") << "EditCopy" << kTenByTen << true
+                                    << "Fisher's exact test not computed (copied before it finished)";
+    // Its counts are all small, so the sentence names Fisher's test.
+    QTest::newRow("Copy summary cancelled") << "copySummary" << kSparse << true
+                                            << "(100 of 100 expected counts below 5; Fisher's exact test not computed),";
+}
+
+// Chosen while the test runs, Print and Copy wait for it in a modal dialog
+// that shows its progress, then print or copy its result; Cancel there
+// prints or copies without it, says so, and leaves the test running.
+void AnalysisWndTest::printAndCopyWaitForTheTest()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, grid);
+    QFETCH(bool, cancel);
+    QFETCH(QString, notWaited);
+    const bool print = action == "FilePrint";
+    if (print && QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the printout");
+    const QString pdf = dir_.filePath("waited.pdf");
+    app_.SetPrinterSeam([pdf] { return pdf.toStdString(); });
+    const auto act = [&] {
+        if (action == "copySummary")
+            QTest::mouseClick(child<QPushButton>(analysis(), action), Qt::LeftButton);
+        else
+            choose(qPrintable(action));
+    };
+    // What was printed or copied: the printout's words, or the clipboard's text.
+    const auto output = [&] {
+        return print ? toolOutput("pdftotext", {"-layout", pdf, "-"}) : QApplication::clipboard()->text();
+    };
+
+    calculate(grid);
+    openAnalysis();
+    QVERIFY(report().contains("being computed"));
+    QFile::remove(pdf);
+    QApplication::clipboard()->clear();
+    std::optional<SeenProgress> seen;
+    {
+        const ProgressWatch watch(cancel);
+        act();
+        seen = watch.seen();
+    }
+    QVERIFY(seen);
+    QCOMPARE(seen->title, QString(print ? "Print" : "Copy"));
+    QCOMPARE(seen->text, print ? QString("Printing waits for Fisher's exact test to finish. Cancel prints without it.")
+                               : QString("Copying waits for Fisher's exact test to finish. Cancel copies without it."));
+    QCOMPARE(seen->barName, QString("Fisher's exact test"));
+    QCOMPARE(seen->cancel, QString("Cancel"));
+    QVERIFY(seen->modal);
+    QVERIFY(seen->followsReport);
+    // The keyboard goes back to the window.
+    QTRY_COMPARE(QApplication::activeWindow(), analysis());
+    if (cancel) {
+        QVERIFY2(output().simplified().contains(notWaited), qPrintable(output()));
+        // The test goes on in the window.
+        QVERIFY(report().contains("being computed"));
+        QVERIFY(child<QPushButton>(analysis(), "cancelFisher")->isVisible());
+    } else {
+        const QString finished = fisherLine(report());
+        QVERIFY2(finished.contains(QRegularExpression("^Fisher's exact test (p (=|<) |no table of )")),
+                 qPrintable(finished));
+        QCOMPARE(fisherLine(output()), finished);
+        // Once the test has ended, no dialog.
+        QFile::remove(pdf);
+        const ProgressWatch again(true);
+        act();
+        QVERIFY(!again.seen());
+        QCOMPARE(fisherLine(output()), finished);
+    }
+    app_.SetPrinterSeam(nullptr);
+    clear();
 }
 
 namespace {
