@@ -545,7 +545,7 @@ void AnalysisWndTest::copyPutsEveryFormatInOneEntry()
     QImage image;
     QVERIFY(image.loadFromData(copied->data("image/png"), "PNG"));
     QCOMPARE(image.width(), 960);
-    QCOMPARE(image.height(), 720);
+    QCOMPARE(image.height(), 672);
     QVERIFY(image.pixelColor(image.width() / 2, image.height() / 2).isValid());
     bool blue = false;
     for (int y = 0; y < image.height() && !blue; ++y)
