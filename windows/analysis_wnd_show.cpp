@@ -48,7 +48,7 @@ void AnalysisWnd::MainTable_Change(const TableChanged& change)
     tableHeading_->SetText(heading());
     cells_->SetContent(shownCells());
     const MosaicPlot plot = shownPlot();
-    plot_->SetDrawing(mosaicDrawing(plot));
+    plot_->SetDrawing({mosaicDrawing(plot), mosaicDrawing(mosaicPlot(*analysis_, labels_, LegendPlace::below))});
     plot_->SetDescription(plot.description);
     showReport();
 }
