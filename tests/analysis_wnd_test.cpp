@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -168,6 +169,8 @@ private slots:
     void mainWindowCopyStaysTheToolkits();
     void printsOnOnePage();
     void defaultSizeShowsATenByTenTableWhole();
+    void everythingReadsAtTheMinimumSize_data();
+    void everythingReadsAtTheMinimumSize();
     void longFisherTestRunsOffTheInterfaceThread();
     void closingWhileTheTestRunsIsSafe();
     void runningTestCanBeCancelledOrEstimated();
@@ -623,6 +626,61 @@ void AnalysisWndTest::defaultSizeShowsATenByTenTableWhole()
     QTRY_VERIFY(report->width() > before.width() && report->height() > before.height());
     child<QComboBox>(window, "cellView")->setCurrentIndex(0);
     window->resize(hint);
+}
+
+void AnalysisWndTest::everythingReadsAtTheMinimumSize_data()
+{
+    QTest::addColumn<QString>("table");  // a grid typed, or a block with labels pasted
+    QTest::newRow("long labels") << "\tStrongly agree\tDisagree\nNever smoked\t12\t30\nSmoker\t25\t8";
+    // Cut to 20 characters, the longest the plot widens for.
+    QTest::newRow("longest row labels")
+        << "\tYes\tNo\nFormer smoker, stopped within the year\t12\t30\nNever smoked at all, not once\t25\t8";
+    QTest::newRow("the largest table") << kTenByTen;
+    // Its summary names Fisher's test, being computed: the longest.
+    QTest::newRow("a long summary") << kSparse;
+}
+
+// At its minimum size the window gives every part the room it needs, so
+// that everything reads: the heading whole, wrapped as need be, the choices
+// uncut, and the mosaic plot's text, 12 units high, at 9 pixels at least.
+void AnalysisWndTest::everythingReadsAtTheMinimumSize()
+{
+    QFETCH(QString, table);
+    const bool pasted = table.contains('\t');
+    if (pasted)
+        pasteAndCalculate(table);
+    else
+        calculate(table);
+    openAnalysis();
+    auto* window = qobject_cast<QMainWindow*>(analysis());
+    const QSize before = window->size();
+    window->resize(1, 1);
+    QTRY_COMPARE(window->size(), window->minimumSize());
+    QApplication::processEvents();
+
+    // Not squeezed below what the layout's parts need, wrapped lines included.
+    QWidget* content = window->centralWidget();
+    QVERIFY(content->layout()->minimumSize().width() <= content->width());
+    QVERIFY(content->layout()->minimumHeightForWidth(content->width()) <= content->height());
+    auto* heading = child<QLabel>(window, "tableHeading");
+    QVERIFY(heading->text().endsWith("Variable #2 down"));
+    QVERIFY(heading->height() >= heading->heightForWidth(heading->width()));
+    for (const char* name : {"copySummary", "cellView", "cellMarks"}) {
+        QWidget* control = child<QWidget>(window, name);
+        QVERIFY2(control->width() >= control->sizeHint().width(), name);
+    }
+    // Drawn with its legend beside the tiles, or larger with it below them.
+    const TableLabels labels = pasted ? readTable(table.toStdString(), pastedBlockOptions(10, 10)).labels : TableLabels{};
+    const std::string grid = pasted ? "12,30;25,8" : table.toStdString();
+    const MosaicPlot figure = mosaicPlot(analysisOf(grid), labels);
+    QWidget* plot = child<QWidget>(window, "plot");
+    const double scale = std::min((plot->width() - 12) / figure.width, (plot->height() - 12) / figure.height);
+    QVERIFY2(12.0 * scale >= 9.0, qPrintable(QString::number(scale)));
+
+    // Below the size it opens at.
+    QVERIFY(window->minimumSize().width() < window->sizeHint().width());
+    QVERIFY(window->minimumSize().height() < window->sizeHint().height());
+    window->resize(before);
 }
 
 // A test that takes more than a blink shows that it is being computed and
