@@ -71,6 +71,7 @@ struct TextViewLayout {
     const char* accessibleName;
     Font font;
     Size preferred;
+    Size minimum{};  // none: the toolkit's
 };
 
 struct PlotViewLayout {

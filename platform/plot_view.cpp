@@ -17,6 +17,11 @@
 
 namespace {
 
+// Room kept clear around a drawing in its view.
+constexpr int kPadding = 6;
+// The smallest text size, in pixels, that reads comfortably on screen.
+constexpr double kLegibleTextPixels = 9.0;
+
 QPointF placed(const QRectF& room, double scale, const QSizeF& drawn, double x, double y)
 {
     const double left = room.left() + (room.width() - drawn.width()) / 2.0;
@@ -55,16 +60,37 @@ public:
     ~PlotWidget() override { QAccessible::removeFactory(accessibleFactory); }
 
     QSize sizeHint() const override { return preferred_; }
-    QSize minimumSizeHint() const override { return preferred_ / 2; }
+    // Where the first arrangement's smallest text is legible.
+    QSize minimumSizeHint() const override
+    {
+        if (arrangements_.empty())
+            return preferred_ / 2;
+        const Drawing& first = arrangements_.front();
+        double smallest = 0.0;
+        for (const DrawnText& text : first.texts)
+            if (text.size > 0.0 && (smallest == 0.0 || text.size < smallest))
+                smallest = text.size;
+        const double scale = smallest > 0.0 ? kLegibleTextPixels / smallest : 0.5;
+        return QSize(static_cast<int>(std::ceil(first.width * scale)),
+                     static_cast<int>(std::ceil(first.height * scale)))
+            + QSize(2 * kPadding, 2 * kPadding);
+    }
 
-    Drawing drawing;
+    void setArrangements(std::vector<Drawing> arrangements)
+    {
+        arrangements_ = std::move(arrangements);
+        updateGeometry();
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Base));
-        paintDrawing(painter, drawing, QRectF(rect()).adjusted(6, 6, -6, -6));
+        const QRectF room = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
+        if (const Drawing* drawing = largestIn(room))
+            paintDrawing(painter, *drawing, room);
         if (hasFocus()) {
             painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
             painter.setBrush(Qt::NoBrush);
@@ -73,6 +99,23 @@ protected:
     }
 
 private:
+    // The arrangement drawn at the largest scale in `room`; the first of equals.
+    const Drawing* largestIn(const QRectF& room) const
+    {
+        const Drawing* largest = nullptr;
+        double largestScale = 0.0;
+        for (const Drawing& drawing : arrangements_) {
+            if (drawing.width <= 0.0 || drawing.height <= 0.0)
+                continue;
+            const double scale = std::min(room.width() / drawing.width, room.height() / drawing.height);
+            if (!largest || scale > largestScale) {
+                largest = &drawing;
+                largestScale = scale;
+            }
+        }
+        return largest;
+    }
+
     static QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
     {
         auto* plot = dynamic_cast<PlotWidget*>(object);
@@ -80,15 +123,15 @@ private:
     }
 
     QSize preferred_;
+    std::vector<Drawing> arrangements_;
 };
 
 class QtPlotView : public QtControl<PlotView, PlotWidget> {
 public:
     using QtControl::QtControl;
-    void SetDrawing(Drawing drawing) override
+    void SetDrawing(std::vector<Drawing> arrangements) override
     {
-        widget_->drawing = std::move(drawing);
-        widget_->update();
+        widget_->setArrangements(std::move(arrangements));
     }
     void SetDescription(const std::string& text) override
     {

@@ -10,7 +10,8 @@ namespace {
 
 class TextViewWidget : public QPlainTextEdit {
 public:
-    TextViewWidget(const TextViewLayout& layout) : preferred_(layout.preferred.width, layout.preferred.height)
+    TextViewWidget(const TextViewLayout& layout)
+        : preferred_(layout.preferred.width, layout.preferred.height), minimum_(layout.minimum.width, layout.minimum.height)
     {
         setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -21,9 +22,14 @@ public:
         setAccessibleName(QString::fromUtf8(layout.accessibleName));
     }
     QSize sizeHint() const override { return preferred_; }
+    QSize minimumSizeHint() const override
+    {
+        return minimum_.isEmpty() ? QPlainTextEdit::minimumSizeHint() : minimum_;
+    }
 
 private:
     QSize preferred_;
+    QSize minimum_;
 };
 
 class QtTextView : public QtControl<TextView, TextViewWidget> {

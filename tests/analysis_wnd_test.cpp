@@ -12,14 +12,19 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -38,6 +43,17 @@ const QString kTenByTen = [] {
         QStringList cells;
         for (int c = 1; c <= 10; ++c)
             cells << QString::number(r == c ? 9999 : 1000 + 37 * r + 11 * c);
+        rows << cells.join(',');
+    }
+    return rows.join(';');
+}();
+// Counts of 1 to 4: every expected count is below 5, and the test takes seconds.
+const QString kSparse = [] {
+    QStringList rows;
+    for (int r = 1; r <= 10; ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 10; ++c)
+            cells << QString::number(r * c % 4 + 1);
         rows << cells.join(',');
     }
     return rows.join(';');
@@ -62,6 +78,57 @@ QStringList shownRow(int row)
         texts << table->item(row, c)->text();
     return texts;
 }
+
+// The report's Fisher line, its blanks run together as a PDF's text gives them.
+QString fisherLine(const QString& text)
+{
+    const QRegularExpressionMatch line = QRegularExpression("(^|\n)(Fisher's exact test [^\n]*)").match(text);
+    return line.captured(2).simplified();
+}
+
+// What a test sees of a progress dialog while it shows.
+struct SeenProgress {
+    QString title;
+    QString text;
+    QString barName;
+    QString cancel;   // the button's caption
+    bool modal = false;
+    bool followsReport = true;  // the bar showed the window's percentage each time
+};
+
+// Watches for the modal progress dialog while it lives, and notes what the
+// dialog shows; presses its Cancel when told to. Nothing seen: it never showed.
+class ProgressWatch {
+public:
+    explicit ProgressWatch(bool cancel)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, cancel] { look(cancel); });
+        timer_.start(20);
+    }
+    const std::optional<SeenProgress>& seen() const { return seen_; }
+
+private:
+    void look(bool cancel)
+    {
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* bar = dialog->findChild<QProgressBar*>();
+        auto* button = dialog->findChild<QPushButton*>();
+        if (!seen_)
+            seen_ = SeenProgress{dialog->windowTitle(), dialog->labelText(), bar->accessibleName(), button->text(),
+                                 dialog->windowModality() == Qt::ApplicationModal};
+        // The bar shows the share the report gives, rounded either way.
+        const QRegularExpressionMatch shown = QRegularExpression("being computed \\((\\d+) %\\)").match(report());
+        seen_->followsReport = seen_->followsReport && shown.hasMatch()
+            && std::abs(shown.captured(1).toInt() - bar->value()) <= 1;
+        if (cancel)
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    std::optional<SeenProgress> seen_;
+    QTimer timer_;
+};
 
 // The report without its Fisher line and summary, which depend on the
 // test's progress.
@@ -102,9 +169,13 @@ private slots:
     void mainWindowCopyStaysTheToolkits();
     void printsOnOnePage();
     void defaultSizeShowsATenByTenTableWhole();
+    void everythingReadsAtTheMinimumSize_data();
+    void everythingReadsAtTheMinimumSize();
     void longFisherTestRunsOffTheInterfaceThread();
     void closingWhileTheTestRunsIsSafe();
     void runningTestCanBeCancelledOrEstimated();
+    void printAndCopyWaitForTheTest_data();
+    void printAndCopyWaitForTheTest();
     void showsTheLabelsOfThePastedTable_data();
     void showsTheLabelsOfThePastedTable();
 
@@ -477,7 +548,7 @@ void AnalysisWndTest::copyPutsEveryFormatInOneEntry()
     QImage image;
     QVERIFY(image.loadFromData(copied->data("image/png"), "PNG"));
     QCOMPARE(image.width(), 960);
-    QCOMPARE(image.height(), 720);
+    QCOMPARE(image.height(), 672);
     QVERIFY(image.pixelColor(image.width() / 2, image.height() / 2).isValid());
     bool blue = false;
     for (int y = 0; y < image.height() && !blue; ++y)
@@ -557,6 +628,61 @@ void AnalysisWndTest::defaultSizeShowsATenByTenTableWhole()
     window->resize(hint);
 }
 
+void AnalysisWndTest::everythingReadsAtTheMinimumSize_data()
+{
+    QTest::addColumn<QString>("table");  // a grid typed, or a block with labels pasted
+    QTest::newRow("long labels") << "\tStrongly agree\tDisagree\nNever smoked\t12\t30\nSmoker\t25\t8";
+    // Cut to 20 characters, the longest the plot widens for.
+    QTest::newRow("longest row labels")
+        << "\tYes\tNo\nFormer smoker, stopped within the year\t12\t30\nNever smoked at all, not once\t25\t8";
+    QTest::newRow("the largest table") << kTenByTen;
+    // Its summary names Fisher's test, being computed: the longest.
+    QTest::newRow("a long summary") << kSparse;
+}
+
+// At its minimum size the window gives every part the room it needs, so
+// that everything reads: the heading whole, wrapped as need be, the choices
+// uncut, and the mosaic plot's text, 12 units high, at 9 pixels at least.
+void AnalysisWndTest::everythingReadsAtTheMinimumSize()
+{
+    QFETCH(QString, table);
+    const bool pasted = table.contains('\t');
+    if (pasted)
+        pasteAndCalculate(table);
+    else
+        calculate(table);
+    openAnalysis();
+    auto* window = qobject_cast<QMainWindow*>(analysis());
+    const QSize before = window->size();
+    window->resize(1, 1);
+    QTRY_COMPARE(window->size(), window->minimumSize());
+    QApplication::processEvents();
+
+    // Not squeezed below what the layout's parts need, wrapped lines included.
+    QWidget* content = window->centralWidget();
+    QVERIFY(content->layout()->minimumSize().width() <= content->width());
+    QVERIFY(content->layout()->minimumHeightForWidth(content->width()) <= content->height());
+    auto* heading = child<QLabel>(window, "tableHeading");
+    QVERIFY(heading->text().endsWith("Variable #2 down"));
+    QVERIFY(heading->height() >= heading->heightForWidth(heading->width()));
+    for (const char* name : {"copySummary", "cellView", "cellMarks"}) {
+        QWidget* control = child<QWidget>(window, name);
+        QVERIFY2(control->width() >= control->sizeHint().width(), name);
+    }
+    // Drawn with its legend beside the tiles, or larger with it below them.
+    const TableLabels labels = pasted ? readTable(table.toStdString(), pastedBlockOptions(10, 10)).labels : TableLabels{};
+    const std::string grid = pasted ? "12,30;25,8" : table.toStdString();
+    const MosaicPlot figure = mosaicPlot(analysisOf(grid), labels);
+    QWidget* plot = child<QWidget>(window, "plot");
+    const double scale = std::min((plot->width() - 12) / figure.width, (plot->height() - 12) / figure.height);
+    QVERIFY2(12.0 * scale >= 9.0, qPrintable(QString::number(scale)));
+
+    // Below the size it opens at.
+    QVERIFY(window->minimumSize().width() < window->sizeHint().width());
+    QVERIFY(window->minimumSize().height() < window->sizeHint().height());
+    window->resize(before);
+}
+
 // A test that takes more than a blink shows that it is being computed and
 // fills in when done; a new Calculate or Clear stops it.
 void AnalysisWndTest::longFisherTestRunsOffTheInterfaceThread()
@@ -631,6 +757,91 @@ void AnalysisWndTest::runningTestCanBeCancelledOrEstimated()
     QTRY_VERIFY(report().contains(QRegularExpression("\nFisher's exact test +(p (=|<) |no table of )")));
     QVERIFY(!cancel->isVisible() && !estimate->isVisible());
     analysis()->close();
+}
+
+void AnalysisWndTest::printAndCopyWaitForTheTest_data()
+{
+    QTest::addColumn<QString>("action");     // a menu item, or the Copy summary button
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<bool>("cancel");        // pressed in the progress dialog
+    QTest::addColumn<QString>("notWaited");  // what the output says of the test after Cancel
+    // A Monte Carlo estimate that takes seconds; tests cancelled long before they end.
+    QTest::newRow("Print waits") << "FilePrint" << kFiveByFive << false << "";
+    QTest::newRow("Print cancelled") << "FilePrint" << kTenByTen << true
+                                     << "Fisher's exact test not computed (printed before it finished)";
+    QTest::newRow("Copy waits") << "EditCopy" << kFiveByFive << false << "";
+    QTest::newRow("Copy cancelled") << "EditCopy" << kTenByTen << true
+                                    << "Fisher's exact test not computed (copied before it finished)";
+    // Its counts are all small, so the sentence names Fisher's test.
+    QTest::newRow("Copy summary cancelled") << "copySummary" << kSparse << true
+                                            << "(100 of 100 expected counts below 5; Fisher's exact test not computed),";
+}
+
+// Chosen while the test runs, Print and Copy wait for it in a modal dialog
+// that shows its progress, then print or copy its result; Cancel there
+// prints or copies without it, says so, and leaves the test running.
+void AnalysisWndTest::printAndCopyWaitForTheTest()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, grid);
+    QFETCH(bool, cancel);
+    QFETCH(QString, notWaited);
+    const bool print = action == "FilePrint";
+    if (print && QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the printout");
+    const QString pdf = dir_.filePath("waited.pdf");
+    app_.SetPrinterSeam([pdf] { return pdf.toStdString(); });
+    const auto act = [&] {
+        if (action == "copySummary")
+            QTest::mouseClick(child<QPushButton>(analysis(), action), Qt::LeftButton);
+        else
+            choose(qPrintable(action));
+    };
+    // What was printed or copied: the printout's words, or the clipboard's text.
+    const auto output = [&] {
+        return print ? toolOutput("pdftotext", {"-layout", pdf, "-"}) : QApplication::clipboard()->text();
+    };
+
+    calculate(grid);
+    openAnalysis();
+    QVERIFY(report().contains("being computed"));
+    QFile::remove(pdf);
+    QApplication::clipboard()->clear();
+    std::optional<SeenProgress> seen;
+    {
+        const ProgressWatch watch(cancel);
+        act();
+        seen = watch.seen();
+    }
+    QVERIFY(seen);
+    QCOMPARE(seen->title, QString(print ? "Print" : "Copy"));
+    QCOMPARE(seen->text, print ? QString("Printing waits for Fisher's exact test to finish. Cancel prints without it.")
+                               : QString("Copying waits for Fisher's exact test to finish. Cancel copies without it."));
+    QCOMPARE(seen->barName, QString("Fisher's exact test"));
+    QCOMPARE(seen->cancel, QString("Cancel"));
+    QVERIFY(seen->modal);
+    QVERIFY(seen->followsReport);
+    // The keyboard goes back to the window.
+    QTRY_COMPARE(QApplication::activeWindow(), analysis());
+    if (cancel) {
+        QVERIFY2(output().simplified().contains(notWaited), qPrintable(output()));
+        // The test goes on in the window.
+        QVERIFY(report().contains("being computed"));
+        QVERIFY(child<QPushButton>(analysis(), "cancelFisher")->isVisible());
+    } else {
+        const QString finished = fisherLine(report());
+        QVERIFY2(finished.contains(QRegularExpression("^Fisher's exact test (p (=|<) |no table of )")),
+                 qPrintable(finished));
+        QCOMPARE(fisherLine(output()), finished);
+        // Once the test has ended, no dialog.
+        QFile::remove(pdf);
+        const ProgressWatch again(true);
+        act();
+        QVERIFY(!again.seen());
+        QCOMPARE(fisherLine(output()), finished);
+    }
+    app_.SetPrinterSeam(nullptr);
+    clear();
 }
 
 namespace {

@@ -40,6 +40,8 @@ private slots:
     void tablesShadedByResidual_data();
     void tablesShadedByResidual();
     void legendFromStrongAboveToStrongBelow();
+    void legendBelowForATallRoom_data();
+    void legendBelowForATallRoom();
     void categoryNumbersStayApart();
     void categoriesNamedByTheirLabels_data();
     void categoriesNamedByTheirLabels();
@@ -184,6 +186,68 @@ void MosaicTest::legendFromStrongAboveToStrongBelow()
     QVERIFY(textsOf(plot).contains("Pearson residual"));
     // The legend lies beside the tiles, not over them.
     QVERIFY(plot.legend.front().swatch.x > plot.tileArea.x + plot.tileArea.width);
+}
+
+void MosaicTest::legendBelowForATallRoom_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QStringList>("rowLabels");
+    QTest::addColumn<QStringList>("columnLabels");
+    QTest::newRow("numbered") << "30,10;10,30" << QStringList{} << QStringList{};
+    // Column names on two lines and long row labels move the legend down and right.
+    QTest::newRow("staggered names, long row labels") << "12,30,8,5,2;40,22,15,9,4;5,9,20,25,30"
+        << QStringList{"Former smoker who stopped in the last year", "Never", "Current"}
+        << QStringList{"Strongly agree", "Agree", "Neutral", "Disagree", "Strongly disagree"};
+}
+
+// Below the tiles and the axis title, in rows in the same order; the tiles
+// and names stay where they were, and the figure is narrower and taller.
+void MosaicTest::legendBelowForATallRoom()
+{
+    QFETCH(QString, grid);
+    QFETCH(QStringList, rowLabels);
+    QFETCH(QStringList, columnLabels);
+    std::vector<std::string> rows;
+    std::vector<std::string> columns;
+    for (const QString& label : rowLabels)
+        rows.push_back(label.toStdString());
+    for (const QString& label : columnLabels)
+        columns.push_back(label.toStdString());
+    const Analysis analysis = analysisOf(grid.toStdString());
+    const MosaicPlot beside = mosaicPlot(analysis, {rows, columns});
+    const MosaicPlot below = mosaicPlot(analysis, {rows, columns}, LegendPlace::below);
+
+    QVERIFY(below.width < beside.width && below.height > beside.height);
+    QCOMPARE(below.tiles.size(), beside.tiles.size());
+    for (std::size_t i = 0; i < below.tiles.size(); ++i) {
+        QCOMPARE(below.tiles[i].box.x, beside.tiles[i].box.x);
+        QCOMPARE(below.tiles[i].box.height, beside.tiles[i].box.height);
+    }
+    double lowestText = 0.0;  // of the names and titles
+    double legendTitle = 0.0;
+    for (const PlotText& text : below.texts) {
+        QVERIFY2(text.x <= below.width && text.y <= below.height, text.text.c_str());
+        if (text.text == "Pearson residual")
+            legendTitle = text.y;
+        else
+            lowestText = std::max(lowestText, text.y);
+    }
+    QVERIFY(legendTitle > lowestText);
+    QStringList labels;
+    const LegendEntry* previous = nullptr;
+    for (const LegendEntry& entry : below.legend) {
+        labels << QString::fromStdString(entry.label.text);
+        // Left to right along a row, then on to the next row down.
+        if (previous)
+            QVERIFY(entry.swatch.y == previous->swatch.y ? entry.swatch.x > previous->label.x
+                                                         : entry.swatch.y > previous->swatch.y);
+        QVERIFY(entry.swatch.y > legendTitle);
+        QVERIFY(entry.swatch.x >= below.tileArea.x);
+        QVERIFY(entry.swatch.x + entry.swatch.width < entry.label.x);
+        QVERIFY(entry.label.x < below.tileArea.x + below.tileArea.width);
+        QVERIFY(entry.swatch.y + entry.swatch.height <= below.height);
+        previous = &entry;
+    }
 }
 
 // Narrow columns and short rows still get numbers that do not overlap.

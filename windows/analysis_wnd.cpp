@@ -17,11 +17,14 @@ namespace {
 using enum LayoutBox::Direction;
 
 // Its default size shows the largest table whole, and fits a screen of 1920 x
-// 1080, of which the toolkit gives a new window two thirds at most.
+// 1080, of which the toolkit gives a new window two thirds at most. At its
+// minimum everything still reads: the mosaic plot, widened for the longest
+// row labels, with its smallest text legible, beside the report at its
+// narrowest, and the summary on two lines.
 const WindowLayout kWindow{
     .content = {1040, 690},
     .resizable = true,
-    .minimum = {560, 420},
+    .minimum = {690, 530},
     .title = "Analysis",
     .kind = WindowKind::Document,
 };
@@ -37,7 +40,7 @@ const NoteLayout kHint{"hint",
 const NoteLayout kSummary{.name = "summary", .text = "", .font = {FontFamily::System, 14, false}, .wraps = true,
                           .html = true, .selectable = true};
 const ButtonLayout kCopySummary{"copySummary", "Copy &summary"};
-const NoteLayout kTableHeading{"tableHeading", "", {FontFamily::System, 13, true}};
+const NoteLayout kTableHeading{.name = "tableHeading", .text = "", .font = {FontFamily::System, 13, true}, .wraps = true};
 const NoteLayout kLegend{.name = "legend", .text = "", .font = kInterface, .wraps = true};
 const CheckBoxLayout kOrdered{"ordered", "Both variables are &ordered"};
 // While Fisher's test runs: stop it, or take a Monte Carlo estimate instead
@@ -46,7 +49,8 @@ const NoteLayout kFisherRunning{"fisherRunning", "Fisher's exact test:", kInterf
 const ButtonLayout kCancelFisher{"cancelFisher", "Ca&ncel"};
 const ButtonLayout kEstimateFisher{"estimateFisher", "&Estimate instead"};
 const PlotViewLayout kPlot{"plot", "Mosaic plot", {400, 300}};
-const TextViewLayout kReport{"report", "Report", {FontFamily::Courier, 13, false}, {600, 300}};
+// At the least, room for a figure's name and the start of its value.
+const TextViewLayout kReport{"report", "Report", {FontFamily::Courier, 13, false}, {600, 300}, {200, 100}};
 
 // Room for the largest table with its totals.
 TableViewLayout cellsLayout()
@@ -100,13 +104,15 @@ void AnalysisWnd::CreateControls()
     copySummary_ = &summary.AddButton(kCopySummary);
     copySummary_->OnAction([this] { CopySummaryBtn_Action(); });
 
-    LayoutBox top = results.AddBox(Across);
-    tableHeading_ = &top.AddNote(kTableHeading);
-    top.AddStretch();
-    cellView_ = &top.AddChoice(cellViewLayout());
+    // On a line of its own, which it may wrap, so that it reads whole however
+    // narrow the window.
+    tableHeading_ = &results.AddNote(kTableHeading);
+    LayoutBox choices = results.AddBox(Across);
+    cellView_ = &choices.AddChoice(cellViewLayout());
     cellView_->OnChange([this](int) { CellView_Change(); });
-    cellMarks_ = &top.AddChoice(cellMarksLayout());
+    cellMarks_ = &choices.AddChoice(cellMarksLayout());
     cellMarks_->OnChange([this](int) { CellMarks_Change(); });
+    choices.AddStretch();
 
     LayoutBox table = results.AddBox(Across);
     const TableViewLayout cells = cellsLayout();

@@ -9,12 +9,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 class CheckBox;
 class Choice;
 class Panel;
 class PushButton;
 class PlotView;
+class ProgressDialog;
+struct ProgressDialogLayout;
 class TableView;
 class TextView;
 struct TableChanged;
@@ -26,7 +29,8 @@ struct MosaicPlot;
 // a mosaic plot. It shows the
 // table the main window last calculated and follows every later Calculate
 // and Clear while it is open, through the main window's TableChanged
-// messages. Fisher's exact test runs on a worker thread.
+// messages. Fisher's exact test runs on a worker thread; Print and Copy wait
+// for it.
 class AnalysisWnd : public Window {
 public:
     static constexpr const char* kRegistryKey = "AnalysisWnd.AnalysisWnd";
@@ -57,7 +61,7 @@ private:
     void showReport();
     TableContent shownCells() const;
     ReportParts shownParts() const;
-    std::string shownReport() const;
+    std::string shownReport(const FisherOutcome& fisher) const;
     MosaicPlot shownPlot() const;
     std::string heading() const;
 
@@ -65,12 +69,14 @@ private:
     void AnalysisMenuItem_Action();
     void EditCopy_Action();
     void FilePrint_Action();
+    FisherOutcome awaitedFisher(const ProgressDialogLayout& dialog, std::string_view notWaited);
 
     std::optional<Analysis> analysis_;  // nothing while there is no calculated table
     TableLabels labels_;  // of the rows and columns of the table shown, when it came with them
     FisherOutcome fisher_;
     BackgroundTask fisherTask_;
     bool fisherEstimated_ = false;  // the running test was asked for a Monte Carlo estimate
+    ProgressDialog* fisherWait_ = nullptr;  // while Print or Copy waits for the test
     MenuItem* printItem_ = nullptr;  // of the application's bar, which this window shows
     MenuItem* copyItem_ = nullptr;
     Label* hint_ = nullptr;

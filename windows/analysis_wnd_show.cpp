@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/layout.h"
 #include "platform/plot_view.h"
+#include "platform/progress_dialog.h"
 #include "platform/table_view.h"
 #include "platform/text_view.h"
 #include "stats/plot/mosaic.h"
@@ -47,7 +48,7 @@ void AnalysisWnd::MainTable_Change(const TableChanged& change)
     tableHeading_->SetText(heading());
     cells_->SetContent(shownCells());
     const MosaicPlot plot = shownPlot();
-    plot_->SetDrawing(mosaicDrawing(plot));
+    plot_->SetDrawing({mosaicDrawing(plot), mosaicDrawing(mosaicPlot(*analysis_, labels_, LegendPlace::below))});
     plot_->SetDescription(plot.description);
     showReport();
 }
@@ -105,6 +106,8 @@ void AnalysisWnd::Fisher_Progress(double share)
 {
     fisher_ = FisherInProgress{share};
     showReport();
+    if (fisherWait_)
+        fisherWait_->SetShare(share);
 }
 
 void AnalysisWnd::Fisher_End(const std::optional<FisherResult>& result)
@@ -115,6 +118,8 @@ void AnalysisWnd::Fisher_End(const std::optional<FisherResult>& result)
     else
         fisher_ = FisherNotComputed{};
     showReport();
+    if (fisherWait_)
+        fisherWait_->End();
 }
 
 void AnalysisWnd::CellView_Change()
@@ -144,7 +149,7 @@ void AnalysisWnd::showReport()
     copySummary_->SetVisible(defined);
     if (defined)
         summary_->SetText(summarySentence(*analysis_, fisher_, SentenceMarkup::html));
-    report_->SetText(shownReport());
+    report_->SetText(shownReport(fisher_));
 }
 
 TableContent AnalysisWnd::shownCells() const
@@ -153,9 +158,9 @@ TableContent AnalysisWnd::shownCells() const
                      static_cast<CellMarks>(cellMarks_->Selected()), labels_);
 }
 
-std::string AnalysisWnd::shownReport() const
+std::string AnalysisWnd::shownReport(const FisherOutcome& fisher) const
 {
-    return reportText(*analysis_, fisher_, shownParts(), labels_);
+    return reportText(*analysis_, fisher, shownParts(), labels_);
 }
 
 MosaicPlot AnalysisWnd::shownPlot() const

@@ -39,7 +39,7 @@ std::string smallCounts(const Analysis& a)
 // chi-square's.
 std::string pPart(const Words& words, const Analysis& a, const FisherOutcome& fisher)
 {
-    if (a.shown.smallLevel == SmallLevel::smallNone)
+    if (!summaryNamesFisher(a))
         return pWords(words, a.pearsonP);
     if (const auto* result = std::get_if<FisherResult>(&fisher)) {
         const std::string_view method = result->method == FisherMethod::monteCarlo ? "Monte Carlo estimate; " : "";
@@ -52,6 +52,11 @@ std::string pPart(const Words& words, const Analysis& a, const FisherOutcome& fi
 }
 
 } // namespace
+
+bool summaryNamesFisher(const Analysis& a)
+{
+    return a.shown.smallLevel != SmallLevel::smallNone;
+}
 
 std::string summarySentence(const Analysis& a, const FisherOutcome& fisher, SentenceMarkup markup)
 {

@@ -20,3 +20,6 @@ enum class SentenceMarkup {
 
 // For a table whose statistics are defined.
 std::string summarySentence(const Analysis& analysis, const FisherOutcome& fisher, SentenceMarkup markup);
+
+// The sentence names Fisher's exact test, and so changes with its state.
+bool summaryNamesFisher(const Analysis& analysis);

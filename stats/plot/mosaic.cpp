@@ -6,14 +6,15 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
-// The figure: tiles on the left, the legend on the right, category numbers
-// and axis titles beside the tiles.
+// The figure: tiles on the left, the legend on the right or below,
+// category numbers and axis titles beside the tiles.
 constexpr double kWidth = 480.0;
-constexpr double kHeight = 360.0;
-constexpr PlotBox kTileArea{60.0, 12.0, 282.0, 288.0};
+constexpr double kHeight = 336.0;
+constexpr PlotBox kTileArea{60.0, 12.0, 282.0, 264.0};
 constexpr double kGap = 3.0;
 constexpr double kRowNumbersX = kTileArea.x - 8.0;
 constexpr double kColumnNumbersY = kTileArea.y + kTileArea.height + 13.0;
@@ -30,11 +31,18 @@ constexpr std::size_t kFewestLabelCharacters = 5;
 constexpr double kStaggerStep = 12.0;
 // Between the vertical axis title and the row names' right end.
 constexpr double kRowNumbersRoom = kRowNumbersX - kRowTitleX - 10.0;
-constexpr double kLegendX = kTileArea.x + kTileArea.width + 16.0;
+constexpr double kLegendGap = 16.0;  // between the tiles and a legend beside them
 constexpr double kLegendTop = kTileArea.y + 8.0;
 constexpr double kSwatchWidth = 18.0;
 constexpr double kSwatchHeight = 13.0;
 constexpr double kLegendPitch = 22.0;
+// A legend below the tiles: its title this far under the axis title, then
+// its entries in rows of three, as wide as the tiles.
+constexpr double kBelowLegendDrop = 26.0;
+constexpr std::size_t kBelowLegendColumns = 3;
+constexpr double kBelowLegendColumnPitch = kTileArea.width / static_cast<double>(kBelowLegendColumns);
+constexpr double kBelowLegendRowPitch = 20.0;
+constexpr double kFigureMargin = 12.0;  // to the right of the tiles and under the legend below them
 
 // Diverging blue-red scheme (ColorBrewer RdBu), white where the residual is small.
 constexpr std::array<ShadeStyle, 5> kShades{{
@@ -219,17 +227,47 @@ void shiftRight(MosaicPlot& plot, double dx)
             text.x += dx;
 }
 
-void addLegend(MosaicPlot& plot)
+// The entries from strongest above to strongest below, each a swatch and
+// its range, placed in turn by `at`.
+template <class Place>
+void addLegendEntries(MosaicPlot& plot, Place at)
 {
-    plot.texts.push_back({"Pearson residual", kLegendX, kLegendTop, TextAnchor::start, true});
-    double y = kLegendTop + kLegendPitch;
-    for (std::size_t i = kShades.size(); i-- > 0;) {
+    std::size_t k = 0;
+    for (std::size_t i = kShades.size(); i-- > 0; ++k) {
         const ShadeStyle& style = kShades[i];
-        const PlotBox swatch{kLegendX, y - kSwatchHeight / 2.0, kSwatchWidth, kSwatchHeight};
-        plot.legend.push_back({static_cast<ResidualShade>(i), swatch,
-                               {style.range, kLegendX + kSwatchWidth + 7.0, y, TextAnchor::start}});
-        y += kLegendPitch;
+        const auto [x, y] = at(k);
+        const PlotBox swatch{x, y - kSwatchHeight / 2.0, kSwatchWidth, kSwatchHeight};
+        plot.legend.push_back(
+            {static_cast<ResidualShade>(i), swatch, {style.range, x + kSwatchWidth + 7.0, y, TextAnchor::start}});
     }
+}
+
+// To the right of the tiles, the entries one under another.
+void addLegendBeside(MosaicPlot& plot)
+{
+    const double x = plot.tileArea.x + plot.tileArea.width + kLegendGap;
+    plot.texts.push_back({"Pearson residual", x, kLegendTop, TextAnchor::start, true});
+    addLegendEntries(plot, [x](std::size_t k) {
+        return std::pair{x, kLegendTop + kLegendPitch * static_cast<double>(k + 1)};
+    });
+}
+
+// Under the axis title at `top`, the entries in rows across the tiles'
+// width; the figure ends below them and just right of the tiles.
+void addLegendBelow(MosaicPlot& plot, double top)
+{
+    const double x = plot.tileArea.x;
+    const double titleY = top + kBelowLegendDrop;
+    plot.texts.push_back({"Pearson residual", x, titleY, TextAnchor::start, true});
+    double lastY = titleY;
+    addLegendEntries(plot, [&](std::size_t k) {
+        const auto column = static_cast<double>(k % kBelowLegendColumns);
+        const auto row = static_cast<double>(k / kBelowLegendColumns);
+        lastY = titleY + kLegendPitch + row * kBelowLegendRowPitch;
+        return std::pair{x + column * kBelowLegendColumnPitch, lastY};
+    });
+    plot.width = plot.tileArea.x + plot.tileArea.width + kFigureMargin;
+    plot.height = lastY + kSwatchHeight / 2.0 + kFigureMargin;
 }
 
 // A row or column as words say it: its whole label, or its number.
@@ -297,7 +335,7 @@ ResidualShade shadeOf(double r)
     return ResidualShade::near;
 }
 
-MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels)
+MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels, LegendPlace legend)
 {
     MosaicPlot plot;
     plot.width = kWidth;
@@ -316,10 +354,14 @@ MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels)
         return plot;
     }
     addTiles(plot, analysis);
-    addLegend(plot);
     const double widening = rowLabelsWidening(labels);
     shiftRight(plot, widening);
-    addColumnTitle(plot, addCategoryNames(plot, analysis.table, labels, kRowNumbersRoom + widening));
+    const double lower = addCategoryNames(plot, analysis.table, labels, kRowNumbersRoom + widening);
+    addColumnTitle(plot, lower);
+    if (legend == LegendPlace::beside)
+        addLegendBeside(plot);
+    else
+        addLegendBelow(plot, kColumnTitleY + lower);
     plot.description = describe(plot, analysis.table, labels);
     return plot;
 }

@@ -80,5 +80,8 @@ struct MosaicPlot {
 // where it has them, each cut to the room its place gives (an axis where one
 // would be cut to a few characters is numbered instead), and the figure
 // widens to the left for long row labels; the description names cells by
-// their labels too.
-MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels = {});
+// their labels too. The legend stands beside the tiles, for a wide room, or
+// below them, for a tall one.
+enum class LegendPlace { beside, below };
+MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels = {},
+                      LegendPlace legend = LegendPlace::beside);
