@@ -166,8 +166,7 @@ void checkRows(const TableRead& read, const TableReadOptions& options)
     check(rows.size() >= options.minRows && rows.size() <= options.maxRows, "the rows are within the limits");
     for (const auto& row : rows) {
         check(row.size() >= options.minColumns && row.size() <= options.maxColumns, "a row is within the limits");
-        if (file)
-            check(row.size() == rows.front().size(), "the rows of a file are equally long");
+        check(row.size() == rows.front().size(), "the rows of a table are equally long");
         for (const CellCount& cell : row) {
             check(cell.has_value() || !file, "only a block has empty cells");
             check(!cell || (*cell >= 0 && *cell <= options.largestCount), "a count lies within 0 to the largest count");
@@ -175,8 +174,7 @@ void checkRows(const TableRead& read, const TableReadOptions& options)
     }
     check(labels.rows.empty() || labels.rows.size() == rows.size(), "row labels label every row");
     check(labels.columns.size() <= options.maxColumns, "column labels are within the limit");
-    check(!file || labels.columns.empty() || labels.columns.size() == rows.front().size(),
-          "the column labels of a file label every column");
+    check(labels.columns.empty() || labels.columns.size() == rows.front().size(), "the column labels label every column");
     for (const auto* list : {&labels.rows, &labels.columns})
         for (const std::string& label : *list)
             check(isUtf8(label), "a label is UTF-8 text");
@@ -185,9 +183,7 @@ void checkRows(const TableRead& read, const TableReadOptions& options)
     again.maxBytes = std::size_t{1} << 20;
     const TableRead reread = readTable(written(rows, labels), again);
     check(!reread.error && reread.rows == rows, "rows written back read the same");
-    check(reread.labels.rows == labels.rows, "row labels written back read the same");
-    // A block's header need not fit its rows, so only a file's is certain.
-    check(!file || reread.labels.columns == labels.columns, "column labels written back read the same");
+    check(reread.labels == labels, "labels written back read the same");
 }
 
 // The reports with the table's labels: the tsv report stays one

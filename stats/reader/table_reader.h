@@ -41,9 +41,13 @@
 //                cell must hold a count; all rows have the length of the
 //                first; errors name the line of the text and the cell in it.
 //   pastedBlock  an empty field (between two tab, comma or semicolon
-//                separators, or an empty line) is an empty cell; rows may
-//                differ in length; errors name the row and column of the
-//                block.
+//                separators, or after one that ends a line, as a
+//                spreadsheet's copy writes an empty last cell) is an empty
+//                cell, and an empty line a row of them; all rows have the
+//                same number of fields, of which a separator ending a line
+//                may add one; the header has as many labels, or one fewer
+//                over a label column; errors name the rows and columns of
+//                the grid the block is pasted into.
 enum class TableTextKind { tableFile, pastedBlock };
 
 struct TableReadOptions {
@@ -53,6 +57,10 @@ struct TableReadOptions {
     std::size_t maxRows = kGridRows;
     std::size_t maxColumns = kGridColumns;
     std::int64_t largestCount = kLargestCount;
+    // A block's place in the grid: the row and column of its first count,
+    // which its errors count from.
+    std::size_t firstRow = 1;
+    std::size_t firstColumn = 1;
     // Text beyond this many bytes is an error: far more than a table needs,
     // room left for comment lines.
     std::size_t maxBytes = std::size_t{1} << 20;
@@ -71,7 +79,8 @@ struct TableRead {
     CountRows rows;  // empty when there is an error
     TableLabels labels;  // empty when there is an error
     // The first problem, as one sentence naming its place, e.g.
-    // Line 2, cell 3: "-4" is not a count of 0 to 9999.
+    // Line 2, cell 3: "-4" is not a count of 0 to 2147483647.
+    // Row 6, column 7: "-4" is not a count of 0 to 9999.
     std::optional<std::string> error;
 };
 
