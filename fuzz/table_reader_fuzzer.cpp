@@ -1,6 +1,7 @@
 // libFuzzer target over the table reader: arbitrary bytes, read as a table
 // file or as a pasted block, and each table a file gives through the full
-// analysis and its report texts; any broken invariant aborts.
+// analysis and its report texts, the readable one read back; any broken
+// invariant aborts.
 //
 // Input split: byte 0 chooses the kind (bit 0: a pasted block) and, for a
 // block, the room for it (rows 1 + bits 1-4 mod 10); byte 1 the columns'
@@ -329,5 +330,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkAnalysis(table, analysis);
     checkReports(analysis, fisherFrom(data[2]));
     checkLabelledReports(analysis, fisherFrom(data[2]), read.labels);
+    if (analysis.undefined.cause != UndefinedCause::badShape) {
+        const TableRead again = readTable(reportText(analysis, fisherFrom(data[2]), {}, read.labels), tableFileOptions());
+        check(!again.error && again.rows == read.rows, "a readable report reads back as its counts");
+    }
     return 0;
 }

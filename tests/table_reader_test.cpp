@@ -1,3 +1,4 @@
+#include "stats/analysis/report_text.h"
 #include "stats/reader/table_reader.h"
 
 #include <QtTest>
@@ -65,6 +66,8 @@ private slots:
     void texts();
     void labelled_data();
     void labelled();
+    void copies_data();
+    void copies();
     void byteLimit_data();
     void byteLimit();
     void frequencyTable();
@@ -258,6 +261,100 @@ void TableReaderTest::labelled()
     const TableRead result = readTable(std::string_view(text.constData(), text.size()), options);
     QCOMPARE(QString::fromStdString(result.error.value_or("")), QString());
     QCOMPARE(rowsText(result.rows), rows);
+    QCOMPARE(labelsText(result.labels), labels);
+}
+
+namespace {
+
+// The readable report of a table read from `text`, with its labels or
+// those given, as the Analysis window's Copy starts and tabulon-report
+// writes it.
+QByteArray reportOf(const char* text, const TableLabels& labels = {})
+{
+    const TableRead read = readTable(text, tableFileOptions());
+    const Analysis analysis = analyseTable(frequencyTableOfRows(read.rows));
+    return QByteArray::fromStdString(reportText(analysis, FisherNotComputed{}, {}, labels.empty() ? read.labels : labels));
+}
+
+const QByteArray kResultLines = "Chi-square = .794  (df = 1, p = .3730)\nContingency coefficient = .089\n"
+                                "Phi coefficient = .089\n";
+
+} // namespace
+
+// Tabulon's own copies read back: the table, the rest left out; a text
+// only like them reads as any text.
+void TableReaderTest::copies_data()
+{
+    QTest::addColumn<Room>("room");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("rows");    // or the error
+    QTest::addColumn<QString>("labels");
+
+    const auto row = [](const char* name, Room room, QByteArray text, const char* rows, const char* labels = "|") {
+        QTest::newRow(name) << room << text << QString::fromUtf8(rows) << QString::fromUtf8(labels);
+    };
+    const QByteArray kappa = "Kappa = -.087\n";
+    row("Copy Results", kFile, "10\t20\n30\t40\n\n" + kResultLines + kappa, "10,20;30,40");
+    row("Copy Results pasted", {10, 10}, "10\t20\n30\t40\n\n" + kResultLines + kappa, "10,20;30,40");
+    row("Copy Results, not square", kFile, "1\t2\t3\n4\t5\t6\n\n" + kResultLines, "1,2,3;4,5,6");
+    row("Copy Results, CR LF and a blank line after", {10, 10},
+        QByteArray("10\t20\n30\t40\n\n" + kResultLines + kappa + "\n").replace("\n", "\r\n"), "10,20;30,40");
+    row("Copy Results, its lines counted", kFile, "10\t20\n30\tx\n\n" + kResultLines,
+        "Line 2, cell 2: \"x\" is not a count of 0 to 2147483647.");
+    row("Copy Results pasted past the edge", at(10, 1), "10\t20\n30\t40\n\n" + kResultLines,
+        "Row 11 is one row too many: there is room for 1 row.");
+    row("result lines out of order", kFile, "10\t20\n30\t40\n\nPhi coefficient = .089\n" + kResultLines,
+        "Line 1, cell 3 is missing: a table has at least 2 columns.");
+    row("more after the result lines", {10, 10}, "10\t20\n30\t40\n\n" + kResultLines + "Thanks\n",
+        "Row 4 has no cells where row 1 has 1.");
+
+    row("a report", kFile, reportOf("10 20\n30 40\n"), "10,20;30,40");
+    row("the Analysis window's Copy", {10, 10},
+        reportOf("10 20\n30 40\n") + "\nCounts\n\t1\t2\tTotal\n1\t10\t20\t30\n2\t30\t40\t70\nTotal\t40\t60\t100\n",
+        "10,20;30,40");
+    row("a report with labels", {10, 10}, reportOf(",Yes,\"No, \"\"never\"\"\"\nSmoker,12,5\nNever smoked,3,20\n"),
+        "12,5;3,20", "Smoker,Never smoked|Yes,No, \"never\"");
+    row("a report of long labels, cut short", kFile,
+        reportOf("\tStrongly agree with the whole statement\tDisagree\nA\t1\t2\nB\t3\t4\n"),
+        "1,2;3,4", "A,B|Strongly agree wi...,Disagree");
+    row("a report with some labels", kFile, reportOf(",,No\nA,1,2\n,3,4\n"), "1,2;3,4", "A,|,No");
+    row("a report with labels of columns only", kFile, reportOf("Yes No\n1 2\n3 4\n"), "1,2;3,4", "|Yes,No");
+    // As records of numbered categories give them: read back as no labels.
+    row("a report with numbers for labels", kFile, reportOf("1 2\n3 4\n", {{"18", "30"}, {"1", "2"}}), "1,2;3,4");
+    row("a report with a number among labels", kFile, reportOf("1 2\n3 4\n", {{"18", "Older"}, {"1", "Other"}}),
+        "1,2;3,4", "18,Older|");
+    row("a report with UTF-8 labels", kFile, reportOf(",J\xC3\xA1,N\xC3\xA9\n\xC3\x85,1,2\nB,3,4\n"), "1,2;3,4",
+        "\xC3\x85,B|J\xC3\xA1,N\xC3\xA9");
+    row("a report of a 3 x 4 table", kFile, reportOf("1 2 3 4\n5 6 7 8\n9 10 11 1200\n"), "1,2,3,4;5,6,7,8;9,10,11,1200");
+    row("a report of an undefined table", kFile, reportOf("5 5\n0 0\n"), "5,5;0,0");
+    row("a report pasted past the edge", at(2, 9), reportOf("1 2 3\n4 5 6\n"),
+        "Row 2, column 11 is one too many: there is room for 2 columns.");
+    row("the grid alone", kFile,
+        "Observed counts\n         Col 1   Col 2   Total\nRow 1       10      20      30\nRow 2       30      40      70\n"
+        "Total       40      60     100\n",
+        "10,20;30,40");
+    row("a count edited, the totals then wrong", kFile,
+        "Observed counts\n         Col 1   Col 2   Total\nRow 1       10      21      30\nRow 2       30      40      70\n"
+        "Total       40      60     100\n",
+        "Line 2, cell 3: \"Col\" is not a count of 0 to 2147483647.");
+    row("columns that do not line up", kFile,
+        "Observed counts\n         Col 1   Col 2   Total\nRow 1      10      20      30\nRow 2       30      40      70\n"
+        "Total       40      60     100\n",
+        "Line 2, cell 3: \"Col\" is not a count of 0 to 2147483647.");
+    row("a title inside a paragraph", kFile,
+        "Notes\nObserved counts\n         Col 1   Col 2   Total\nRow 1       10      20      30\nRow 2       30      40      70\n"
+        "Total       40      60     100\n",
+        "Line 1, cell 2 is missing: a table has at least 2 columns.");
+}
+
+void TableReaderTest::copies()
+{
+    QFETCH(Room, room);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, rows);
+    QFETCH(QString, labels);
+    const TableRead result = readTable(std::string_view(text.constData(), text.size()), optionsFor(room));
+    QCOMPARE(result.error ? QString::fromStdString(*result.error) : rowsText(result.rows), rows);
     QCOMPARE(labelsText(result.labels), labels);
 }
 

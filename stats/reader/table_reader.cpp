@@ -1,6 +1,7 @@
 #include "stats/reader/table_reader.h"
 
 #include "stats/reader/delimited_text.h"
+#include "stats/reader/tabulon_copies.h"
 
 #include <algorithm>
 
@@ -36,30 +37,6 @@ std::optional<std::int32_t> countOf(std::string_view field, std::int64_t largest
             return std::nullopt;
     }
     return static_cast<std::int32_t>(value);
-}
-
-// Digits in groups joined by commas or points, "1,500", "3,5", "1.000.000":
-// a count written with thousands separators or a decimal.
-bool isGroupedNumber(std::string_view field)
-{
-    bool digitBefore = false;
-    bool joined = false;
-    for (const char ch : field) {
-        if (ch >= '0' && ch <= '9') {
-            digitBefore = true;
-        } else if ((ch == ',' || ch == '.') && digitBefore) {
-            digitBefore = false;
-            joined = true;
-        } else {
-            return false;
-        }
-    }
-    return joined && digitBefore;
-}
-
-bool isLabel(const std::string& field)
-{
-    return !field.empty() && !isNumberText(field) && !isGroupedNumber(field) && isLabelText(field);
 }
 
 // One row of the text: its fields, unquoted, how many it has (those beyond
@@ -194,8 +171,6 @@ std::string Reader::limitPhrase(const char* most, std::size_t limit, const char*
 
 TableRead Reader::read(std::string_view text)
 {
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        text.remove_prefix(kByteOrderMark.size());
     // Only whole lines within the limit are read, so that a line cut short
     // by the limit gives no error of its own.
     cut_ = text.size() > options_.maxBytes;
@@ -279,10 +254,10 @@ void Reader::decideLayout()
         const auto& first = records_.front().fields;
         // A first line that mixes counts and labels is a row with a fault in
         // it, not a header: the error then names the field.
-        header_ = std::any_of(first.begin() + 1, first.end(), isLabel)
+        header_ = std::any_of(first.begin() + 1, first.end(), isTableLabel)
             && std::none_of(first.begin(), first.end(), [](const std::string& field) { return isNumberText(field); });
     }
-    const auto labelled = [](const Record& record) { return isLabel(record.fields.front()); };
+    const auto labelled = [](const Record& record) { return isTableLabel(record.fields.front()); };
     labelColumn_ = std::any_of(records_.begin() + (header_ ? 1 : 0), records_.end(), labelled)
         || (fault_ && fault_->faultField > 1 && labelled(faultRecord_));
 }
@@ -491,6 +466,14 @@ TableRead readTable(std::string_view text, const TableReadOptions& options)
         lines.assign(text);
         std::replace(lines.begin(), lines.end(), '\r', '\n');
         text = lines;
+    }
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    // Copy Results and the Analysis window's Copy paste back as their table.
+    std::string copied;
+    if (auto table = tableOfTabulonCopy(text)) {
+        copied = std::move(*table);
+        text = copied;
     }
     if (options.kind == TableTextKind::pastedBlock)
         text = withoutBlankLinesAround(text);
