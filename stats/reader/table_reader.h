@@ -17,8 +17,9 @@
 // LF. Cells are separated by one separator, which the first line of more
 // than one field decides (tableSyntaxOf: a tab, else a semicolon, else a
 // comma, else a run of blanks); blanks around it belong to it, blanks at
-// either end of a line are ignored, and one separator may end a line. A
-// UTF-16 text is refused. A count is ASCII digits of a value up to the
+// either end of a line are ignored, and one separator may end a line
+// (which in a pasted block stands for an empty last cell). A UTF-16 text is
+// refused. A count is ASCII digits of a value up to the
 // options' largest count, leading zeros allowed ("0007" is 7). A UTF-8 byte
 // order mark at the start is skipped.
 //
@@ -36,6 +37,9 @@
 // first field of each row is a row label when that of any row is neither
 // empty nor a count. Elsewhere every field must be a count.
 //
+// What Tabulon copies, Copy Results and the Analysis window's Copy, reads
+// as the table in it (tableOfTabulonCopy).
+//
 // The two kinds of text differ:
 //   tableFile    blank lines and lines starting with '#' are skipped; every
 //                cell must hold a count; all rows have the length of the
@@ -43,11 +47,11 @@
 //   pastedBlock  an empty field (between two tab, comma or semicolon
 //                separators, or after one that ends a line, as a
 //                spreadsheet's copy writes an empty last cell) is an empty
-//                cell, and an empty line a row of them; all rows have the
-//                same number of fields, of which a separator ending a line
-//                may add one; the header has as many labels, or one fewer
-//                over a label column; errors name the rows and columns of
-//                the grid the block is pasted into.
+//                cell, and an empty line a row of them; the rows have as
+//                many fields, but that a separator ending a line may add
+//                one, and the first row with fewer is refused; the header
+//                has as many, or one fewer over a label column; errors name
+//                the rows and columns of the grid the block is pasted into.
 enum class TableTextKind { tableFile, pastedBlock };
 
 struct TableReadOptions {
