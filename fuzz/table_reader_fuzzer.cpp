@@ -1,6 +1,7 @@
 // libFuzzer target over the table reader: arbitrary bytes, read as a table
 // file or as a pasted block, and each table a file gives through the full
-// analysis and its report texts; any broken invariant aborts.
+// analysis and its report texts, the readable one read back; any broken
+// invariant aborts.
 //
 // Input split: byte 0 chooses the kind (bit 0: a pasted block) and, for a
 // block, the room for it (rows 1 + bits 1-4 mod 10); byte 1 the columns'
@@ -166,8 +167,7 @@ void checkRows(const TableRead& read, const TableReadOptions& options)
     check(rows.size() >= options.minRows && rows.size() <= options.maxRows, "the rows are within the limits");
     for (const auto& row : rows) {
         check(row.size() >= options.minColumns && row.size() <= options.maxColumns, "a row is within the limits");
-        if (file)
-            check(row.size() == rows.front().size(), "the rows of a file are equally long");
+        check(row.size() == rows.front().size(), "the rows of a table are equally long");
         for (const CellCount& cell : row) {
             check(cell.has_value() || !file, "only a block has empty cells");
             check(!cell || (*cell >= 0 && *cell <= options.largestCount), "a count lies within 0 to the largest count");
@@ -175,8 +175,7 @@ void checkRows(const TableRead& read, const TableReadOptions& options)
     }
     check(labels.rows.empty() || labels.rows.size() == rows.size(), "row labels label every row");
     check(labels.columns.size() <= options.maxColumns, "column labels are within the limit");
-    check(!file || labels.columns.empty() || labels.columns.size() == rows.front().size(),
-          "the column labels of a file label every column");
+    check(labels.columns.empty() || labels.columns.size() == rows.front().size(), "the column labels label every column");
     for (const auto* list : {&labels.rows, &labels.columns})
         for (const std::string& label : *list)
             check(isUtf8(label), "a label is UTF-8 text");
@@ -185,9 +184,7 @@ void checkRows(const TableRead& read, const TableReadOptions& options)
     again.maxBytes = std::size_t{1} << 20;
     const TableRead reread = readTable(written(rows, labels), again);
     check(!reread.error && reread.rows == rows, "rows written back read the same");
-    check(reread.labels.rows == labels.rows, "row labels written back read the same");
-    // A block's header need not fit its rows, so only a file's is certain.
-    check(!file || reread.labels.columns == labels.columns, "column labels written back read the same");
+    check(reread.labels == labels, "labels written back read the same");
 }
 
 // The reports with the table's labels: the tsv report stays one
@@ -333,5 +330,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkAnalysis(table, analysis);
     checkReports(analysis, fisherFrom(data[2]));
     checkLabelledReports(analysis, fisherFrom(data[2]), read.labels);
+    if (analysis.undefined.cause != UndefinedCause::badShape) {
+        const TableRead again = readTable(reportText(analysis, fisherFrom(data[2]), {}, read.labels), tableFileOptions());
+        check(!again.error && again.rows == read.rows, "a readable report reads back as its counts");
+    }
     return 0;
 }

@@ -397,7 +397,9 @@ void ControlWndTest::paste_data()
     QTest::newRow("trailing separators") << "" << topLeft << "1\t2\t\n3\t4\t\n" << "1,2;3,4" << "" << 0;
     QTest::newRow("one separator: a thousands comma beside tabs") << "" << topLeft << "1,000\t2\n3\t4\n" << ""
         << "Row 1, column 1: \"1,000\" is not a count: counts are written without thousands separators or decimals." << 0;
-    QTest::newRow("empty field empties its cell") << "9,9,9;9,9,9" << topLeft << "1\t\t3\n\t5" << "1,,3;,5,9" << "" << 0;
+    QTest::newRow("empty field empties its cell") << "9,9,9;9,9,9" << topLeft << "1\t\t3\n\t5\t" << "1,,3;,5" << "" << 0;
+    QTest::newRow("a short row") << "9,9,9;9,9,9" << topLeft << "1\t\t3\n\t5" << "9,9,9;9,9,9"
+        << "Row 2 has 2 cells where row 1 has 3." << 0;
     QTest::newRow("from the cell rightwards and downwards") << "" << QPoint(3, 2) << "5\t6\n7\t8"
         << ";,,5,6;,,7,8" << "" << 0;
     QTest::newRow("up to the grid's corner") << "" << QPoint(9, 9) << "1\t2\n3\t4"
@@ -409,9 +411,9 @@ void ControlWndTest::paste_data()
         << "" << topLeft << QString("1\t2\t3\t4\t5\t6\t7\t8\t9\t10\n").repeated(10) + "\n"
         << QString("1,2,3,4,5,6,7,8,9,10;").repeated(10).chopped(1) << "" << 0;
     QTest::newRow("past the right edge") << "1" << QPoint(9, 1) << "1\t2\t3" << "1"
-        << "Row 1, column 3 is one too many: there is room for 2 columns." << 0;
+        << "Row 1, column 11 is one too many: there is room for 2 columns." << 0;
     QTest::newRow("past the bottom edge") << "" << QPoint(1, 10) << "1\n2" << ""
-        << "Row 2 is one row too many: there is room for 1 row." << 0;
+        << "Row 11 is one row too many: there is room for 1 row." << 0;
     QTest::newRow("a negative count") << "9,9;9,9" << topLeft << "1\t2\n3\t-4" << "9,9;9,9"
         << "Row 2, column 2: \"-4\" is not a count of 0 to 9999." << 0;
     QTest::newRow("a fraction") << "" << topLeft << "1.5\t2" << ""

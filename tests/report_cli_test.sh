@@ -55,6 +55,7 @@ fraction|1 2\n3 4.5\n|Line 2, cell 2: "4.5" is not a count: counts are written w
 beyond 2^31 - 1|1 2\n3 2147483648\n|Line 2, cell 2: "2147483648" is not a count of 0 to 2147483647.
 empty cell|1,,2\n3,4,5\n|Line 1, cell 2 is empty: every cell needs a count of 0 to 2147483647.
 ragged rows|# counts\n1 2 3\n4 5\n|Line 3, cell 3 is missing: the first row has 3 cells.
+a long row|1 2\n3 4 5\n|Line 2, cell 3 is one too many: the first row has 2 cells.
 51 columns|1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51\n|Line 1, cell 51 is one too many: a table has at most 50 columns.
 51 rows|1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n1 2\n|Line 51 is one row too many: a table has at most 50 rows.
 one row|1 2\n|Line 1 holds the only row: a table has at least 2 rows.
@@ -213,6 +214,22 @@ row labels only|A;10;20\nB;30;40\n|A           10      20      30|row_label_1=A;
 long label cut|,Yes,No\n"A label much longer than twenty",10,20\nB,30,40\n|A label much long...      10      20      30|row_label_1=A label much longer than twenty;row_label_2=B;column_label_1=Yes;column_label_2=No;
 line end in a label|,"Yes,\nsure",No\nA,10,20\nB,30,40\n|A              10         20         30|row_label_1=A;row_label_2=B;column_label_1=Yes, sure;column_label_2=No;
 EOF_LABELLED
+# Its own readable report reads back as the table it reports, labels and
+# all, and so does the main window's Copy Results.
+for input in '10 20\n30 40\n' ',Yes,"No, never"\nExposed,10,20\n"Not exposed",30,40\n'; do
+    printf '%b' "$input" >"$work/in"
+    run
+    cp "$work/out" "$work/in"
+    cp "$work/out" "$work/first"
+    run
+    [ "$status" = 0 ] && cmp -s "$work/out" "$work/first" ||
+        fail "the report of '$input' read back: exit $status, $(diff "$work/first" "$work/out" | head -5) $(cat "$work/err")"
+done
+printf '10\t20\n30\t40\n\nChi-square = .794  (df = 1, p = .3730)\nContingency coefficient = .089\nPhi coefficient = .089\nKappa = -.087\n' >"$work/in"
+run --format tsv
+[ "$status" = 0 ] && grep -qx $'pearson_chi2\t0.79365079365079361' "$work/out" ||
+    fail "Copy Results read: exit $status, $(cat "$work/err")"
+
 # In JSON the labels follow the counts, each as read, escaped.
 printf ',"Yes,\nsure","Say ""no"""\nJ\xc3\xa1,10,20\nB,30,40\n' >"$work/in"
 run --format json

@@ -1,3 +1,4 @@
+#include "stats/analysis/report_text.h"
 #include "stats/reader/table_reader.h"
 
 #include <QtTest>
@@ -28,11 +29,30 @@ QString labelsText(const TableLabels& labels)
     return rows.join(',') + '|' + columns.join(',');
 }
 
+// A pasted block's room, and the grid's row and column it is pasted into.
 struct Room {
     std::size_t rows;
     std::size_t columns;
+    std::size_t firstRow = 1;
+    std::size_t firstColumn = 1;
 };
 constexpr Room kFile{0, 0};  // a table file, not a pasted block
+
+// Pasted into the grid's cell of that row and column: the room to its edges.
+Room at(std::size_t row, std::size_t column)
+{
+    return {kGridRows + 1 - row, kGridColumns + 1 - column, row, column};
+}
+
+TableReadOptions optionsFor(Room room)
+{
+    if (room.rows == 0)
+        return tableFileOptions();
+    TableReadOptions options = pastedBlockOptions(room.rows, room.columns);
+    options.firstRow = room.firstRow;
+    options.firstColumn = room.firstColumn;
+    return options;
+}
 
 } // namespace
 
@@ -46,6 +66,8 @@ private slots:
     void texts();
     void labelled_data();
     void labelled();
+    void copies_data();
+    void copies();
     void byteLimit_data();
     void byteLimit();
     void frequencyTable();
@@ -124,14 +146,33 @@ void TableReaderTest::texts_data()
     paste("block: lines ended by CR alone", {10, 10}, "1\t2\r3\t4", "1,2;3,4");
     paste("block", {10, 10}, "1\t2\n3\t4\n", "1,2;3,4");
     paste("block: blank lines before and after", {2, 10}, "\n  \r\n1\t2\n3\t4\r\n\r\n  \n\n", "1,2;3,4");
-    paste("block: empty fields", {10, 10}, "1\t\t3\n\t5\n", "1,_,3;_,5");
+    paste("block: empty fields", {10, 10}, "1\t\t3\n\t5\t\n", "1,_,3;_,5,_");
     paste("block: empty line in one column", {10, 10}, "1\n\n3\n", "1;_;3");
-    paste("block: rows of any length", {10, 10}, "1\n2 3 4\n", "1;2,3,4");
+    paste("block: an empty line is a row of empty cells", {10, 10}, "1\t2\n\n3\t4\n", "1,2;_,_;3,4");
+    paste("block: a spreadsheet's empty last cell", {10, 10}, "1\t2\t\n4\t5\t6\n", "1,2,_;4,5,6");
+    paste("block: a separator ending some lines", {10, 10}, "1,2,3,\n4,5,6\n", "1,2,3;4,5,6");
+    paste("block: a separator ending every line", {10, 10}, "1;2;\n3;4;\n", "1,2;3,4");
+    paste("block: a short row", {10, 10}, "1\t2\t3\n4\t5\t6\n7\t8\n", "Row 3 has 2 cells where row 1 has 3.");
+    paste("block: a long row names the short one", {10, 10}, "1 2\n3 4 5\n", "Row 1 has 2 cells where row 2 has 3.");
+    paste("block: a short row, empty fields counted", {10, 10}, "1\t\t3\n\t5\n", "Row 2 has 2 cells where row 1 has 3.");
+    paste("block: a label alone", {10, 10}, "A\t1\t2\nB\nC\t3\t4\n", "Row 2 has no cells where row 1 has 2.");
+    paste("block: one cell short of one", {10, 10}, "A\t1\t2\nB\t3\n", "Row 2 has 1 cell where row 1 has 2.");
     paste("block: one cell", {1, 1}, "7", "7");
     paste("block: too wide", {3, 2}, "1 2 3\n", "Row 1, column 3 is one too many: there is room for 2 columns.");
     paste("block: too long", {2, 5}, "1\n2\n3\n", "Row 3 is one row too many: there is room for 2 rows.");
     paste("block: not a count", {10, 10}, "1\t2\n1\tx\n", "Row 2, column 2: \"x\" is not a count of 0 to 9999.");
-    paste("block: no comments", {10, 10}, "1 2\n1 # 1\n", "Row 2, column 2: \"#\" is not a count of 0 to 9999.");
+    paste("block: no comments", {10, 10}, "1 2 3\n1 # 1\n", "Row 2, column 2: \"#\" is not a count of 0 to 9999.");
+    // Places named in the grid the block is pasted into.
+    paste("grid: a bad count", at(5, 5), "1\t2\n3\tx\n", "Row 6, column 6: \"x\" is not a count of 0 to 9999.");
+    paste("grid: a short row", at(6, 6), "1\t2\t3\n4\t5\n", "Row 7 has 2 cells where row 6 has 3.");
+    paste("grid: below a header, right of labels", at(5, 5), ",A,B\nX,1,2\nY,3,-4\n",
+          "Row 6, column 6: \"-4\" is not a count of 0 to 9999.");
+    paste("grid: a row's label", at(3, 2), "A\t1\t2\n\x01" "B\t3\t4\n", "The label of row 4: \"\\x01B\" is neither a count nor a label.");
+    paste("grid: a column's label", at(1, 4), "\tA\t\"B\x01\"\nx\t1\t2\n", "The label of column 5: \"B\\x01\" is neither a count nor a label.");
+    paste("grid: past the right edge", at(9, 9), "1 2 3\n", "Row 9, column 11 is one too many: there is room for 2 columns.");
+    paste("grid: past the bottom edge", at(10, 1), "1\n2\n", "Row 11 is one row too many: there is room for 1 row.");
+    paste("grid: a quote left open", at(4, 4), "1\t\"2\n", "Row 4, column 5: the quote opened here is never closed.");
+    paste("grid: text after a quote", at(2, 3), ",A,B\nX,1,\"2\"3\n", "Row 2, column 4: \"3\" follows the closing quote; a quote inside a quoted field is written as two.");
     paste("block: empty", {10, 10}, "", "The text holds no counts.");
 
     file("quoted counts", "\"1\",\"2\"\n \"3\" , 4\n", "1,2;3,4");
@@ -150,7 +191,9 @@ void TableReaderTest::texts_data()
     file("51 labelled columns", "x " + QByteArray("1 ").repeated(51) + "\n", "Line 1, cell 52 is one too many: a table has at most 50 columns.");
     file("51 rows below a header", "A B\n" + QByteArray("1 2\n").repeated(51), "Line 52 is one row too many: a table has at most 50 rows.");
     paste("block: labels, no counts", {10, 10}, "Yes\nNo\n", "The text holds no counts.");
-    paste("block: header too wide", {10, 2}, "A\tB\tC\n1\t2\n", "Row 1, column 3 is one too many: there is room for 2 columns.");
+    paste("block: header too wide", {10, 2}, "A\tB\tC\n1\t2\n", "The header holds 3 column labels for 2 columns of counts.");
+    paste("block: header too short", {10, 10}, "\tA\nx\t1\t2\t3\ny\t4\t5\t6\n", "The header holds 1 column labels for 3 columns of counts.");
+    paste("block: labels over no counts", {10, 10}, "A\tB\n\nC\n", "The text holds no counts.");
     paste("block: a quote left open", {10, 10}, "1\t\"2\n", "Row 1, column 2: the quote opened here is never closed.");
 }
 
@@ -160,7 +203,7 @@ void TableReaderTest::texts()
     QFETCH(QByteArray, text);
     QFETCH(QString, read);
 
-    const TableReadOptions options = room.rows == 0 ? tableFileOptions() : pastedBlockOptions(room.rows, room.columns);
+    const TableReadOptions options = optionsFor(room);
     const TableRead result = readTable(std::string_view(text.constData(), text.size()), options);
     if (result.error) {
         QVERIFY(result.rows.empty());
@@ -202,7 +245,8 @@ void TableReaderTest::labelled_data()
     paste("block: a quoted line end before the tabs", {10, 10}, "\"Non\nsmoker\"\t1\t10\nB\t2\t3\n", "1,10;2,3", "Non\nsmoker,B|");
     paste("block: spreadsheet labels with blanks", {10, 10}, "\tStrongly agree\tDisagree\nNever smoked\t1\t2\nSmoker\t3\t4\n",
           "1,2;3,4", "Never smoked,Smoker|Strongly agree,Disagree");
-    paste("block: a label alone", {3, 2}, "A\t1\t2\nB\nC\t3\n", "1,2;_;3", "A,B,C|");
+    paste("block: a label over empty cells", {3, 2}, "A\t1\t2\nB\t\t\nC\t3\t\n", "1,2;_,_;3,_", "A,B,C|");
+    paste("block: a spreadsheet's empty last label", {10, 10}, "\tYes\t\nA\t1\t2\nB\t3\t4\n", "1,2;3,4", "A,B|Yes,");
     paste("block: quoted cells", {1, 3}, "\"1\"\t\"\"\t\"3\"\n", "1,_,3", "|");
 }
 
@@ -213,10 +257,104 @@ void TableReaderTest::labelled()
     QFETCH(QString, rows);
     QFETCH(QString, labels);
 
-    const TableReadOptions options = room.rows == 0 ? tableFileOptions() : pastedBlockOptions(room.rows, room.columns);
+    const TableReadOptions options = optionsFor(room);
     const TableRead result = readTable(std::string_view(text.constData(), text.size()), options);
     QCOMPARE(QString::fromStdString(result.error.value_or("")), QString());
     QCOMPARE(rowsText(result.rows), rows);
+    QCOMPARE(labelsText(result.labels), labels);
+}
+
+namespace {
+
+// The readable report of a table read from `text`, with its labels or
+// those given, as the Analysis window's Copy starts and tabulon-report
+// writes it.
+QByteArray reportOf(const char* text, const TableLabels& labels = {})
+{
+    const TableRead read = readTable(text, tableFileOptions());
+    const Analysis analysis = analyseTable(frequencyTableOfRows(read.rows));
+    return QByteArray::fromStdString(reportText(analysis, FisherNotComputed{}, {}, labels.empty() ? read.labels : labels));
+}
+
+const QByteArray kResultLines = "Chi-square = .794  (df = 1, p = .3730)\nContingency coefficient = .089\n"
+                                "Phi coefficient = .089\n";
+
+} // namespace
+
+// Tabulon's own copies read back: the table, the rest left out; a text
+// only like them reads as any text.
+void TableReaderTest::copies_data()
+{
+    QTest::addColumn<Room>("room");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("rows");    // or the error
+    QTest::addColumn<QString>("labels");
+
+    const auto row = [](const char* name, Room room, QByteArray text, const char* rows, const char* labels = "|") {
+        QTest::newRow(name) << room << text << QString::fromUtf8(rows) << QString::fromUtf8(labels);
+    };
+    const QByteArray kappa = "Kappa = -.087\n";
+    row("Copy Results", kFile, "10\t20\n30\t40\n\n" + kResultLines + kappa, "10,20;30,40");
+    row("Copy Results pasted", {10, 10}, "10\t20\n30\t40\n\n" + kResultLines + kappa, "10,20;30,40");
+    row("Copy Results, not square", kFile, "1\t2\t3\n4\t5\t6\n\n" + kResultLines, "1,2,3;4,5,6");
+    row("Copy Results, CR LF and a blank line after", {10, 10},
+        QByteArray("10\t20\n30\t40\n\n" + kResultLines + kappa + "\n").replace("\n", "\r\n"), "10,20;30,40");
+    row("Copy Results, its lines counted", kFile, "10\t20\n30\tx\n\n" + kResultLines,
+        "Line 2, cell 2: \"x\" is not a count of 0 to 2147483647.");
+    row("Copy Results pasted past the edge", at(10, 1), "10\t20\n30\t40\n\n" + kResultLines,
+        "Row 11 is one row too many: there is room for 1 row.");
+    row("result lines out of order", kFile, "10\t20\n30\t40\n\nPhi coefficient = .089\n" + kResultLines,
+        "Line 1, cell 3 is missing: a table has at least 2 columns.");
+    row("more after the result lines", {10, 10}, "10\t20\n30\t40\n\n" + kResultLines + "Thanks\n",
+        "Row 4 has no cells where row 1 has 1.");
+
+    row("a report", kFile, reportOf("10 20\n30 40\n"), "10,20;30,40");
+    row("the Analysis window's Copy", {10, 10},
+        reportOf("10 20\n30 40\n") + "\nCounts\n\t1\t2\tTotal\n1\t10\t20\t30\n2\t30\t40\t70\nTotal\t40\t60\t100\n",
+        "10,20;30,40");
+    row("a report with labels", {10, 10}, reportOf(",Yes,\"No, \"\"never\"\"\"\nSmoker,12,5\nNever smoked,3,20\n"),
+        "12,5;3,20", "Smoker,Never smoked|Yes,No, \"never\"");
+    row("a report of long labels, cut short", kFile,
+        reportOf("\tStrongly agree with the whole statement\tDisagree\nA\t1\t2\nB\t3\t4\n"),
+        "1,2;3,4", "A,B|Strongly agree wi...,Disagree");
+    row("a report with some labels", kFile, reportOf(",,No\nA,1,2\n,3,4\n"), "1,2;3,4", "A,|,No");
+    row("a report with labels of columns only", kFile, reportOf("Yes No\n1 2\n3 4\n"), "1,2;3,4", "|Yes,No");
+    // As records of numbered categories give them: read back as no labels.
+    row("a report with numbers for labels", kFile, reportOf("1 2\n3 4\n", {{"18", "30"}, {"1", "2"}}), "1,2;3,4");
+    row("a report with a number among labels", kFile, reportOf("1 2\n3 4\n", {{"18", "Older"}, {"1", "Other"}}),
+        "1,2;3,4", "18,Older|");
+    row("a report with UTF-8 labels", kFile, reportOf(",J\xC3\xA1,N\xC3\xA9\n\xC3\x85,1,2\nB,3,4\n"), "1,2;3,4",
+        "\xC3\x85,B|J\xC3\xA1,N\xC3\xA9");
+    row("a report of a 3 x 4 table", kFile, reportOf("1 2 3 4\n5 6 7 8\n9 10 11 1200\n"), "1,2,3,4;5,6,7,8;9,10,11,1200");
+    row("a report of an undefined table", kFile, reportOf("5 5\n0 0\n"), "5,5;0,0");
+    row("a report pasted past the edge", at(2, 9), reportOf("1 2 3\n4 5 6\n"),
+        "Row 2, column 11 is one too many: there is room for 2 columns.");
+    row("the grid alone", kFile,
+        "Observed counts\n         Col 1   Col 2   Total\nRow 1       10      20      30\nRow 2       30      40      70\n"
+        "Total       40      60     100\n",
+        "10,20;30,40");
+    row("a count edited, the totals then wrong", kFile,
+        "Observed counts\n         Col 1   Col 2   Total\nRow 1       10      21      30\nRow 2       30      40      70\n"
+        "Total       40      60     100\n",
+        "Line 2, cell 3: \"Col\" is not a count of 0 to 2147483647.");
+    row("columns that do not line up", kFile,
+        "Observed counts\n         Col 1   Col 2   Total\nRow 1      10      20      30\nRow 2       30      40      70\n"
+        "Total       40      60     100\n",
+        "Line 2, cell 3: \"Col\" is not a count of 0 to 2147483647.");
+    row("a title inside a paragraph", kFile,
+        "Notes\nObserved counts\n         Col 1   Col 2   Total\nRow 1       10      20      30\nRow 2       30      40      70\n"
+        "Total       40      60     100\n",
+        "Line 1, cell 2 is missing: a table has at least 2 columns.");
+}
+
+void TableReaderTest::copies()
+{
+    QFETCH(Room, room);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, rows);
+    QFETCH(QString, labels);
+    const TableRead result = readTable(std::string_view(text.constData(), text.size()), optionsFor(room));
+    QCOMPARE(result.error ? QString::fromStdString(*result.error) : rowsText(result.rows), rows);
     QCOMPARE(labelsText(result.labels), labels);
 }
 

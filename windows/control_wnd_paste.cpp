@@ -73,9 +73,13 @@ void ControlWnd::Cell_Paste(int row, int column, const std::string& text)
             showPasteNote(*why);
         return;
     }
-    // The room from this cell to the grid's last row and column.
-    TableRead block = readTable(text, pastedBlockOptions(static_cast<std::size_t>(kGridRows + 1 - row),
-                                                         static_cast<std::size_t>(kGridColumns + 1 - column)));
+    // The room from this cell to the grid's last row and column; errors
+    // name the grid's rows and columns.
+    TableReadOptions options = pastedBlockOptions(static_cast<std::size_t>(kGridRows + 1 - row),
+                                                  static_cast<std::size_t>(kGridColumns + 1 - column));
+    options.firstRow = static_cast<std::size_t>(row);
+    options.firstColumn = static_cast<std::size_t>(column);
+    TableRead block = readTable(text, options);
     if (block.error) {
         MessageDialog::Show(*block.error, MessageKind::Warning);
         return;

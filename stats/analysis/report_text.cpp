@@ -63,15 +63,15 @@ void Grid::appendTo(std::string& out, std::string_view title) const
     // "Col 10", "Row 10": the widest headings the grid's rows and columns get
     // without labels, so that grids without them line up alike (a larger
     // table's headings take the room they need).
-    constexpr std::size_t kHeadingWidth = std::string_view("Col ").size() + digitsOf(std::max(kGridRows, kGridColumns));
+    constexpr std::size_t kHeadingWidth = std::string_view(kColumnHeadingWord).size() + digitsOf(std::max(kGridRows, kGridColumns));
     const auto headings = [this](const std::vector<std::string>& labels, const char* word, std::int64_t count) {
         std::vector<std::string> list;
         for (std::int64_t k = 1; k <= count; ++k)
-            list.push_back(totals_ && k == count ? std::string("Total") : labelHeading(labels, k, word));
+            list.push_back(totals_ && k == count ? std::string(kTotalsHeading) : labelHeading(labels, k, word));
         return list;
     };
-    const std::vector<std::string> rowHeadings = headings(labels_.rows, "Row ", rows_);
-    const std::vector<std::string> columnHeadings = headings(labels_.columns, "Col ", columns_);
+    const std::vector<std::string> rowHeadings = headings(labels_.rows, kRowHeadingWord, rows_);
+    const std::vector<std::string> columnHeadings = headings(labels_.columns, kColumnHeadingWord, columns_);
     std::size_t headingWidth = kHeadingWidth;
     for (const std::string& text : rowHeadings)
         headingWidth = std::max(headingWidth, shownLength(text));
@@ -113,7 +113,7 @@ void addObserved(std::string& out, const Analysis& a, const TableLabels& labels)
             grid.endCell();
         }
     }
-    grid.appendTo(out, "Observed counts");
+    grid.appendTo(out, kObservedCountsTitle);
 }
 
 void addCellGrid(std::string& out, const Figure& figure, const Analysis& a, const TableLabels& labels)

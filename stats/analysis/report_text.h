@@ -23,5 +23,13 @@ struct ReportParts {
 // labels, when given, head the grids' rows and columns in place of "Row 1"
 // and "Col 1"; the cases left out of a table counted from records are
 // stated on a line of their own before the table.
+// How the report heads its grid of observed counts, by which the table
+// reader knows the grid again: the title, the words of the headings of rows
+// and columns without labels ("Row 1", "Col 1"), and the totals' heading.
+inline constexpr char kObservedCountsTitle[] = "Observed counts";
+inline constexpr char kRowHeadingWord[] = "Row ";
+inline constexpr char kColumnHeadingWord[] = "Col ";
+inline constexpr char kTotalsHeading[] = "Total";
+
 std::string reportText(const Analysis& analysis, const FisherOutcome& fisher, const ReportParts& parts = {},
                        const TableLabels& labels = {});

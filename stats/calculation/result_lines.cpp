@@ -34,12 +34,12 @@ std::optional<std::string> smallFrequencyNotice(const TestResult& result)
 ResultLines resultLines(const TestResult& result)
 {
     ResultLines lines;
-    lines.chiSquare = "Chi-square = " + formatByPattern(result.chi2, "####.000")
+    lines.chiSquare = kChiSquareCaption + formatByPattern(result.chi2, "####.000")
         + "  (df = " + integerText(result.df)
         + ", p = " + formatByPattern(result.pValue, ".0000") + ")";
-    lines.contingency = "Contingency coefficient = " + formatByPattern(result.contingency, "-.000");
-    lines.phi = "Phi coefficient = " + formatByPattern(result.phi, ".000");
+    lines.contingency = kContingencyCaption + formatByPattern(result.contingency, "-.000");
+    lines.phi = kPhiCaption + formatByPattern(result.phi, ".000");
     if (result.hasKappa)
-        lines.kappa = "Kappa = " + formatByPattern(result.kappa, "-.000");
+        lines.kappa = kKappaCaption + formatByPattern(result.kappa, "-.000");
     return lines;
 }

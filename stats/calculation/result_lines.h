@@ -15,6 +15,12 @@ std::optional<std::string> tableMessage(const BuildResult& build);
 // The Warning or Caution message; nothing for smallNone.
 std::optional<std::string> smallFrequencyNotice(const TestResult& result);
 
+// What each result line starts with, in their order.
+inline constexpr char kChiSquareCaption[] = "Chi-square = ";
+inline constexpr char kContingencyCaption[] = "Contingency coefficient = ";
+inline constexpr char kPhiCaption[] = "Phi coefficient = ";
+inline constexpr char kKappaCaption[] = "Kappa = ";
+
 struct ResultLines {
     std::string chiSquare;             // chi-square, df and p
     std::string contingency;           // contingency coefficient

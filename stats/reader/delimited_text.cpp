@@ -314,6 +314,28 @@ bool isNumberText(std::string_view field)
     return i == field.size();
 }
 
+bool isGroupedNumber(std::string_view field)
+{
+    bool digitBefore = false;
+    bool joined = false;
+    for (const char ch : field) {
+        if (ch >= '0' && ch <= '9') {
+            digitBefore = true;
+        } else if ((ch == ',' || ch == '.') && digitBefore) {
+            digitBefore = false;
+            joined = true;
+        } else {
+            return false;
+        }
+    }
+    return joined && digitBefore;
+}
+
+bool isTableLabel(std::string_view field)
+{
+    return !field.empty() && !isNumberText(field) && !isGroupedNumber(field) && isLabelText(field);
+}
+
 std::string quotedForMessage(std::string_view field)
 {
     constexpr char kHex[] = "0123456789ABCDEF";

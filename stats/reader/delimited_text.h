@@ -68,6 +68,14 @@ bool isLabelText(std::string_view field);
 // A number written as one ("-4", "1.5", "12345", "1e3"); "18-29" is not.
 bool isNumberText(std::string_view field);
 
+// Digits in groups joined by commas or points, "1,500", "3,5", "1.000.000":
+// a count written with thousands separators or a decimal.
+bool isGroupedNumber(std::string_view field);
+
+// A field of a table that names its row or column: label text that is
+// neither a number nor grouped digits, which are counts mistyped.
+bool isTableLabel(std::string_view field);
+
 // A field as an error message shows it, quotes included: readable
 // characters as they are, control characters and bytes that are not UTF-8
 // as \xNN, cut short with "..." when long.

@@ -1,6 +1,7 @@
 #include "stats/reader/table_reader.h"
 
 #include "stats/reader/delimited_text.h"
+#include "stats/reader/tabulon_copies.h"
 
 #include <algorithm>
 
@@ -38,36 +39,41 @@ std::optional<std::int32_t> countOf(std::string_view field, std::int64_t largest
     return static_cast<std::int32_t>(value);
 }
 
-// Digits in groups joined by commas or points, "1,500", "3,5", "1.000.000":
-// a count written with thousands separators or a decimal.
-bool isGroupedNumber(std::string_view field)
-{
-    bool digitBefore = false;
-    bool joined = false;
-    for (const char ch : field) {
-        if (ch >= '0' && ch <= '9') {
-            digitBefore = true;
-        } else if ((ch == ',' || ch == '.') && digitBefore) {
-            digitBefore = false;
-            joined = true;
-        } else {
-            return false;
-        }
-    }
-    return joined && digitBefore;
-}
-
-bool isLabel(const std::string& field)
-{
-    return !field.empty() && !isNumberText(field) && !isGroupedNumber(field) && isLabelText(field);
-}
-
-// One row of the text: its fields, unquoted, and the line it starts on (a
-// quoted field may go on over more lines).
+// One row of the text: its fields, unquoted, how many it has (those beyond
+// the most kept among them too), and the line it starts on (a quoted field
+// may go on over more lines).
 struct Record {
     std::size_t line = 0;
+    std::size_t fieldCount = 0;
     std::vector<std::string> fields;
 };
+
+// A line of a block with nothing on it: a row of empty cells, as many as
+// the block is wide.
+bool isBlankRecord(const Record& record)
+{
+    return record.fieldCount == 1 && record.fields.front().empty();
+}
+
+bool endsInEmptyField(const Record& record)
+{
+    return record.fieldCount > 1 && record.fieldCount == record.fields.size() && record.fields.back().empty();
+}
+
+// A block's row fits a width of that many fields, or of one fewer where a
+// separator ends its line: a spreadsheet writes a row whose last cell is
+// empty that way, and a text may end every line with one.
+bool fitsWidth(const Record& record, std::size_t width)
+{
+    return record.fieldCount == width || (record.fieldCount == width + 1 && endsInEmptyField(record));
+}
+
+std::string cellsPhrase(std::size_t cells)
+{
+    if (cells == 0)
+        return "no cells";
+    return std::to_string(cells) + (cells == 1 ? " cell" : " cells");
+}
 
 class Reader {
 public:
@@ -75,27 +81,47 @@ public:
     TableRead read(std::string_view text);
 
 private:
-    // The rows of the text up to the limits, or the first error in them.
-    std::optional<std::string> readRecords();
-    // Reads the record at pos_; false when it is cut short by the byte limit.
-    bool readRecord(Record& record, std::optional<std::string>& error);
+    // The records of the text up to the limits; stops at a fault in one.
+    void readRecords();
+    // Reads the record at pos_; false when it is cut short by the byte limit
+    // or holds a fault.
+    bool readRecord(Record& record);
+    // Whether the first record is a header and the first field of each row
+    // a label, from the records read.
+    void decideLayout();
+    std::string faultMessage() const;
     std::optional<std::string> readRows();
-    std::optional<std::string> readRow(const Record& record, std::size_t place, std::size_t length);
-    std::optional<std::string> readHeader(const Record& header, std::size_t widest);
+    std::optional<std::string> readRow(std::size_t k);
+    std::optional<std::string> readHeader();
     std::optional<std::string> checkEnd() const;
     bool fromFile() const { return options_.kind == TableTextKind::tableFile; }
-    // "Line 4" in a file, "Row 2" in a block.
-    std::string linePlace(std::size_t lineNumber) const;
-    // "Line 4, cell 3" in a file, "Row 2, column 3" in a block.
-    std::string cellPlace(std::size_t lineNumber, std::size_t cell) const;
+    // A block's width in fields, the label's among them: its rows' most,
+    // less a separator that ends a line.
+    std::size_t blockWidth() const;
+    // Where record k stands: its line in a file, its row of the grid for a
+    // block (the header above the first).
+    std::size_t rowPlace(std::size_t k) const
+    {
+        if (fromFile())
+            return k < records_.size() ? records_[k].line : line_;
+        return options_.firstRow + k - (header_ && k > 0 ? 1 : 0);
+    }
+    // Where field c (from 1) of a row stands: c in a file, its column of the
+    // grid for a block (the labels left of the first).
+    std::size_t columnPlace(std::size_t c) const
+    {
+        return fromFile() ? c : options_.firstColumn + c - 1 - (labelColumn_ ? 1 : 0);
+    }
+    // "Line 4" in a file, "Row 6" in a block.
+    std::string linePlace(std::size_t row) const;
+    // "Line 4, cell 3" in a file, "Row 6, column 7" in a block.
+    std::string cellPlace(std::size_t row, std::size_t column) const;
+    // Field c of record k: "Line 4, cell 3", "Row 6, column 7", or a row's
+    // label, which has no cell in the grid: "The label of row 6".
+    std::string fieldPlace(std::size_t k, std::size_t c) const;
     // "a table has at most 10 rows." in a file, "there is room for 1 row." in a
     // block; `unit` is singular.
     std::string limitPhrase(const char* most, std::size_t limit, const char* unit) const;
-    // Where a record's errors point: its line in a file, its row in a block.
-    std::size_t placeOf(std::size_t recordIndex) const
-    {
-        return fromFile() ? records_[recordIndex].line : recordIndex + 1;
-    }
 
     const TableReadOptions& options_;
     std::string_view text_;
@@ -107,21 +133,34 @@ private:
     std::size_t pos_ = 0;
     std::size_t line_ = 1;
     std::vector<Record> records_;
+    // The record after the last read, where a quote is never closed or
+    // text follows a closing quote, and its fields up to the fault.
+    std::optional<SplitRecord> fault_;
+    Record faultRecord_;
     bool header_ = false;
     bool labelColumn_ = false;
+    // The fields of a row: in a file those of the first, in a block its width.
+    std::size_t width_ = 0;
     CountRows rows_;
     TableLabels labels_;
     std::size_t lastRowPlace_ = 0;
 };
 
-std::string Reader::linePlace(std::size_t lineNumber) const
+std::string Reader::linePlace(std::size_t row) const
 {
-    return (fromFile() ? "Line " : "Row ") + std::to_string(lineNumber);
+    return (fromFile() ? "Line " : "Row ") + std::to_string(row);
 }
 
-std::string Reader::cellPlace(std::size_t lineNumber, std::size_t cell) const
+std::string Reader::cellPlace(std::size_t row, std::size_t column) const
 {
-    return linePlace(lineNumber) + (fromFile() ? ", cell " : ", column ") + std::to_string(cell);
+    return linePlace(row) + (fromFile() ? ", cell " : ", column ") + std::to_string(column);
+}
+
+std::string Reader::fieldPlace(std::size_t k, std::size_t c) const
+{
+    if (!fromFile() && labelColumn_ && c == 1)
+        return "The label of row " + std::to_string(rowPlace(k));
+    return cellPlace(rowPlace(k), columnPlace(c));
 }
 
 std::string Reader::limitPhrase(const char* most, std::size_t limit, const char* unit) const
@@ -132,17 +171,15 @@ std::string Reader::limitPhrase(const char* most, std::size_t limit, const char*
 
 TableRead Reader::read(std::string_view text)
 {
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        text.remove_prefix(kByteOrderMark.size());
     // Only whole lines within the limit are read, so that a line cut short
     // by the limit gives no error of its own.
     cut_ = text.size() > options_.maxBytes;
     text_ = cut_ ? text.substr(0, options_.maxBytes) : text;
-    auto error = readRecords();
-    if (!error)
-        error = readRows();
+    readRecords();
+    decideLayout();
+    auto error = fault_ ? std::optional(faultMessage()) : readRows();
     if (!error && cut_) {
-        error = linePlace(fromFile() ? line_ : records_.size() + 1) + (fromFile() ? ": the input" : ": the text")
+        error = linePlace(rowPlace(records_.size())) + (fromFile() ? ": the input" : ": the text")
             + " goes on past " + std::to_string(options_.maxBytes) + " bytes, more than a table can need.";
     }
     if (!error)
@@ -152,14 +189,14 @@ TableRead Reader::read(std::string_view text)
     return {std::move(rows_), std::move(labels_), std::nullopt};
 }
 
-std::optional<std::string> Reader::readRecords()
+void Reader::readRecords()
 {
     // A header, the most rows and one too many: enough for every error.
     const std::size_t most = options_.maxRows + 2;
     while (pos_ < text_.size() && records_.size() < most) {
         const auto end = text_.find('\n', pos_);
         if (end == std::string_view::npos && cut_)
-            return std::nullopt;
+            return;
         const std::string_view line = text_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
         if (fromFile() && (isBlankLine(line) || isCommentLine(line))) {
             pos_ = end == std::string_view::npos ? text_.size() : end + 1;
@@ -167,40 +204,38 @@ std::optional<std::string> Reader::readRecords()
             continue;
         }
         // A line of one field tells nothing; the first line of more decides.
-        if (!syntaxDecided_)
+        if (!syntaxDecided_) {
             syntax_ = tableSyntaxOf(text_.substr(pos_));
-        Record record;
-        std::optional<std::string> error;
-        if (!readRecord(record, error)) {
-            line_ = record.line;  // the error names the line that is cut
-            return std::nullopt;
+            // A block is a spreadsheet's copy: a separator that ends a line
+            // is followed by an empty cell.
+            syntax_->separatorBeforeLineEnd = !fromFile() && syntax_->separator != ' ';
         }
-        if (error)
-            return error;
-        syntaxDecided_ = syntaxDecided_ || record.fields.size() > 1;
+        Record record;
+        if (!readRecord(record)) {
+            if (fault_)
+                faultRecord_ = std::move(record);
+            return;
+        }
+        syntaxDecided_ = syntaxDecided_ || record.fieldCount > 1;
         records_.push_back(std::move(record));
     }
-    return std::nullopt;
 }
 
-bool Reader::readRecord(Record& record, std::optional<std::string>& error)
+bool Reader::readRecord(Record& record)
 {
     record.line = line_;
-    const std::size_t place = fromFile() ? line_ : records_.size() + 1;
     // A label column, the most columns and one too many.
     const std::size_t most = options_.maxColumns + 2;
-    const SplitRecord split = splitRecord(text_, pos_, syntax_.value_or(kTableSyntax), most, record.fields);
+    const SplitRecord split = splitRecord(text_, pos_, *syntax_, most, record.fields);
+    record.fieldCount = split.fieldCount;
     switch (split.end) {
     case SplitEnd::quoteOpen:
-        if (cut_)
-            return false;
-        error = linePlace(fromFile() ? line_ + split.faultLineEnds : place) + (fromFile() ? ", cell " : ", column ")
-            + std::to_string(split.faultField) + ": the quote opened here is never closed.";
-        return true;
+        if (!cut_)
+            fault_ = split;
+        return false;
     case SplitEnd::afterQuote:
-        error = cellPlace(place, split.faultField) + ": " + quotedForMessage(split.faultText)
-            + " follows the closing quote; a quote inside a quoted field is written as two.";
-        return true;
+        fault_ = split;
+        return false;
     case SplitEnd::textEnd:
         if (cut_)
             return false;
@@ -213,50 +248,87 @@ bool Reader::readRecord(Record& record, std::optional<std::string>& error)
     return true;
 }
 
+void Reader::decideLayout()
+{
+    if (!records_.empty()) {
+        const auto& first = records_.front().fields;
+        // A first line that mixes counts and labels is a row with a fault in
+        // it, not a header: the error then names the field.
+        header_ = std::any_of(first.begin() + 1, first.end(), isTableLabel)
+            && std::none_of(first.begin(), first.end(), [](const std::string& field) { return isNumberText(field); });
+    }
+    const auto labelled = [](const Record& record) { return isTableLabel(record.fields.front()); };
+    labelColumn_ = std::any_of(records_.begin() + (header_ ? 1 : 0), records_.end(), labelled)
+        || (fault_ && fault_->faultField > 1 && labelled(faultRecord_));
+}
+
+std::string Reader::faultMessage() const
+{
+    const SplitRecord& fault = *fault_;
+    const std::size_t k = records_.size();
+    if (fault.end == SplitEnd::quoteOpen) {
+        const std::string place = fromFile() ? cellPlace(line_ + fault.faultLineEnds, fault.faultField)
+                                             : fieldPlace(k, fault.faultField);
+        return place + ": the quote opened here is never closed.";
+    }
+    return fieldPlace(k, fault.faultField) + ": " + quotedForMessage(fault.faultText)
+        + " follows the closing quote; a quote inside a quoted field is written as two.";
+}
+
+std::size_t Reader::blockWidth() const
+{
+    std::size_t width = 0;
+    for (std::size_t k = header_ ? 1 : 0; k < records_.size(); ++k) {
+        const Record& record = records_[k];
+        if (!isBlankRecord(record))
+            width = std::max(width, record.fieldCount - (endsInEmptyField(record) ? 1 : 0));
+    }
+    return width;
+}
+
 std::optional<std::string> Reader::readRows()
 {
-    if (records_.empty())
-        return std::nullopt;
-    const auto& first = records_.front().fields;
-    // A first line that mixes counts and labels is a row with a fault in
-    // it, not a header: the error then names the field.
-    header_ = std::any_of(first.begin() + 1, first.end(), isLabel)
-        && std::none_of(first.begin(), first.end(), [](const std::string& field) { return isNumberText(field); });
     const std::size_t firstRow = header_ ? 1 : 0;
-    labelColumn_ = std::any_of(records_.begin() + static_cast<std::ptrdiff_t>(firstRow), records_.end(),
-                               [](const Record& record) { return isLabel(record.fields.front()); });
-    std::size_t widest = 0;
+    if (firstRow >= records_.size())
+        return std::nullopt;
+    width_ = fromFile() ? records_[firstRow].fields.size() : blockWidth();
     for (std::size_t k = firstRow; k < records_.size(); ++k) {
         if (rows_.size() == options_.maxRows)
-            return linePlace(placeOf(k)) + " is one row too many: " + limitPhrase("at most", options_.maxRows, "row");
-        const bool firstRowSetsLength = fromFile() && !rows_.empty();
-        const std::size_t length = firstRowSetsLength ? records_[firstRow].fields.size()
-                                                      : options_.maxColumns + (labelColumn_ ? 1 : 0);
-        if (auto error = readRow(records_[k], placeOf(k), length))
+            return linePlace(rowPlace(k)) + " is one row too many: " + limitPhrase("at most", options_.maxRows, "row");
+        if (auto error = readRow(k))
             return error;
-        widest = std::max(widest, records_[k].fields.size());
     }
-    if (header_ && !rows_.empty())
-        return readHeader(records_.front(), widest);
+    // Labels over no counts: the text holds none, which checkEnd says.
+    if (header_ && width_ > (labelColumn_ ? 1 : 0))
+        return readHeader();
     return std::nullopt;
 }
 
-// `length`: the most fields the row may have, the label among them, and in
-// a file the fields it must have.
-std::optional<std::string> Reader::readRow(const Record& record, std::size_t place, std::size_t length)
+// In a file the first row sets the length of the rows below; in a block
+// every row has the block's width.
+std::optional<std::string> Reader::readRow(std::size_t k)
 {
-    const bool firstRowSetsLength = fromFile() && !rows_.empty();
-    const std::string sameLength = "the first row has " + std::to_string(length) + " cells.";
+    const Record& record = records_[k];
     const std::size_t skip = labelColumn_ ? 1 : 0;
     if (labelColumn_) {
         if (!isLabelText(record.fields.front()))
-            return cellPlace(place, 1) + ": " + quotedForMessage(record.fields.front()) + " is neither a count nor a label.";
+            return fieldPlace(k, 1) + ": " + quotedForMessage(record.fields.front()) + " is neither a count nor a label.";
         labels_.rows.push_back(record.fields.front());
     }
     std::vector<CellCount> row;
-    for (std::size_t c = 1 + skip; c <= record.fields.size(); ++c) {
+    if (!fromFile() && isBlankRecord(record)) {
+        row.resize(std::max<std::size_t>(width_ > skip ? width_ - skip : 0, 1));
+        rows_.push_back(std::move(row));
+        return std::nullopt;
+    }
+    const bool firstRowSetsLength = fromFile() && !rows_.empty();
+    const std::size_t length = firstRowSetsLength ? width_ : options_.maxColumns + skip;
+    const std::string sameLength = "the first row has " + std::to_string(length) + " cells.";
+    // A separator that ends a block's line adds no cell beyond its width.
+    const std::size_t fields = !fromFile() && fitsWidth(record, width_) ? width_ : record.fieldCount;
+    for (std::size_t c = 1 + skip; c <= std::min(fields, record.fields.size()); ++c) {
         if (c > length) {
-            return cellPlace(place, c) + " is one too many: "
+            return fieldPlace(k, c) + " is one too many: "
                 + (firstRowSetsLength ? sameLength : limitPhrase("at most", length - skip, "column"));
         }
         const std::string& field = record.fields[c - 1];
@@ -265,48 +337,61 @@ std::optional<std::string> Reader::readRow(const Record& record, std::size_t pla
             continue;
         }
         if (field.empty())
-            return cellPlace(place, c) + " is empty: every cell needs " + countRange(options_.largestCount) + ".";
+            return fieldPlace(k, c) + " is empty: every cell needs " + countRange(options_.largestCount) + ".";
         const auto count = countOf(field, options_.largestCount);
         if (!count && isGroupedNumber(field)) {
-            return cellPlace(place, c) + ": " + quotedForMessage(field)
+            return fieldPlace(k, c) + ": " + quotedForMessage(field)
                 + " is not a count: counts are written without thousands separators or decimals.";
         }
         if (!count)
-            return cellPlace(place, c) + ": " + quotedForMessage(field) + " is not " + countRange(options_.largestCount) + ".";
+            return fieldPlace(k, c) + ": " + quotedForMessage(field) + " is not " + countRange(options_.largestCount) + ".";
         row.emplace_back(count);
     }
-    // A label alone in a block: a row of one empty cell, as an empty line.
+    if (firstRowSetsLength && row.size() + skip < length)
+        return fieldPlace(k, row.size() + skip + 1) + " is missing: " + sameLength;
+    if (!fromFile() && fields < width_) {
+        // Named beside the first row as wide as the block.
+        std::size_t full = header_ ? 1 : 0;
+        while (full + 1 < records_.size() && (isBlankRecord(records_[full]) || !fitsWidth(records_[full], width_)))
+            ++full;
+        return linePlace(rowPlace(k)) + " has " + cellsPhrase(fields - skip) + " where row "
+            + std::to_string(rowPlace(full)) + " has " + std::to_string(width_ - skip) + ".";
+    }
+    // A label alone in a block as wide: a row of one empty cell.
     if (row.empty() && !fromFile())
         row.emplace_back();
-    if (firstRowSetsLength && row.size() + skip < length)
-        return cellPlace(place, row.size() + skip + 1) + " is missing: " + sameLength;
     if (row.size() < options_.minColumns) {
-        return cellPlace(place, row.size() + skip + 1) + " is missing: "
+        return fieldPlace(k, row.size() + skip + 1) + " is missing: "
             + limitPhrase("at least", options_.minColumns, "column");
     }
     rows_.push_back(std::move(row));
-    lastRowPlace_ = place;
+    lastRowPlace_ = rowPlace(k);
     return std::nullopt;
 }
 
 // The header names the columns of the rows below, with the label column's
-// own name first or without it. `widest`: the most fields of a row below.
-std::optional<std::string> Reader::readHeader(const Record& header, std::size_t widest)
+// own name first or without it.
+std::optional<std::string> Reader::readHeader()
 {
+    const Record& header = records_.front();
     const auto& fields = header.fields;
-    const std::size_t place = placeOf(0);
-    const bool cornerLeftOut = labelColumn_ && fields.size() + 1 == widest;
+    // As in a row, a separator that ends a block's line adds no label.
+    const std::size_t count = !fromFile() && fitsWidth(header, width_) ? width_ : header.fieldCount;
+    const bool cornerLeftOut = labelColumn_ && count + 1 == width_;
     const std::size_t skip = labelColumn_ && !cornerLeftOut ? 1 : 0;
-    const std::size_t counts = widest - (labelColumn_ ? 1 : 0);
-    if (fromFile() && fields.size() - skip != counts) {
-        return linePlace(place) + " holds " + std::to_string(fields.size() - skip) + " column labels for "
-            + std::to_string(counts) + (counts == 1 ? " column" : " columns") + " of counts.";
+    const std::size_t counts = width_ - (labelColumn_ ? 1 : 0);
+    if (count - skip != counts) {
+        return (fromFile() ? linePlace(header.line) : std::string("The header")) + " holds "
+            + std::to_string(count - skip) + " column labels for " + std::to_string(counts)
+            + (counts == 1 ? " column" : " columns") + " of counts.";
     }
-    for (std::size_t c = 1 + skip; c <= fields.size(); ++c) {
-        if (c - skip > options_.maxColumns)
-            return cellPlace(place, c) + " is one too many: " + limitPhrase("at most", options_.maxColumns, "column");
-        if (!isLabelText(fields[c - 1]))
-            return cellPlace(place, c) + ": " + quotedForMessage(fields[c - 1]) + " is neither a count nor a label.";
+    for (std::size_t c = 1 + skip; c <= count; ++c) {
+        if (!isLabelText(fields[c - 1])) {
+            const std::string place = fromFile()
+                ? cellPlace(header.line, c)
+                : "The label of column " + std::to_string(options_.firstColumn + c - 1 - skip);
+            return place + ": " + quotedForMessage(fields[c - 1]) + " is neither a count nor a label.";
+        }
         labels_.columns.push_back(fields[c - 1]);
     }
     return std::nullopt;
@@ -381,6 +466,14 @@ TableRead readTable(std::string_view text, const TableReadOptions& options)
         lines.assign(text);
         std::replace(lines.begin(), lines.end(), '\r', '\n');
         text = lines;
+    }
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    // Copy Results and the Analysis window's Copy paste back as their table.
+    std::string copied;
+    if (auto table = tableOfTabulonCopy(text)) {
+        copied = std::move(*table);
+        text = copied;
     }
     if (options.kind == TableTextKind::pastedBlock)
         text = withoutBlankLinesAround(text);

@@ -17,8 +17,9 @@
 // LF. Cells are separated by one separator, which the first line of more
 // than one field decides (tableSyntaxOf: a tab, else a semicolon, else a
 // comma, else a run of blanks); blanks around it belong to it, blanks at
-// either end of a line are ignored, and one separator may end a line. A
-// UTF-16 text is refused. A count is ASCII digits of a value up to the
+// either end of a line are ignored, and one separator may end a line
+// (which in a pasted block stands for an empty last cell). A UTF-16 text is
+// refused. A count is ASCII digits of a value up to the
 // options' largest count, leading zeros allowed ("0007" is 7). A UTF-8 byte
 // order mark at the start is skipped.
 //
@@ -36,14 +37,21 @@
 // first field of each row is a row label when that of any row is neither
 // empty nor a count. Elsewhere every field must be a count.
 //
+// What Tabulon copies, Copy Results and the Analysis window's Copy, reads
+// as the table in it (tableOfTabulonCopy).
+//
 // The two kinds of text differ:
 //   tableFile    blank lines and lines starting with '#' are skipped; every
 //                cell must hold a count; all rows have the length of the
 //                first; errors name the line of the text and the cell in it.
 //   pastedBlock  an empty field (between two tab, comma or semicolon
-//                separators, or an empty line) is an empty cell; rows may
-//                differ in length; errors name the row and column of the
-//                block.
+//                separators, or after one that ends a line, as a
+//                spreadsheet's copy writes an empty last cell) is an empty
+//                cell, and an empty line a row of them; the rows have as
+//                many fields, but that a separator ending a line may add
+//                one, and the first row with fewer is refused; the header
+//                has as many, or one fewer over a label column; errors name
+//                the rows and columns of the grid the block is pasted into.
 enum class TableTextKind { tableFile, pastedBlock };
 
 struct TableReadOptions {
@@ -53,6 +61,10 @@ struct TableReadOptions {
     std::size_t maxRows = kGridRows;
     std::size_t maxColumns = kGridColumns;
     std::int64_t largestCount = kLargestCount;
+    // A block's place in the grid: the row and column of its first count,
+    // which its errors count from.
+    std::size_t firstRow = 1;
+    std::size_t firstColumn = 1;
     // Text beyond this many bytes is an error: far more than a table needs,
     // room left for comment lines.
     std::size_t maxBytes = std::size_t{1} << 20;
@@ -71,7 +83,8 @@ struct TableRead {
     CountRows rows;  // empty when there is an error
     TableLabels labels;  // empty when there is an error
     // The first problem, as one sentence naming its place, e.g.
-    // Line 2, cell 3: "-4" is not a count of 0 to 9999.
+    // Line 2, cell 3: "-4" is not a count of 0 to 2147483647.
+    // Row 6, column 7: "-4" is not a count of 0 to 9999.
     std::optional<std::string> error;
 };
 

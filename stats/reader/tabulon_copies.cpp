@@ -1,0 +1,301 @@
+#include "stats/reader/tabulon_copies.h"
+
+#include "stats/analysis/report_text.h"
+#include "stats/calculation/frequency_table.h"
+#include "stats/calculation/result_lines.h"
+#include "stats/reader/delimited_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Counts of more digits than this are no report's: their sums could
+// overflow.
+constexpr std::size_t kMostDigits = 15;
+
+struct Line {
+    std::string_view text;  // without its line end
+    std::size_t next = 0;   // where the next line starts
+};
+
+// The line that starts at `pos`, ended by LF or CR LF.
+Line lineAt(std::string_view text, std::size_t pos)
+{
+    const std::size_t end = std::min(text.find('\n', pos), text.size());
+    std::string_view line = text.substr(pos, end - pos);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return {line, std::min(end + 1, text.size())};
+}
+
+bool isBlank(std::string_view line)
+{
+    return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Copy Results: rows, a blank line, the result lines in their order (the
+// kappa line only for a square table), then nothing but blank lines.
+std::optional<std::string> tableAboveResultLines(std::string_view text)
+{
+    std::size_t pos = 0;
+    bool rows = false;
+    for (;;) {
+        if (pos == text.size())
+            return std::nullopt;
+        const Line line = lineAt(text, pos);
+        if (rows && isBlank(line.text))
+            break;
+        rows = rows || !isBlank(line.text);
+        pos = line.next;
+    }
+    const std::size_t tableEnd = pos;
+    pos = lineAt(text, pos).next;
+    constexpr std::array<std::string_view, 4> kCaptions{kChiSquareCaption, kContingencyCaption, kPhiCaption,
+                                                        kKappaCaption};
+    std::size_t matched = 0;
+    for (; matched < kCaptions.size() && pos < text.size(); ++matched) {
+        const Line line = lineAt(text, pos);
+        if (!line.text.starts_with(kCaptions[matched]))
+            break;
+        pos = line.next;
+    }
+    if (matched < 3)
+        return std::nullopt;
+    for (; pos < text.size(); pos = lineAt(text, pos).next)
+        if (!isBlank(lineAt(text, pos).text))
+            return std::nullopt;
+    return std::string(text.substr(0, tableEnd));
+}
+
+// Where each character of UTF-8 text starts, and where the text ends: the
+// report aligns its grids by characters.
+std::vector<std::size_t> characterStarts(std::string_view text)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    starts.push_back(text.size());
+    return starts;
+}
+
+// A count right-aligned in a column of the grid: blanks, then digits.
+std::optional<std::int64_t> alignedCount(std::string_view slice)
+{
+    const std::size_t first = slice.find_first_not_of(' ');
+    if (first == 0 || first == std::string_view::npos || slice.size() - first > kMostDigits)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char ch : slice.substr(first)) {
+        if (ch < '0' || ch > '9')
+            return std::nullopt;
+        value = value * 10 + (ch - '0');
+    }
+    return value;
+}
+
+// The grid "Observed counts" of a report: the columns' headings, each
+// right-aligned in a column of one width after the rows' headings, then the
+// rows, each its heading and its counts with their total, then the Total
+// row, which ends the grid (a row's label may start with "Total" too) and
+// gives the columns' width and where the first starts.
+class ObservedGrid {
+public:
+    // Reads the grid whose heading line starts at `pos`; false where the
+    // text below is no such grid.
+    bool read(std::string_view text, std::size_t pos);
+    std::string tableText() const;
+
+private:
+    bool readTotals(std::string_view line);
+    bool readRow(std::string_view line);
+    bool readHeadings(std::string_view line);
+    bool totalsAddUp() const;
+
+    std::size_t headingWidth_ = 0;  // characters of the rows' headings
+    std::size_t width_ = 0;         // characters of each column
+    std::size_t columns_ = 0;       // with the Total column
+    std::vector<std::string> rowHeadings_;
+    std::vector<std::string> columnHeadings_;
+    std::vector<std::vector<std::int64_t>> rows_;  // each with its total
+    std::vector<std::int64_t> totals_;
+};
+
+bool ObservedGrid::read(std::string_view text, std::size_t pos)
+{
+    const Line headings = lineAt(text, pos);
+    std::vector<std::string_view> lines;
+    for (pos = headings.next; pos < text.size() && lines.size() <= kLargestTableRows + 1u;) {
+        const Line line = lineAt(text, pos);
+        if (isBlank(line.text))
+            break;
+        lines.push_back(line.text);
+        pos = line.next;
+    }
+    if (lines.size() < 2 || lines.size() > kLargestTableRows + 1u
+        || !lines.back().starts_with(std::string(kTotalsHeading) + " ") || !readTotals(lines.back())
+        || !readHeadings(headings.text))
+        return false;
+    lines.pop_back();
+    for (const std::string_view line : lines)
+        if (!readRow(line))
+            return false;
+    return totalsAddUp();
+}
+
+bool ObservedGrid::readTotals(std::string_view line)
+{
+    std::vector<std::size_t> ends;
+    std::size_t i = std::string_view(kTotalsHeading).size();
+    while (i < line.size()) {
+        const std::size_t start = line.find_first_not_of(' ', i);
+        if (start == std::string_view::npos)
+            return false;
+        i = std::min(line.find(' ', start), line.size());
+        ends.push_back(i);
+    }
+    if (ends.size() < 2)
+        return false;
+    width_ = ends[1] - ends[0];
+    columns_ = ends.size();
+    for (std::size_t k = 1; k < ends.size(); ++k)
+        if (ends[k] - ends[k - 1] != width_)
+            return false;
+    if (ends[0] < width_ + std::string_view(kTotalsHeading).size())
+        return false;
+    headingWidth_ = ends[0] - width_;
+    for (std::size_t k = 0; k < columns_; ++k) {
+        const auto count = alignedCount(line.substr(headingWidth_ + k * width_, width_));
+        if (!count)
+            return false;
+        totals_.push_back(*count);
+    }
+    return true;
+}
+
+bool ObservedGrid::readRow(std::string_view line)
+{
+    const std::size_t counts = columns_ * width_;
+    if (line.size() < counts)
+        return false;
+    const std::string_view heading = line.substr(0, line.size() - counts);
+    if (characterStarts(heading).size() != headingWidth_ + 1)
+        return false;
+    std::vector<std::int64_t>& row = rows_.emplace_back();
+    for (std::size_t k = 0; k < columns_; ++k) {
+        const auto count = alignedCount(line.substr(heading.size() + k * width_, width_));
+        if (!count)
+            return false;
+        row.push_back(*count);
+    }
+    rowHeadings_.emplace_back(heading.substr(0, heading.find_last_not_of(' ') + 1));
+    return true;
+}
+
+bool ObservedGrid::readHeadings(std::string_view line)
+{
+    const std::vector<std::size_t> starts = characterStarts(line);
+    if (starts.size() != headingWidth_ + columns_ * width_ + 1 || !isBlank(line.substr(0, starts[headingWidth_])))
+        return false;
+    for (std::size_t k = 0; k < columns_; ++k) {
+        const std::size_t from = starts[headingWidth_ + k * width_];
+        const std::string_view slice = line.substr(from, starts[headingWidth_ + (k + 1) * width_] - from);
+        if (!slice.starts_with(' '))
+            return false;
+        // A label of blanks heads its column with blanks alone.
+        columnHeadings_.emplace_back(isBlank(slice) ? std::string_view() : slice.substr(slice.find_first_not_of(' ')));
+    }
+    return columnHeadings_.back() == kTotalsHeading;
+}
+
+bool ObservedGrid::totalsAddUp() const
+{
+    std::vector<std::int64_t> sums(columns_, 0);
+    for (const std::vector<std::int64_t>& row : rows_) {
+        std::int64_t sum = 0;
+        for (std::size_t k = 0; k + 1 < columns_; ++k) {
+            sum += row[k];
+            sums[k] += row[k];
+        }
+        if (sum != row.back())
+            return false;
+        sums.back() += sum;
+    }
+    return sums == totals_;
+}
+
+std::string quotedLabel(std::string_view label)
+{
+    std::string field = "\"";
+    for (const char ch : label)
+        field.append(ch == '"' ? 2 : 1, ch);
+    return field + "\"";
+}
+
+// The headings that are labels; an empty label where the report put
+// "Row 2" or "Col 2" for want of one.
+std::vector<std::string> labelsOf(std::vector<std::string> headings, const char* standInWord)
+{
+    for (std::size_t k = 0; k < headings.size(); ++k)
+        if (headings[k] == std::string(standInWord).append(std::to_string(k + 1)))
+            headings[k].clear();
+    return headings;
+}
+
+// Labels go along only where the reader takes them for labels again, which
+// a label that is a number would spoil: a first column that holds one, a
+// header with one beyond its first field and no number.
+std::string ObservedGrid::tableText() const
+{
+    const std::vector<std::string> rowLabels = labelsOf(rowHeadings_, kRowHeadingWord);
+    std::vector<std::string> columnLabels = labelsOf(columnHeadings_, kColumnHeadingWord);
+    columnLabels.pop_back();  // Total
+    const bool labelColumn = std::any_of(rowLabels.begin(), rowLabels.end(), isTableLabel);
+    const bool header = std::any_of(columnLabels.begin() + (labelColumn ? 0 : 1), columnLabels.end(), isTableLabel)
+        && std::none_of(columnLabels.begin(), columnLabels.end(), [](const std::string& label) { return isNumberText(label); });
+    std::string text;
+    if (header) {
+        text += labelColumn ? "\t" : "";
+        for (std::size_t k = 0; k < columnLabels.size(); ++k)
+            text.append(k > 0 ? "\t" : "").append(columnLabels[k].empty() ? "" : quotedLabel(columnLabels[k]));
+        text += '\n';
+    }
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        if (labelColumn)
+            text.append(rowLabels[r].empty() ? "" : quotedLabel(rowLabels[r])).append("\t");
+        for (std::size_t k = 0; k + 1 < columns_; ++k)
+            text.append(k > 0 ? "\t" : "").append(std::to_string(rows_[r][k]));
+        text += '\n';
+    }
+    return text;
+}
+
+// The report's grid of observed counts: its title starts a paragraph.
+std::optional<std::string> observedCounts(std::string_view text)
+{
+    bool paragraphStart = true;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Line line = lineAt(text, pos);
+        if (paragraphStart && line.text == kObservedCountsTitle) {
+            ObservedGrid grid;
+            if (!grid.read(text, line.next))
+                return std::nullopt;
+            return grid.tableText();
+        }
+        paragraphStart = isBlank(line.text);
+        pos = line.next;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> tableOfTabulonCopy(std::string_view text)
+{
+    if (auto table = tableAboveResultLines(text))
+        return table;
+    return observedCounts(text);
+}
