@@ -110,6 +110,7 @@ private slots:
     void monteCarloIntervalHoldsExactP_data();
     void monteCarloIntervalHoldsExactP();
     void workLimitHandsOverToMonteCarlo();
+    void memoryLimitHandsOverToMonteCarlo();
     void timeLimitHandsOverToMonteCarlo();
     void cancelledTestGivesNothing_data();
     void cancelledTestGivesNothing();
@@ -386,6 +387,27 @@ void FisherExactTest::workLimitHandsOverToMonteCarlo()
     QVERIFY(largest.has_value());
     QCOMPARE(largest->method, FisherMethod::monteCarlo);
     QVERIFY(largest->pLow <= largest->p && largest->p <= largest->pHigh);
+}
+
+// Bytes counted, not measured, so this too is the same anywhere: past its
+// memory limit the enumeration gives way, and the result says why; a table
+// that fits stays exact.
+void FisherExactTest::memoryLimitHandsOverToMonteCarlo()
+{
+    FisherOptions options;
+    options.exactWorkLimit = std::uint64_t{1} << 50;  // hours of work
+    options.exactMemoryLimit = std::uint64_t{1} << 20;
+    options.monteCarloTables = 2'000;
+    const auto small = fisherExactTest(tableOfCounts(4, {5, 6, 4, 2, 3, 2, 2, 4, 2, 3, 6, 5, 4, 5, 3, 3}), options);
+    QVERIFY(small.has_value());
+    QCOMPARE(small->method, FisherMethod::exact);
+
+    const auto larger = fisherExactTest(tableOfCounts(5, k150Counts), options);
+    QVERIFY(larger.has_value());
+    QCOMPARE(larger->method, FisherMethod::monteCarlo);
+    QCOMPARE(larger->estimateReason, FisherEstimateReason::memoryLimit);
+    QCOMPARE(larger->tables, std::uint64_t{2'000});
+    QVERIFY(larger->pLow <= larger->p && larger->p <= larger->pHigh);
 }
 
 // Past its time limit the enumeration gives way as at its work limit, and

@@ -47,6 +47,18 @@ FisherResult monteCarloResult(std::uint64_t counted, std::uint64_t tables, Fishe
     return result;
 }
 
+FisherEstimateReason estimateReasonOf(NetworkStatus status)
+{
+    switch (status) {
+    case NetworkStatus::overMemoryLimit:
+        return FisherEstimateReason::memoryLimit;
+    case NetworkStatus::overTimeLimit:
+        return FisherEstimateReason::timeLimit;
+    default:
+        return FisherEstimateReason::workLimit;
+    }
+}
+
 } // namespace
 
 std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, const FisherOptions& options)
@@ -73,7 +85,7 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
     if (options.exactWorkLimit > 0 && std::min(table->rows, table->cols) > kFisherExactRows) {
         reason = FisherEstimateReason::workLimit;
     } else if (options.exactWorkLimit > 0) {
-        NetworkLimits limits{.work = options.exactWorkLimit, .deadline = std::nullopt};
+        NetworkLimits limits{.work = options.exactWorkLimit, .bytes = options.exactMemoryLimit, .deadline = std::nullopt};
         if (options.exactTimeLimit)
             limits.deadline = start + *options.exactTimeLimit;
         const NetworkOutcome exact = fisherNetworkP(*table, criterion, logFactorials, limits, progress);
@@ -81,8 +93,7 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
             return std::nullopt;
         if (exact.status == NetworkStatus::done)
             return FisherResult{exact.p, FisherMethod::exact, 0.0, 0.0, 0};
-        reason = exact.status == NetworkStatus::overTimeLimit ? FisherEstimateReason::timeLimit
-                                                              : FisherEstimateReason::workLimit;
+        reason = estimateReasonOf(exact.status);
     }
 
     progress.beginPhase();

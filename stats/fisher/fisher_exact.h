@@ -12,7 +12,7 @@
 // of the probabilities, under fixed margins, of every table whose probability
 // is at most the observed table's times (1 + 1e-7), as R's fisher.test has it.
 //
-// Exact wherever the enumeration fits within `exactWorkLimit`: a 2 x 2 table
+// Exact wherever the enumeration fits within its limits of work and memory: a 2 x 2 table
 // straight from the hypergeometric distribution, any other by the network
 // algorithm (Mehta and Patel 1983), its first and last columns met in the
 // middle. Exact p agrees with R's to about 1e-11 relative. Otherwise a Monte
@@ -26,8 +26,8 @@
 
 enum class FisherMethod { exact, monteCarlo };
 // Why p is a Monte Carlo estimate: asked for, or the exact enumeration gave
-// way at its work limit or at its time limit.
-enum class FisherEstimateReason { chosen, workLimit, timeLimit };
+// way at its work limit, its memory limit or its time limit.
+enum class FisherEstimateReason { chosen, workLimit, memoryLimit, timeLimit };
 
 struct FisherResult {
     double p = 0.0;
@@ -53,9 +53,13 @@ struct FisherOptions {
     // machine. A unit is one step of the search for columns at a node of the
     // network, one group of partial tables carried to the next column or
     // sixteen entries of a list joined; what a step leaves in memory costs more units,
-    // so the default gives way within about one second of one core and
-    // 150 MB. 0: Monte Carlo only.
+    // so the default gives way within about one second of one core. 0: Monte
+    // Carlo only.
     std::uint64_t exactWorkLimit = 20'000'000;
+    // Bytes the exact enumeration may keep (its nodes, edges and lists of
+    // costs, counted as it builds them, not measured) before it gives way to
+    // Monte Carlo; like the work limit, the same on every machine.
+    std::uint64_t exactMemoryLimit = std::uint64_t{48} << 20;
     // When set, the exact enumeration also gives way to Monte Carlo once it
     // has run this long; unlike the work limit, the outcome then depends on
     // the machine and its load.

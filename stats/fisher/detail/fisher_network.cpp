@@ -186,13 +186,16 @@ private:
                 node.bounds = completionBounds(child, rows, nextColumns, shape_.rowSpreads[static_cast<std::size_t>(s)], lf_);
                 node.arriving.expect(expectedGroups_);
                 units += kNewNodeUnits;
+                budget_.keep(kNodeBytes);
             }
             ForwardNode& target = next.nodes[index];
+            const std::size_t bytesBefore = target.arriving.bytes();
             const std::size_t firstCounted = expanding_.firstAtLeast(threshold - cost - target.bounds.least);
             const std::size_t firstKept = expanding_.firstAtLeast(threshold - cost - target.bounds.most);
             ratioSum_ += orders * expanding_.weightFrom(firstCounted, observed - cost, target.bounds.logTotal);
             for (std::size_t e = firstKept; e < firstCounted; ++e)
                 units += target.arriving.add(expanding_.cost(e) + cost, expanding_.count(e) * orders, pool_) ? 1 + kNewGroupUnits : 1;
+            budget_.keep(target.arriving.bytes() - bytesBefore);
             return budget_.spend(units);
         };
         search_.run(m, rows, shape_.columns[static_cast<std::size_t>(s)], shape_.rowSpreads[static_cast<std::size_t>(s)],

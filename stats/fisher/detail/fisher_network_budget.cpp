@@ -17,6 +17,8 @@ bool NetworkBudget::check()
         status_ = NetworkStatus::cancelled;
     else if (work_ > limits_.work)
         status_ = NetworkStatus::overWorkLimit;
+    else if (kept_ > limits_.bytes)
+        status_ = NetworkStatus::overMemoryLimit;
     else if (limits_.deadline && std::chrono::steady_clock::now() > *limits_.deadline)
         status_ = NetworkStatus::overTimeLimit;
     else

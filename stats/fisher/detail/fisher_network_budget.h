@@ -14,12 +14,22 @@ constexpr std::uint64_t kNewNodeUnits = 12;
 constexpr std::uint64_t kEdgeUnits = 2;
 constexpr std::uint64_t kNewGroupUnits = 4;
 
-// How the exact enumeration ended.
-enum class NetworkStatus { done, overWorkLimit, overTimeLimit, cancelled };
+// The bytes counted against the memory limit for what the enumeration keeps,
+// besides the tables of partial tables, which count what they hold: a node
+// with its index entry and its share of the room its stage has grown, an
+// edge, a listed completion with its weights.
+constexpr std::uint64_t kNodeBytes = 200;
+constexpr std::uint64_t kEdgeBytes = 24;
+constexpr std::uint64_t kGroupBytes = 40;
 
-// Where the exact enumeration gives way: units of work, and perhaps a time.
+// How the exact enumeration ended.
+enum class NetworkStatus { done, overWorkLimit, overMemoryLimit, overTimeLimit, cancelled };
+
+// Where the exact enumeration gives way: units of work, bytes kept, and
+// perhaps a time.
 struct NetworkLimits {
     std::uint64_t work = 0;
+    std::uint64_t bytes = UINT64_MAX;
     std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
@@ -38,6 +48,10 @@ public:
         return check();
     }
 
+    // Counts `bytes` kept until the enumeration ends; they are checked against
+    // the limit with the units of work.
+    void keep(std::uint64_t bytes) { kept_ += bytes; }
+
     bool stopped() const { return status_ != NetworkStatus::done; }
     NetworkStatus status() const { return status_; }
     // The share of the enumeration done, for the next report.
@@ -51,6 +65,7 @@ private:
     FisherProgress& progress_;
     std::uint64_t work_ = 0;
     std::uint64_t nextCheck_ = 0;
+    std::uint64_t kept_ = 0;
     double share_ = 0.0;
     NetworkStatus status_ = NetworkStatus::done;
 };
