@@ -53,8 +53,10 @@ struct FisherOptions {
     // machine. A unit is one step of the search for columns at a node of the
     // network, one group of partial tables carried to the next column or
     // sixteen entries of a list joined; what a step leaves in memory costs more units,
-    // so the default gives way within about one second of one core. 0: Monte
-    // Carlo only.
+    // so the default gives way within about one second of one core. An
+    // enumeration that shows early that it would pass the limit far over (a
+    // stage growing beyond it, or an eighth of it spent on too little of the
+    // way) gives way then. 0: Monte Carlo only.
     std::uint64_t exactWorkLimit = 20'000'000;
     // Bytes the exact enumeration may keep (its nodes, edges and lists of
     // costs, counted as it builds them, not measured) before it gives way to

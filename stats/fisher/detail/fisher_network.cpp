@@ -85,6 +85,12 @@ public:
                 budget_.setShare(shape_.share(s, static_cast<double>(i + 1) / static_cast<double>(current.nodes.size())));
             }
             current = std::move(next);
+            // A next stage far beyond the work limit shows in this one's growth.
+            std::size_t arrived = 0;
+            for (const ForwardNode& node : current.nodes)
+                arrived += node.arriving.size();
+            if (s + 1 < shape_.middle && !budget_.endStage(groups, arrived))
+                return {budget_.status(), 0.0};
         }
 
         // The middle nodes keep their pasts in their tables until the join.

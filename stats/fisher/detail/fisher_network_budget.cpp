@@ -1,12 +1,38 @@
 #include "stats/fisher/detail/fisher_network_budget.h"
 
+#include <algorithm>
+
 namespace {
 
 // Units between two looks at the cancel flag and the clock: well under a
 // millisecond.
 constexpr std::uint64_t kCheckInterval = 4096;
 
+// A forward stage of the enumeration costs about the work of the one before
+// times the growth of its groups, less what the bounds settle at once: on
+// the tables measured, between a 160th and a sixth of that. A 200th of it
+// beyond the limit is a stage that would not end within it.
+constexpr double kLeastShareOfGrowth = 0.005;
+// Once 1 / kForeseeFrom of the work limit is spent, the enumeration gives
+// way when its share done so far foresees more than kForeseenLimits limits
+// in all. That share, counted by stages and nodes, runs ahead of the work,
+// the later stages being the larger, so this never stops a table that would
+// end within the limit on the tables measured.
+constexpr std::uint64_t kForeseeFrom = 8;
+constexpr double kForeseenLimits = 2.0;
+
 } // namespace
+
+bool NetworkBudget::endStage(std::size_t groupsBefore, std::size_t groupsAfter)
+{
+    const double stageWork = static_cast<double>(work_ - stageStart_);
+    stageStart_ = work_;
+    const double nextWork = kLeastShareOfGrowth * stageWork * static_cast<double>(groupsAfter) /
+                            static_cast<double>(std::max<std::size_t>(groupsBefore, 1));
+    if (status_ == NetworkStatus::done && work_ + nextWork > static_cast<double>(limits_.work))
+        status_ = NetworkStatus::overWorkLimit;
+    return status_ == NetworkStatus::done;
+}
 
 bool NetworkBudget::check()
 {
@@ -19,6 +45,9 @@ bool NetworkBudget::check()
         status_ = NetworkStatus::overWorkLimit;
     else if (kept_ > limits_.bytes)
         status_ = NetworkStatus::overMemoryLimit;
+    else if (work_ > limits_.work / kForeseeFrom
+             && static_cast<double>(work_) > kForeseenLimits * share_ * static_cast<double>(limits_.work))
+        status_ = NetworkStatus::overWorkLimit;
     else if (limits_.deadline && std::chrono::steady_clock::now() > *limits_.deadline)
         status_ = NetworkStatus::overTimeLimit;
     else

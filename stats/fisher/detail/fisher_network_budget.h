@@ -52,6 +52,12 @@ public:
     // the limit with the units of work.
     void keep(std::uint64_t bytes) { kept_ += bytes; }
 
+    // At the end of a stage of the forward enumeration, which took the
+    // partial tables from `groupsBefore` groups to `groupsAfter`: false, the
+    // enumeration over its work limit, when the next stage, going by this
+    // one's work and growth, would pass the limit far over.
+    bool endStage(std::size_t groupsBefore, std::size_t groupsAfter);
+
     bool stopped() const { return status_ != NetworkStatus::done; }
     NetworkStatus status() const { return status_; }
     // The share of the enumeration done, for the next report.
@@ -66,6 +72,7 @@ private:
     std::uint64_t work_ = 0;
     std::uint64_t nextCheck_ = 0;
     std::uint64_t kept_ = 0;
+    std::uint64_t stageStart_ = 0;  // the work when the stage began
     double share_ = 0.0;
     NetworkStatus status_ = NetworkStatus::done;
 };
