@@ -51,6 +51,25 @@ bool NetworkBudget::check()
     else if (limits_.deadline && std::chrono::steady_clock::now() > *limits_.deadline)
         status_ = NetworkStatus::overTimeLimit;
     else
-        progress_.report(share_);
+        progress_.report(shownShare());
     return status_ == NetworkStatus::done;
+}
+
+// The enumeration's stages say little of its progress until its later ones,
+// so the share of a limit spent shows too. While the enumeration may still
+// give way, it takes the first half of the progress at most, leaving the
+// rest to the estimate that would follow.
+double NetworkBudget::shownShare() const
+{
+    double spent = 0.0;
+    if (limits_.work < UINT64_MAX)
+        spent = std::max(spent, static_cast<double>(work_) / static_cast<double>(limits_.work));
+    if (limits_.bytes < UINT64_MAX)
+        spent = std::max(spent, static_cast<double>(kept_) / static_cast<double>(limits_.bytes));
+    if (limits_.deadline)
+        spent = std::max(spent, std::chrono::duration<double>(std::chrono::steady_clock::now() - start_) /
+                                    std::chrono::duration<double>(*limits_.deadline - start_));
+    const bool mayGiveWay = limits_.work < UINT64_MAX || limits_.bytes < UINT64_MAX || limits_.deadline;
+    const double share = std::max(share_, std::min(spent, 1.0));
+    return mayGiveWay ? share / 2.0 : share;
 }

@@ -37,7 +37,10 @@ struct NetworkLimits {
 // then a look at the cancel flag and the clock, and a progress report.
 class NetworkBudget {
 public:
-    NetworkBudget(const NetworkLimits& limits, FisherProgress& progress) : limits_(limits), progress_(progress) {}
+    NetworkBudget(const NetworkLimits& limits, FisherProgress& progress)
+        : limits_(limits), progress_(progress), start_(std::chrono::steady_clock::now())
+    {
+    }
 
     // Counts `units`; false once the enumeration is to stop.
     bool spend(std::uint64_t units)
@@ -66,9 +69,11 @@ public:
 
 private:
     bool check();
+    double shownShare() const;
 
     NetworkLimits limits_;
     FisherProgress& progress_;
+    std::chrono::steady_clock::time_point start_;
     std::uint64_t work_ = 0;
     std::uint64_t nextCheck_ = 0;
     std::uint64_t kept_ = 0;
