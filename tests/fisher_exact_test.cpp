@@ -14,6 +14,8 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(FisherOptions)
+Q_DECLARE_METATYPE(FisherMethod)
 
 namespace {
 
@@ -471,22 +473,41 @@ void FisherExactTest::cancelledTestGivesNothing()
 
 void FisherExactTest::progressRisesToOne_data()
 {
-    QTest::addColumn<bool>("exact");
-    QTest::newRow("exact") << true;
-    QTest::newRow("Monte Carlo") << false;
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::vector<int>>("counts");
+    QTest::addColumn<FisherOptions>("options");
+    QTest::addColumn<FisherMethod>("method");
+    QTest::addColumn<bool>("steady");  // many reports in the first half, no step of more than a fifth
+
+    const std::vector<int> fiveByFive{4, 2, 3, 1, 2, 2, 5, 1, 3, 4, 3, 1, 4, 2, 3, 1, 3, 2, 5, 1, 5, 2, 3, 1, 4};
+    QTest::newRow("exact") << 5 << fiveByFive << FisherOptions{} << FisherMethod::exact << false;
+    QTest::newRow("Monte Carlo") << 5 << fiveByFive << monteCarloOnly(100'000) << FisherMethod::monteCarlo << true;
+    // The largest counts of the grid, far beyond the enumeration: its
+    // stages hardly move, but the limit it spends does, and the estimate
+    // after it stops at its first block, whose parts show.
+    std::vector<int> heavy(100);
+    for (std::size_t i = 0; i < heavy.size(); ++i)
+        heavy[i] = i % 11 == 0 ? 9999 : static_cast<int>(1000 + 37 * (i / 10 + 1) + 11 * (i % 10 + 1));
+    FisherOptions givingWay;
+    givingWay.exactMemoryLimit = std::uint64_t{4} << 20;
+    QTest::newRow("giving way to Monte Carlo") << 10 << heavy << givingWay << FisherMethod::monteCarlo << true;
 }
 
 // Each report is a share in [0, 1], never falling, the last one 1; reports
-// come now and then, not per table.
+// come now and then, not per table. Where the test goes on for a while they
+// move from the start, in small steps.
 void FisherExactTest::progressRisesToOne()
 {
-    QFETCH(bool, exact);
+    QFETCH(int, rows);
+    QFETCH(std::vector<int>, counts);
+    QFETCH(FisherOptions, options);
+    QFETCH(FisherMethod, method);
+    QFETCH(bool, steady);
     std::vector<double> shares;
-    FisherOptions options = exact ? FisherOptions{} : monteCarloOnly(100'000);
     options.progress = [&](double share) { shares.push_back(share); };
-    const auto result = fisherExactTest(tableOfCounts(5, {4, 2, 3, 1, 2, 2, 5, 1, 3, 4, 3, 1, 4, 2, 3, 1, 3, 2, 5, 1, 5, 2, 3, 1, 4}), options);
+    const auto result = fisherExactTest(tableOfCounts(rows, counts), options);
     QVERIFY(result.has_value());
-    QCOMPARE(result->method, exact ? FisherMethod::exact : FisherMethod::monteCarlo);
+    QCOMPARE(result->method, method);
     QVERIFY(!shares.empty());
     QVERIFY(shares.size() <= 1001);
     QCOMPARE(shares.back(), 1.0);
@@ -494,7 +515,11 @@ void FisherExactTest::progressRisesToOne()
         QVERIFY(shares[i] >= 0.0 && shares[i] <= 1.0);
         if (i > 0)
             QVERIFY(shares[i] >= shares[i - 1]);
+        if (steady)
+            QVERIFY2(shares[i] - (i > 0 ? shares[i - 1] : 0.0) <= 0.2, qPrintable(QString("report %1: %2").arg(i).arg(shares[i])));
     }
+    if (steady)
+        QVERIFY(std::count_if(shares.begin(), shares.end(), [](double share) { return share < 0.5; }) >= 20);
 }
 
 QTEST_APPLESS_MAIN(FisherExactTest)

@@ -20,9 +20,9 @@
 // with X of the B tables at most as probable as the observed one, the
 // estimate is (1 + X) / (B + 1), the estimator of R's simulate.p.value, which
 // never gives 0; the 99% interval is Clopper-Pearson's for X / B. The tables
-// come in fixed blocks, each with a random stream of its own derived from the
-// seed and the block's index, so for a given seed the estimate does not
-// depend on the number of threads.
+// come in fixed parts of 2,048, each with a random stream of its own derived
+// from the seed and the part's index, whatever thread draws it, so for a
+// given seed the estimate does not depend on the number of threads.
 
 enum class FisherMethod { exact, monteCarlo };
 // Why p is a Monte Carlo estimate: asked for, or the exact enumeration gave
