@@ -111,6 +111,8 @@ private slots:
     void monteCarloStopsWhenPrecise();
     void monteCarloIntervalHoldsExactP_data();
     void monteCarloIntervalHoldsExactP();
+    void monteCarloAgreesWithExactOnLargeCounts_data();
+    void monteCarloAgreesWithExactOnLargeCounts();
     void workLimitHandsOverToMonteCarlo();
     void memoryLimitHandsOverToMonteCarlo();
     void timeLimitHandsOverToMonteCarlo();
@@ -364,6 +366,37 @@ void FisherExactTest::monteCarloIntervalHoldsExactP()
     QCOMPARE(result->method, FisherMethod::monteCarlo);
     if (!(result->pLow <= p && p <= result->pHigh))
         QFAIL(qPrintable(QString("[%1, %2] misses %3").arg(result->pLow).arg(result->pHigh).arg(p)));
+}
+
+// Counts in the hundreds, where the sampler draws most counts by ratio of
+// uniforms, under each of its symmetries (more successes than failures, more
+// draws than left): the estimate from 200,000 tables lies within four of its
+// standard errors of the exact p, at several points of the distribution.
+void FisherExactTest::monteCarloAgreesWithExactOnLargeCounts_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::vector<int>>("counts");
+
+    QTest::newRow("2x2, p near .03") << 2 << std::vector<int>{520, 480, 470, 530};
+    QTest::newRow("2x2, p near 1e-4") << 2 << std::vector<int>{540, 460, 450, 550};
+    QTest::newRow("2x2 uneven margins") << 2 << std::vector<int>{30, 970, 50, 950};
+    QTest::newRow("2x3, p near 1") << 2 << std::vector<int>{280, 260, 160, 120, 110, 70};
+    QTest::newRow("2x3, p near .015") << 2 << std::vector<int>{300, 250, 150, 100, 120, 80};
+    QTest::newRow("3x3 hundreds") << 3 << std::vector<int>{200, 210, 190, 180, 220, 200, 210, 190, 200};
+}
+
+void FisherExactTest::monteCarloAgreesWithExactOnLargeCounts()
+{
+    QFETCH(int, rows);
+    QFETCH(std::vector<int>, counts);
+    const FrequencyTable table = tableOfCounts(rows, counts);
+    const auto exact = fisherExactTest(table);
+    const auto estimate = fisherExactTest(table, monteCarloOnly(200'000));
+    QVERIFY(exact && estimate);
+    QCOMPARE(exact->method, FisherMethod::exact);
+    const double standardError = std::sqrt(exact->p * (1.0 - exact->p) / 200'000.0);
+    if (std::fabs(estimate->p - exact->p) > 4.0 * standardError)
+        QFAIL(qPrintable(QString("estimate %1, exact p %2").arg(estimate->p, 0, 'g', 9).arg(exact->p, 0, 'g', 9)));
 }
 
 // A count, not a time: the same table gives way at the same point anywhere.
