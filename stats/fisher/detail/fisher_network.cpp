@@ -12,8 +12,9 @@
 
 namespace {
 
-// A join steps through list entries some 16 times faster than a unit of
-// the other work, and keeps nothing.
+// A join steps through list entries, its pasts and the completions they
+// meet, some 16 times faster than a unit of the other work, and keeps
+// nothing.
 constexpr std::size_t kJoinedPerUnit = 16;
 // Exponents, in ln units, within which products of weights neither overflow
 // nor vanish: e^300 is about 1e130.
@@ -108,6 +109,8 @@ public:
             const std::optional<MiddleCompletions> completions = middleCompletions(shape_, middle, budget_);
             if (!completions)
                 return {budget_.status(), 0.0};
+            if (!budget_.foresee(joinBound(current, middleIndex, *completions) / kJoinedPerUnit))
+                return {budget_.status(), 0.0};
             for (std::size_t i = 0; i < middle.size(); ++i) {
                 expanding_.take(current.nodes[middleIndex[i]].arriving, pool_);
                 // The node's own completions, along no column.
@@ -170,7 +173,22 @@ private:
             sum += completions.tail(0) * pasts.weightFrom(all, observed - firstCompletion);
             ratioSum_ += edge.orders * sum;
         }
-        budget_.spend(1 + (all - from) / kJoinedPerUnit);
+        budget_.spend(1 + (all - from + completions.size() - first) / kJoinedPerUnit);
+    }
+
+    // The most list entries the join can step through: each middle node's
+    // pasts and the completions it meets, along each of its columns.
+    static std::uint64_t joinBound(const ForwardStage& stage, const std::vector<std::uint32_t>& middleIndex,
+                                   const MiddleCompletions& completions)
+    {
+        std::uint64_t entries = 0;
+        for (std::size_t i = 0; i < middleIndex.size(); ++i) {
+            const std::size_t pasts = stage.nodes[middleIndex[i]].arriving.size();
+            entries += pasts + completions.ofNode[i].listed.size();
+            for (std::size_t e = completions.edgesFrom[i]; e < completions.edgesFrom[i + 1]; ++e)
+                entries += pasts + completions.ofChild[completions.edges[e].child].listed.size();
+        }
+        return entries;
     }
 
     void expandNode(const FisherMargins& m, int s, ForwardStage& next)

@@ -34,6 +34,13 @@ bool NetworkBudget::endStage(std::size_t groupsBefore, std::size_t groupsAfter)
     return status_ == NetworkStatus::done;
 }
 
+bool NetworkBudget::foresee(std::uint64_t units)
+{
+    if (status_ == NetworkStatus::done && work_ + units / 2 > limits_.work)
+        status_ = NetworkStatus::overWorkLimit;
+    return status_ == NetworkStatus::done;
+}
+
 bool NetworkBudget::check()
 {
     nextCheck_ = work_ + kCheckInterval;

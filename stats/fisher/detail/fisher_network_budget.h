@@ -61,6 +61,11 @@ public:
     // one's work and growth, would pass the limit far over.
     bool endStage(std::size_t groupsBefore, std::size_t groupsAfter);
 
+    // Before a step of the enumeration that will cost at most `units`:
+    // false, the enumeration over its work limit, when even half of them
+    // would pass it.
+    bool foresee(std::uint64_t units);
+
     bool stopped() const { return status_ != NetworkStatus::done; }
     NetworkStatus status() const { return status_; }
     // The share of the enumeration done, for the next report.
