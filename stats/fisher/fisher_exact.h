@@ -54,14 +54,15 @@ struct FisherOptions {
     // network, one group of partial tables carried to the next column or
     // sixteen entries of a list joined; what a step leaves in memory costs more units,
     // so the default gives way within about one second of one core. An
-    // enumeration that shows early that it would pass the limit far over (a
-    // stage growing beyond it, or an eighth of it spent on too little of the
-    // way) gives way then. 0: Monte Carlo only.
+    // enumeration whose work so far foresees the limit passed far over (by
+    // its share done, by the step under way, or by the size of the lists its
+    // last step joins) gives way then, mostly within a few hundredths of a
+    // second. 0: Monte Carlo only.
     std::uint64_t exactWorkLimit = 20'000'000;
     // Bytes the exact enumeration may keep (its nodes, edges and lists of
     // costs, counted as it builds them, not measured) before it gives way to
     // Monte Carlo; like the work limit, the same on every machine.
-    std::uint64_t exactMemoryLimit = std::uint64_t{48} << 20;
+    std::uint64_t exactMemoryLimit = std::uint64_t{32} << 20;
     // When set, the exact enumeration also gives way to Monte Carlo once it
     // has run this long; unlike the work limit, the outcome then depends on
     // the machine and its load.

@@ -67,6 +67,7 @@ public:
 
     NetworkOutcome run()
     {
+        budget_.setSteps(shape_.steps());
         ForwardStage current(shape_.rows);
         current.index.insert(root_);
         current.nodes.emplace_back().arriving.add(0, 1.0, pool_);
@@ -77,21 +78,17 @@ public:
             for (const ForwardNode& node : current.nodes)
                 groups += node.arriving.size();
             expectedGroups_ = 2 * groups / current.nodes.size();
+            std::size_t expanded = 0;  // groups, by which the stage's work goes
             for (std::size_t i = 0; i < current.nodes.size(); ++i) {
                 expanding_.take(current.nodes[i].arriving, pool_);
+                expanded += expanding_.size();
                 if (!expanding_.empty())
                     expandNode(current.index[static_cast<std::uint32_t>(i)], s, next);
                 if (budget_.stopped())
                     return {budget_.status(), 0.0};
-                budget_.setShare(shape_.share(s, static_cast<double>(i + 1) / static_cast<double>(current.nodes.size())));
+                budget_.setShare(shape_.share(s, static_cast<double>(expanded) / static_cast<double>(std::max<std::size_t>(groups, 1))));
             }
             current = std::move(next);
-            // A next stage far beyond the work limit shows in this one's growth.
-            std::size_t arrived = 0;
-            for (const ForwardNode& node : current.nodes)
-                arrived += node.arriving.size();
-            if (s + 1 < shape_.middle && !budget_.endStage(groups, arrived))
-                return {budget_.status(), 0.0};
         }
 
         // The middle nodes keep their pasts in their tables until the join.

@@ -8,31 +8,22 @@ namespace {
 // millisecond.
 constexpr std::uint64_t kCheckInterval = 4096;
 
-// A forward stage of the enumeration costs about the work of the one before
-// times the growth of its groups, less what the bounds settle at once: on
-// the tables measured, between a 160th and a sixth of that. A 200th of it
-// beyond the limit is a stage that would not end within it.
-constexpr double kLeastShareOfGrowth = 0.005;
 // Once 1 / kForeseeFrom of the work limit is spent, the enumeration gives
 // way when its share done so far foresees more than kForeseenLimits limits
-// in all. That share, counted by stages and nodes, runs ahead of the work,
-// the later stages being the larger, so this never stops a table that would
-// end within the limit on the tables measured.
-constexpr std::uint64_t kForeseeFrom = 8;
+// in all. That share, counted by steps of equal weight, runs ahead of the
+// work, the later steps being the larger, so on the tables measured this
+// stopped none that would end within the limit.
+constexpr std::uint64_t kForeseeFrom = 32;
 constexpr double kForeseenLimits = 2.0;
+// Within a step, once 1 / kStepForeseeFrom of the limit is spent on it, the
+// work of the whole step is foreseen from its share done. Its parts differ
+// in cost, so on the tables measured that foresaw up to 2.5 limits for a
+// table that ended within one; beyond kStepForeseenLimits it is a step that
+// would not.
+constexpr std::uint64_t kStepForeseeFrom = 64;
+constexpr double kStepForeseenLimits = 3.5;
 
 } // namespace
-
-bool NetworkBudget::endStage(std::size_t groupsBefore, std::size_t groupsAfter)
-{
-    const double stageWork = static_cast<double>(work_ - stageStart_);
-    stageStart_ = work_;
-    const double nextWork = kLeastShareOfGrowth * stageWork * static_cast<double>(groupsAfter) /
-                            static_cast<double>(std::max<std::size_t>(groupsBefore, 1));
-    if (status_ == NetworkStatus::done && work_ + nextWork > static_cast<double>(limits_.work))
-        status_ = NetworkStatus::overWorkLimit;
-    return status_ == NetworkStatus::done;
-}
 
 bool NetworkBudget::foresee(std::uint64_t units)
 {
@@ -52,14 +43,33 @@ bool NetworkBudget::check()
         status_ = NetworkStatus::overWorkLimit;
     else if (kept_ > limits_.bytes)
         status_ = NetworkStatus::overMemoryLimit;
-    else if (work_ > limits_.work / kForeseeFrom
-             && static_cast<double>(work_) > kForeseenLimits * share_ * static_cast<double>(limits_.work))
+    else if (foreseenOver())
         status_ = NetworkStatus::overWorkLimit;
     else if (limits_.deadline && std::chrono::steady_clock::now() > *limits_.deadline)
         status_ = NetworkStatus::overTimeLimit;
     else
         progress_.report(shownShare());
     return status_ == NetworkStatus::done;
+}
+
+bool NetworkBudget::foreseenOver()
+{
+    const double limit = static_cast<double>(limits_.work);
+    const double work = static_cast<double>(work_);
+    if (work_ > limits_.work / kForeseeFrom && work > kForeseenLimits * share_ * limit)
+        return true;
+    if (steps_ == 0)
+        return false;
+    const double position = share_ * steps_;
+    const int step = std::min(static_cast<int>(position), steps_ - 1);
+    if (step != step_) {
+        step_ = step;
+        stepStart_ = work_;
+    }
+    const double within = position - step;
+    const std::uint64_t stepWork = work_ - stepStart_;
+    return within > 0.0 && stepWork > limits_.work / kStepForeseeFrom
+        && work - static_cast<double>(stepWork) + static_cast<double>(stepWork) / within > kStepForeseenLimits * limit;
 }
 
 // The enumeration's stages say little of its progress until its later ones,

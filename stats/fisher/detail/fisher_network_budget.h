@@ -55,12 +55,6 @@ public:
     // the limit with the units of work.
     void keep(std::uint64_t bytes) { kept_ += bytes; }
 
-    // At the end of a stage of the forward enumeration, which took the
-    // partial tables from `groupsBefore` groups to `groupsAfter`: false, the
-    // enumeration over its work limit, when the next stage, going by this
-    // one's work and growth, would pass the limit far over.
-    bool endStage(std::size_t groupsBefore, std::size_t groupsAfter);
-
     // Before a step of the enumeration that will cost at most `units`:
     // false, the enumeration over its work limit, when even half of them
     // would pass it.
@@ -68,12 +62,17 @@ public:
 
     bool stopped() const { return status_ != NetworkStatus::done; }
     NetworkStatus status() const { return status_; }
-    // The share of the enumeration done, for the next report.
+    // The enumeration goes in `steps` steps of equal share; `share` is the
+    // share done, within a step by its nodes or the groups they hold, for the
+    // next report and to foresee the work left.
+    void setSteps(int steps) { steps_ = steps; }
     void setShare(double share) { share_ = share; }
     void finish() { progress_.report(1.0); }
 
 private:
     bool check();
+    // Whether the work done so far foresees the limit passed far over.
+    bool foreseenOver();
     double shownShare() const;
 
     NetworkLimits limits_;
@@ -82,7 +81,9 @@ private:
     std::uint64_t work_ = 0;
     std::uint64_t nextCheck_ = 0;
     std::uint64_t kept_ = 0;
-    std::uint64_t stageStart_ = 0;  // the work when the stage began
     double share_ = 0.0;
+    int steps_ = 0;
+    int step_ = -1;                // the step under way, and
+    std::uint64_t stepStart_ = 0;  // the work when it began
     NetworkStatus status_ = NetworkStatus::done;
 };
