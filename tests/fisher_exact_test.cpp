@@ -443,6 +443,18 @@ void FisherExactTest::memoryLimitHandsOverToMonteCarlo()
     QCOMPARE(larger->estimateReason, FisherEstimateReason::memoryLimit);
     QCOMPARE(larger->tables, std::uint64_t{2'000});
     QVERIFY(larger->pLow <= larger->p && larger->p <= larger->pHigh);
+
+    // Totals near a million: the search's tables of bounds alone would pass
+    // the default limit, so it gives way before its first step.
+    std::vector<int> large(20);
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<int>(45'000 + 1'000 * (i % 7));
+    FisherOptions defaults;
+    defaults.monteCarloTables = 2'000;
+    const auto largest = fisherExactTest(tableOfCounts(2, large), defaults);
+    QVERIFY(largest.has_value());
+    QCOMPARE(largest->method, FisherMethod::monteCarlo);
+    QCOMPARE(largest->estimateReason, FisherEstimateReason::memoryLimit);
 }
 
 // Past its time limit the enumeration gives way as at its work limit, and
@@ -515,15 +527,13 @@ void FisherExactTest::progressRisesToOne_data()
     const std::vector<int> fiveByFive{4, 2, 3, 1, 2, 2, 5, 1, 3, 4, 3, 1, 4, 2, 3, 1, 3, 2, 5, 1, 5, 2, 3, 1, 4};
     QTest::newRow("exact") << 5 << fiveByFive << FisherOptions{} << FisherMethod::exact << false;
     QTest::newRow("Monte Carlo") << 5 << fiveByFive << monteCarloOnly(100'000) << FisherMethod::monteCarlo << true;
-    // The largest counts of the grid, far beyond the enumeration: its
-    // stages hardly move, but the limit it spends does, and the estimate
-    // after it stops at its first block, whose parts show.
-    std::vector<int> heavy(100);
-    for (std::size_t i = 0; i < heavy.size(); ++i)
-        heavy[i] = i % 11 == 0 ? 9999 : static_cast<int>(1000 + 37 * (i / 10 + 1) + 11 * (i % 10 + 1));
+    // Margins this uneven are far beyond the enumeration: its stages hardly
+    // move, but the memory it spends does, and the estimate after it stops
+    // at its first block, whose parts show.
+    const std::vector<int> uneven{10, 20, 30, 40, 50, 50, 40, 30, 20, 10, 15, 25, 35, 45, 55, 5, 15, 25, 35, 45, 30, 30, 30, 30, 30};
     FisherOptions givingWay;
     givingWay.exactMemoryLimit = std::uint64_t{4} << 20;
-    QTest::newRow("giving way to Monte Carlo") << 10 << heavy << givingWay << FisherMethod::monteCarlo << true;
+    QTest::newRow("giving way to Monte Carlo") << 5 << uneven << givingWay << FisherMethod::monteCarlo << true;
 }
 
 // Each report is a share in [0, 1], never falling, the last one 1; reports

@@ -235,6 +235,19 @@ private:
     double ratioSum_ = 0.0;
 };
 
+// The tables of bounds a search sets up: the row spreads of each stage but
+// the last, up to the largest row total, and the two column searches' four
+// tables, up to the largest column total, for each row and the end.
+std::uint64_t setUpBytes(const FisherTable& table)
+{
+    const auto largest = [](const std::vector<int>& totals) {
+        return static_cast<std::uint64_t>(*std::max_element(totals.begin(), totals.end())) + 1;
+    };
+    const auto rows = static_cast<std::uint64_t>(table.rows);
+    const auto stages = static_cast<std::uint64_t>(table.cols);
+    return sizeof(std::int64_t) * (2 * (stages - 1) * largest(table.rowTotals) + 2 * 4 * (rows + 1) * largest(table.colTotals));
+}
+
 } // namespace
 
 NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
@@ -243,5 +256,12 @@ NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& c
     if (table.rows < 2 || table.cols < 2)
         return {NetworkStatus::done, 1.0};
     const FisherTable& byColumns = table.rows <= table.cols ? table : table.transposed();
-    return NetworkSearch(byColumns, criterion, logFactorials, limits, progress).run();
+    // What the search sets up before its first step counts against the
+    // memory limit first: with large totals it can pass the limit alone.
+    const std::uint64_t setUp = setUpBytes(byColumns);
+    if (setUp > limits.bytes)
+        return {NetworkStatus::overMemoryLimit, 0.0};
+    NetworkLimits left = limits;
+    left.bytes -= setUp;
+    return NetworkSearch(byColumns, criterion, logFactorials, left, progress).run();
 }
