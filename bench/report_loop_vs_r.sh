@@ -38,7 +38,7 @@ r_session() { Rscript bench/report_loop.R "${tables[@]}"; }
 
 median() { sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
 
-: >"$work/tabulon" >"$work/off" >"$work/r"
+for times in tabulon off r; do : >"$work/$times"; done
 for ((run = 1; run <= runs; ++run)); do
     seconds report_loop >>"$work/tabulon"
     seconds report_loop_fisher_off >>"$work/off"
