@@ -12,10 +12,10 @@
 // of the probabilities, under fixed margins, of every table whose probability
 // is at most the observed table's times (1 + 1e-7), as R's fisher.test has it.
 //
-// Exact wherever the enumeration fits within its limits of work and memory: a 2 x 2 table
-// straight from the hypergeometric distribution, any other by the network
-// algorithm (Mehta and Patel 1983), its first and last columns met in the
-// middle. Exact p agrees with R's to about 1e-11 relative. Otherwise a Monte
+// Exact wherever the enumeration fits within its limits of work and memory:
+// a 2 x 2 table straight from the hypergeometric distribution, any other by
+// the network algorithm (Mehta and Patel 1983), its first and last columns
+// met in the middle. Exact p agrees with R's to about 1e-11 relative. Otherwise a Monte
 // Carlo estimate from random tables with the same margins (Patefield, Applied Statistics AS 159, 1981):
 // with X of the B tables at most as probable as the observed one, the
 // estimate is (1 + X) / (B + 1), the estimator of R's simulate.p.value, which
@@ -59,9 +59,10 @@ struct FisherOptions {
     // last step joins) gives way then, mostly within a few hundredths of a
     // second. 0: Monte Carlo only.
     std::uint64_t exactWorkLimit = 20'000'000;
-    // Bytes the exact enumeration may keep (its nodes, edges and lists of
-    // costs, counted as it builds them, not measured) before it gives way to
-    // Monte Carlo; like the work limit, the same on every machine.
+    // Bytes the exact enumeration may keep (the tables of bounds it sets up,
+    // its nodes, edges and lists of costs, counted as it builds them, not
+    // measured) before it gives way to Monte Carlo; like the work limit, the
+    // same on every machine.
     std::uint64_t exactMemoryLimit = std::uint64_t{32} << 20;
     // When set, the exact enumeration also gives way to Monte Carlo once it
     // has run this long; unlike the work limit, the outcome then depends on
@@ -70,6 +71,8 @@ struct FisherOptions {
     unsigned threads = 0;  // Monte Carlo threads; 0: one per hardware thread
     // Called now and then with the share of the work done, from 0 to 1, never
     // falling, ending with 1; from any of the working threads, one at a time.
+    // While the exact enumeration may still give way it takes the first half
+    // at most, moved by the share of its limits spent as much as by its own.
     std::function<void(double)> progress;
     // When set and raised, the test stops within milliseconds and gives nothing.
     const std::atomic<bool>* cancelled = nullptr;
