@@ -259,8 +259,9 @@ std::optional<FisherOptions> fisherOptionsOf(const Arguments& a)
     case FisherMode::automatic:
         break;
     case FisherMode::exact:
-        // No work limit: the user asked to wait (and a time limit may still end it).
+        // No work or memory limit: the user asked to wait (and a time limit may still end it).
         options.exactWorkLimit = std::numeric_limits<std::uint64_t>::max();
+        options.exactMemoryLimit = std::numeric_limits<std::uint64_t>::max();
         break;
     case FisherMode::monteCarlo:
         options.exactWorkLimit = 0;

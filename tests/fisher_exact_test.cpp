@@ -14,6 +14,8 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(FisherOptions)
+Q_DECLARE_METATYPE(FisherMethod)
 
 namespace {
 
@@ -109,7 +111,10 @@ private slots:
     void monteCarloStopsWhenPrecise();
     void monteCarloIntervalHoldsExactP_data();
     void monteCarloIntervalHoldsExactP();
+    void monteCarloAgreesWithExactOnLargeCounts_data();
+    void monteCarloAgreesWithExactOnLargeCounts();
     void workLimitHandsOverToMonteCarlo();
+    void memoryLimitHandsOverToMonteCarlo();
     void timeLimitHandsOverToMonteCarlo();
     void cancelledTestGivesNothing_data();
     void cancelledTestGivesNothing();
@@ -363,6 +368,37 @@ void FisherExactTest::monteCarloIntervalHoldsExactP()
         QFAIL(qPrintable(QString("[%1, %2] misses %3").arg(result->pLow).arg(result->pHigh).arg(p)));
 }
 
+// Counts in the hundreds, where the sampler draws most counts by ratio of
+// uniforms, under each of its symmetries (more successes than failures, more
+// draws than left): the estimate from 200,000 tables lies within four of its
+// standard errors of the exact p, at several points of the distribution.
+void FisherExactTest::monteCarloAgreesWithExactOnLargeCounts_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::vector<int>>("counts");
+
+    QTest::newRow("2x2, p near .03") << 2 << std::vector<int>{520, 480, 470, 530};
+    QTest::newRow("2x2, p near 1e-4") << 2 << std::vector<int>{540, 460, 450, 550};
+    QTest::newRow("2x2 uneven margins") << 2 << std::vector<int>{30, 970, 50, 950};
+    QTest::newRow("2x3, p near 1") << 2 << std::vector<int>{280, 260, 160, 120, 110, 70};
+    QTest::newRow("2x3, p near .015") << 2 << std::vector<int>{300, 250, 150, 100, 120, 80};
+    QTest::newRow("3x3 hundreds") << 3 << std::vector<int>{200, 210, 190, 180, 220, 200, 210, 190, 200};
+}
+
+void FisherExactTest::monteCarloAgreesWithExactOnLargeCounts()
+{
+    QFETCH(int, rows);
+    QFETCH(std::vector<int>, counts);
+    const FrequencyTable table = tableOfCounts(rows, counts);
+    const auto exact = fisherExactTest(table);
+    const auto estimate = fisherExactTest(table, monteCarloOnly(200'000));
+    QVERIFY(exact && estimate);
+    QCOMPARE(exact->method, FisherMethod::exact);
+    const double standardError = std::sqrt(exact->p * (1.0 - exact->p) / 200'000.0);
+    if (std::fabs(estimate->p - exact->p) > 4.0 * standardError)
+        QFAIL(qPrintable(QString("estimate %1, exact p %2").arg(estimate->p, 0, 'g', 9).arg(exact->p, 0, 'g', 9)));
+}
+
 // A count, not a time: the same table gives way at the same point anywhere.
 // The full grid with four-digit counts is far beyond any exact enumeration.
 void FisherExactTest::workLimitHandsOverToMonteCarlo()
@@ -386,6 +422,39 @@ void FisherExactTest::workLimitHandsOverToMonteCarlo()
     QVERIFY(largest.has_value());
     QCOMPARE(largest->method, FisherMethod::monteCarlo);
     QVERIFY(largest->pLow <= largest->p && largest->p <= largest->pHigh);
+}
+
+// Bytes counted, not measured, so this too is the same anywhere: past its
+// memory limit the enumeration gives way, and the result says why; a table
+// that fits stays exact.
+void FisherExactTest::memoryLimitHandsOverToMonteCarlo()
+{
+    FisherOptions options;
+    options.exactWorkLimit = std::uint64_t{1} << 50;  // hours of work
+    options.exactMemoryLimit = std::uint64_t{1} << 20;
+    options.monteCarloTables = 2'000;
+    const auto small = fisherExactTest(tableOfCounts(4, {5, 6, 4, 2, 3, 2, 2, 4, 2, 3, 6, 5, 4, 5, 3, 3}), options);
+    QVERIFY(small.has_value());
+    QCOMPARE(small->method, FisherMethod::exact);
+
+    const auto larger = fisherExactTest(tableOfCounts(5, k150Counts), options);
+    QVERIFY(larger.has_value());
+    QCOMPARE(larger->method, FisherMethod::monteCarlo);
+    QCOMPARE(larger->estimateReason, FisherEstimateReason::memoryLimit);
+    QCOMPARE(larger->tables, std::uint64_t{2'000});
+    QVERIFY(larger->pLow <= larger->p && larger->p <= larger->pHigh);
+
+    // Totals near a million: the search's tables of bounds alone would pass
+    // the default limit, so it gives way before its first step.
+    std::vector<int> large(20);
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<int>(45'000 + 1'000 * (i % 7));
+    FisherOptions defaults;
+    defaults.monteCarloTables = 2'000;
+    const auto largest = fisherExactTest(tableOfCounts(2, large), defaults);
+    QVERIFY(largest.has_value());
+    QCOMPARE(largest->method, FisherMethod::monteCarlo);
+    QCOMPARE(largest->estimateReason, FisherEstimateReason::memoryLimit);
 }
 
 // Past its time limit the enumeration gives way as at its work limit, and
@@ -449,22 +518,39 @@ void FisherExactTest::cancelledTestGivesNothing()
 
 void FisherExactTest::progressRisesToOne_data()
 {
-    QTest::addColumn<bool>("exact");
-    QTest::newRow("exact") << true;
-    QTest::newRow("Monte Carlo") << false;
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::vector<int>>("counts");
+    QTest::addColumn<FisherOptions>("options");
+    QTest::addColumn<FisherMethod>("method");
+    QTest::addColumn<bool>("steady");  // many reports in the first half, no step of more than a fifth
+
+    const std::vector<int> fiveByFive{4, 2, 3, 1, 2, 2, 5, 1, 3, 4, 3, 1, 4, 2, 3, 1, 3, 2, 5, 1, 5, 2, 3, 1, 4};
+    QTest::newRow("exact") << 5 << fiveByFive << FisherOptions{} << FisherMethod::exact << false;
+    QTest::newRow("Monte Carlo") << 5 << fiveByFive << monteCarloOnly(100'000) << FisherMethod::monteCarlo << true;
+    // Margins this uneven are far beyond the enumeration: its stages hardly
+    // move, but the memory it spends does, and the estimate after it stops
+    // at its first block, whose parts show.
+    const std::vector<int> uneven{10, 20, 30, 40, 50, 50, 40, 30, 20, 10, 15, 25, 35, 45, 55, 5, 15, 25, 35, 45, 30, 30, 30, 30, 30};
+    FisherOptions givingWay;
+    givingWay.exactMemoryLimit = std::uint64_t{4} << 20;
+    QTest::newRow("giving way to Monte Carlo") << 5 << uneven << givingWay << FisherMethod::monteCarlo << true;
 }
 
 // Each report is a share in [0, 1], never falling, the last one 1; reports
-// come now and then, not per table.
+// come now and then, not per table. Where the test goes on for a while they
+// move from the start, in small steps.
 void FisherExactTest::progressRisesToOne()
 {
-    QFETCH(bool, exact);
+    QFETCH(int, rows);
+    QFETCH(std::vector<int>, counts);
+    QFETCH(FisherOptions, options);
+    QFETCH(FisherMethod, method);
+    QFETCH(bool, steady);
     std::vector<double> shares;
-    FisherOptions options = exact ? FisherOptions{} : monteCarloOnly(100'000);
     options.progress = [&](double share) { shares.push_back(share); };
-    const auto result = fisherExactTest(tableOfCounts(5, {4, 2, 3, 1, 2, 2, 5, 1, 3, 4, 3, 1, 4, 2, 3, 1, 3, 2, 5, 1, 5, 2, 3, 1, 4}), options);
+    const auto result = fisherExactTest(tableOfCounts(rows, counts), options);
     QVERIFY(result.has_value());
-    QCOMPARE(result->method, exact ? FisherMethod::exact : FisherMethod::monteCarlo);
+    QCOMPARE(result->method, method);
     QVERIFY(!shares.empty());
     QVERIFY(shares.size() <= 1001);
     QCOMPARE(shares.back(), 1.0);
@@ -472,7 +558,11 @@ void FisherExactTest::progressRisesToOne()
         QVERIFY(shares[i] >= 0.0 && shares[i] <= 1.0);
         if (i > 0)
             QVERIFY(shares[i] >= shares[i - 1]);
+        if (steady)
+            QVERIFY2(shares[i] - (i > 0 ? shares[i - 1] : 0.0) <= 0.2, qPrintable(QString("report %1: %2").arg(i).arg(shares[i])));
     }
+    if (steady)
+        QVERIFY(std::count_if(shares.begin(), shares.end(), [](double share) { return share < 0.5; }) >= 20);
 }
 
 QTEST_APPLESS_MAIN(FisherExactTest)

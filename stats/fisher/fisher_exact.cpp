@@ -12,10 +12,13 @@
 #include <boost/math/distributions/binomial.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr double kIntervalTail = 0.005;  // each side of the 99% interval
+constexpr std::uint64_t kEnoughAsExtreme = 300;
+constexpr double kSmallestReadP = 0.001;
 
 using Binomial = boost::math::binomial_distribution<double, NoThrowPolicy>;
 
@@ -25,11 +28,24 @@ using Binomial = boost::math::binomial_distribution<double, NoThrowPolicy>;
 // where the report gives p < .001 and no more.
 bool preciseEnough(std::uint64_t counted, std::uint64_t drawn)
 {
-    constexpr std::uint64_t kEnoughAsExtreme = 300;
-    constexpr double kSmallestReadP = 0.001;
     return counted >= kEnoughAsExtreme
         || Binomial::find_upper_bound_on_p(static_cast<double>(drawn), static_cast<double>(counted), kIntervalTail)
         < kSmallestReadP;
+}
+
+// For progress, the tables an estimate that stops once precise is likely to
+// draw, from its p so far: enough for kEnoughAsExtreme as extreme, or, below
+// .001, for the 99% upper bound to come under it (that bound is about
+// (counted + 2.6 sqrt(counted) + 5.3) / drawn); whole blocks, within the
+// most it draws.
+std::uint64_t likelyTablesWhenPrecise(std::uint64_t counted, std::uint64_t drawn, std::uint64_t most)
+{
+    const double p = (static_cast<double>(counted) + 1.0) / (static_cast<double>(drawn) + 1.0);
+    double likely = kEnoughAsExtreme / p;
+    if (p < kSmallestReadP)
+        likely = std::min(likely, (2.6 * std::sqrt(static_cast<double>(counted)) + 5.3) / (kSmallestReadP - p));
+    const double blocks = std::ceil(std::max(likely, 1.0) / static_cast<double>(kMonteCarloBlock));
+    return std::min(most, static_cast<std::uint64_t>(std::min(blocks, 1e12)) * kMonteCarloBlock);
 }
 
 FisherResult monteCarloResult(std::uint64_t counted, std::uint64_t tables, FisherEstimateReason reason)
@@ -45,6 +61,18 @@ FisherResult monteCarloResult(std::uint64_t counted, std::uint64_t tables, Fishe
     result.pLow = tables == 0 ? 0.0 : Binomial::find_lower_bound_on_p(trials, successes, kIntervalTail);
     result.pHigh = tables == 0 ? 1.0 : Binomial::find_upper_bound_on_p(trials, successes, kIntervalTail);
     return result;
+}
+
+FisherEstimateReason estimateReasonOf(NetworkStatus status)
+{
+    switch (status) {
+    case NetworkStatus::overMemoryLimit:
+        return FisherEstimateReason::memoryLimit;
+    case NetworkStatus::overTimeLimit:
+        return FisherEstimateReason::timeLimit;
+    default:
+        return FisherEstimateReason::workLimit;
+    }
 }
 
 } // namespace
@@ -73,7 +101,7 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
     if (options.exactWorkLimit > 0 && std::min(table->rows, table->cols) > kFisherExactRows) {
         reason = FisherEstimateReason::workLimit;
     } else if (options.exactWorkLimit > 0) {
-        NetworkLimits limits{.work = options.exactWorkLimit, .deadline = std::nullopt};
+        NetworkLimits limits{.work = options.exactWorkLimit, .bytes = options.exactMemoryLimit, .deadline = std::nullopt};
         if (options.exactTimeLimit)
             limits.deadline = start + *options.exactTimeLimit;
         const NetworkOutcome exact = fisherNetworkP(*table, criterion, logFactorials, limits, progress);
@@ -81,14 +109,17 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
             return std::nullopt;
         if (exact.status == NetworkStatus::done)
             return FisherResult{exact.p, FisherMethod::exact, 0.0, 0.0, 0};
-        reason = exact.status == NetworkStatus::overTimeLimit ? FisherEstimateReason::timeLimit
-                                                              : FisherEstimateReason::workLimit;
+        reason = estimateReasonOf(exact.status);
     }
 
     progress.beginPhase();
-    MonteCarloRun run{options.monteCarloTables, options.seed, options.threads, {}};
-    if (options.monteCarloStopsWhenPrecise)
+    MonteCarloRun run{options.monteCarloTables, options.seed, options.threads, {}, {}};
+    if (options.monteCarloStopsWhenPrecise) {
         run.enough = preciseEnough;
+        run.likelyTables = [most = options.monteCarloTables](std::uint64_t counted, std::uint64_t drawn) {
+            return likelyTablesWhenPrecise(counted, drawn, most);
+        };
+    }
     const std::optional<MonteCarloCount> count = countTablesAtMostAsProbable(*table, criterion, logFactorials, run, progress);
     if (!count)
         return std::nullopt;

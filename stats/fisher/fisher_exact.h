@@ -12,22 +12,22 @@
 // of the probabilities, under fixed margins, of every table whose probability
 // is at most the observed table's times (1 + 1e-7), as R's fisher.test has it.
 //
-// Exact wherever the enumeration fits within `exactWorkLimit`: a 2 x 2 table
-// straight from the hypergeometric distribution, any other by the network
-// algorithm (Mehta and Patel 1983), its first and last columns met in the
-// middle. Exact p agrees with R's to about 1e-11 relative. Otherwise a Monte
+// Exact wherever the enumeration fits within its limits of work and memory:
+// a 2 x 2 table straight from the hypergeometric distribution, any other by
+// the network algorithm (Mehta and Patel 1983), its first and last columns
+// met in the middle. Exact p agrees with R's to about 1e-11 relative. Otherwise a Monte
 // Carlo estimate from random tables with the same margins (Patefield, Applied Statistics AS 159, 1981):
 // with X of the B tables at most as probable as the observed one, the
 // estimate is (1 + X) / (B + 1), the estimator of R's simulate.p.value, which
 // never gives 0; the 99% interval is Clopper-Pearson's for X / B. The tables
-// come in fixed blocks, each with a random stream of its own derived from the
-// seed and the block's index, so for a given seed the estimate does not
-// depend on the number of threads.
+// come in fixed parts of 2,048, each with a random stream of its own derived
+// from the seed and the part's index, whatever thread draws it, so for a
+// given seed the estimate does not depend on the number of threads.
 
 enum class FisherMethod { exact, monteCarlo };
 // Why p is a Monte Carlo estimate: asked for, or the exact enumeration gave
-// way at its work limit or at its time limit.
-enum class FisherEstimateReason { chosen, workLimit, timeLimit };
+// way at its work limit, its memory limit or its time limit.
+enum class FisherEstimateReason { chosen, workLimit, memoryLimit, timeLimit };
 
 struct FisherResult {
     double p = 0.0;
@@ -53,9 +53,17 @@ struct FisherOptions {
     // machine. A unit is one step of the search for columns at a node of the
     // network, one group of partial tables carried to the next column or
     // sixteen entries of a list joined; what a step leaves in memory costs more units,
-    // so the default gives way within about one second of one core and
-    // 150 MB. 0: Monte Carlo only.
+    // so the default gives way within about one second of one core. An
+    // enumeration whose work so far foresees the limit passed far over (by
+    // its share done, by the step under way, or by the size of the lists its
+    // last step joins) gives way then, mostly within a few hundredths of a
+    // second. 0: Monte Carlo only.
     std::uint64_t exactWorkLimit = 20'000'000;
+    // Bytes the exact enumeration may keep (the tables of bounds it sets up,
+    // its nodes, edges and lists of costs, counted as it builds them, not
+    // measured) before it gives way to Monte Carlo; like the work limit, the
+    // same on every machine.
+    std::uint64_t exactMemoryLimit = std::uint64_t{32} << 20;
     // When set, the exact enumeration also gives way to Monte Carlo once it
     // has run this long; unlike the work limit, the outcome then depends on
     // the machine and its load.
@@ -63,6 +71,8 @@ struct FisherOptions {
     unsigned threads = 0;  // Monte Carlo threads; 0: one per hardware thread
     // Called now and then with the share of the work done, from 0 to 1, never
     // falling, ending with 1; from any of the working threads, one at a time.
+    // While the exact enumeration may still give way it takes the first half
+    // at most, moved by the share of its limits spent as much as by its own.
     std::function<void(double)> progress;
     // When set and raised, the test stops within milliseconds and gives nothing.
     const std::atomic<bool>* cancelled = nullptr;

@@ -113,6 +113,7 @@ private:
                 if (isNew) {
                     next.nodes.emplace_back().bounds = completionBounds(child, rows, nextColumns, shape_.rowSpreads[static_cast<std::size_t>(s)], lf_);
                     units += kNewNodeUnits;
+                    budget_.keep(kNodeBytes);
                 }
                 LaterNode& target = next.nodes[index];
                 if (cost + target.bounds.least >= reference) {
@@ -122,6 +123,7 @@ private:
                     target.pastLeast = std::min(target.pastLeast, node.pastLeast + cost);
                     target.pastMost = std::max(target.pastMost, node.pastMost + cost);
                     stage.edges.push_back({index, orders, cost});
+                    budget_.keep(kEdgeBytes);
                 }
                 return budget_.spend(units);
             };
@@ -157,6 +159,7 @@ private:
             else
                 shiftChildren(node, stage.edges, stageAt(s + 1), completions, lowest);
             completions.listed.take(kept_, pool_);
+            budget_.keep(completions.listed.size() * kGroupBytes);
             // Neighbouring nodes keep about as many groups.
             expectedGroups = completions.listed.size();
             if (budget_.stopped())

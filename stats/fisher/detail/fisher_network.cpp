@@ -12,8 +12,9 @@
 
 namespace {
 
-// A join steps through list entries some 16 times faster than a unit of
-// the other work, and keeps nothing.
+// A join steps through list entries, its pasts and the completions they
+// meet, some 16 times faster than a unit of the other work, and keeps
+// nothing.
 constexpr std::size_t kJoinedPerUnit = 16;
 // Exponents, in ln units, within which products of weights neither overflow
 // nor vanish: e^300 is about 1e130.
@@ -66,6 +67,7 @@ public:
 
     NetworkOutcome run()
     {
+        budget_.setSteps(shape_.steps());
         ForwardStage current(shape_.rows);
         current.index.insert(root_);
         current.nodes.emplace_back().arriving.add(0, 1.0, pool_);
@@ -76,13 +78,15 @@ public:
             for (const ForwardNode& node : current.nodes)
                 groups += node.arriving.size();
             expectedGroups_ = 2 * groups / current.nodes.size();
+            std::size_t expanded = 0;  // groups, by which the stage's work goes
             for (std::size_t i = 0; i < current.nodes.size(); ++i) {
                 expanding_.take(current.nodes[i].arriving, pool_);
+                expanded += expanding_.size();
                 if (!expanding_.empty())
                     expandNode(current.index[static_cast<std::uint32_t>(i)], s, next);
                 if (budget_.stopped())
                     return {budget_.status(), 0.0};
-                budget_.setShare(shape_.share(s, static_cast<double>(i + 1) / static_cast<double>(current.nodes.size())));
+                budget_.setShare(shape_.share(s, static_cast<double>(expanded) / static_cast<double>(std::max<std::size_t>(groups, 1))));
             }
             current = std::move(next);
         }
@@ -101,6 +105,8 @@ public:
         if (!middle.empty()) {
             const std::optional<MiddleCompletions> completions = middleCompletions(shape_, middle, budget_);
             if (!completions)
+                return {budget_.status(), 0.0};
+            if (!budget_.foresee(joinBound(current, middleIndex, *completions) / kJoinedPerUnit))
                 return {budget_.status(), 0.0};
             for (std::size_t i = 0; i < middle.size(); ++i) {
                 expanding_.take(current.nodes[middleIndex[i]].arriving, pool_);
@@ -164,7 +170,22 @@ private:
             sum += completions.tail(0) * pasts.weightFrom(all, observed - firstCompletion);
             ratioSum_ += edge.orders * sum;
         }
-        budget_.spend(1 + (all - from) / kJoinedPerUnit);
+        budget_.spend(1 + (all - from + completions.size() - first) / kJoinedPerUnit);
+    }
+
+    // The most list entries the join can step through: each middle node's
+    // pasts and the completions it meets, along each of its columns.
+    static std::uint64_t joinBound(const ForwardStage& stage, const std::vector<std::uint32_t>& middleIndex,
+                                   const MiddleCompletions& completions)
+    {
+        std::uint64_t entries = 0;
+        for (std::size_t i = 0; i < middleIndex.size(); ++i) {
+            const std::size_t pasts = stage.nodes[middleIndex[i]].arriving.size();
+            entries += pasts + completions.ofNode[i].listed.size();
+            for (std::size_t e = completions.edgesFrom[i]; e < completions.edgesFrom[i + 1]; ++e)
+                entries += pasts + completions.ofChild[completions.edges[e].child].listed.size();
+        }
+        return entries;
     }
 
     void expandNode(const FisherMargins& m, int s, ForwardStage& next)
@@ -186,13 +207,16 @@ private:
                 node.bounds = completionBounds(child, rows, nextColumns, shape_.rowSpreads[static_cast<std::size_t>(s)], lf_);
                 node.arriving.expect(expectedGroups_);
                 units += kNewNodeUnits;
+                budget_.keep(kNodeBytes);
             }
             ForwardNode& target = next.nodes[index];
+            const std::size_t bytesBefore = target.arriving.bytes();
             const std::size_t firstCounted = expanding_.firstAtLeast(threshold - cost - target.bounds.least);
             const std::size_t firstKept = expanding_.firstAtLeast(threshold - cost - target.bounds.most);
             ratioSum_ += orders * expanding_.weightFrom(firstCounted, observed - cost, target.bounds.logTotal);
             for (std::size_t e = firstKept; e < firstCounted; ++e)
                 units += target.arriving.add(expanding_.cost(e) + cost, expanding_.count(e) * orders, pool_) ? 1 + kNewGroupUnits : 1;
+            budget_.keep(target.arriving.bytes() - bytesBefore);
             return budget_.spend(units);
         };
         search_.run(m, rows, shape_.columns[static_cast<std::size_t>(s)], shape_.rowSpreads[static_cast<std::size_t>(s)],
@@ -211,6 +235,19 @@ private:
     double ratioSum_ = 0.0;
 };
 
+// The tables of bounds a search sets up: the row spreads of each stage but
+// the last, up to the largest row total, and the two column searches' four
+// tables, up to the largest column total, for each row and the end.
+std::uint64_t setUpBytes(const FisherTable& table)
+{
+    const auto largest = [](const std::vector<int>& totals) {
+        return static_cast<std::uint64_t>(*std::max_element(totals.begin(), totals.end())) + 1;
+    };
+    const auto rows = static_cast<std::uint64_t>(table.rows);
+    const auto stages = static_cast<std::uint64_t>(table.cols);
+    return sizeof(std::int64_t) * (2 * (stages - 1) * largest(table.rowTotals) + 2 * 4 * (rows + 1) * largest(table.colTotals));
+}
+
 } // namespace
 
 NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
@@ -219,5 +256,12 @@ NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& c
     if (table.rows < 2 || table.cols < 2)
         return {NetworkStatus::done, 1.0};
     const FisherTable& byColumns = table.rows <= table.cols ? table : table.transposed();
-    return NetworkSearch(byColumns, criterion, logFactorials, limits, progress).run();
+    // What the search sets up before its first step counts against the
+    // memory limit first: with large totals it can pass the limit alone.
+    const std::uint64_t setUp = setUpBytes(byColumns);
+    if (setUp > limits.bytes)
+        return {NetworkStatus::overMemoryLimit, 0.0};
+    NetworkLimits left = limits;
+    left.bytes -= setUp;
+    return NetworkSearch(byColumns, criterion, logFactorials, left, progress).run();
 }

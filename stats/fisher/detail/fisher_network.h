@@ -28,8 +28,8 @@ struct NetworkOutcome {
 // runs of columns settled alike are never visited one by one. One unit of
 // work is one step of that search, one group carried or sixteen list
 // entries joined; what a step leaves in memory costs more units, so that memory stays
-// within some 10 bytes a unit. Beyond `limits` (its units, or its deadline) the
-// enumeration gives way. The observed table's costs come from `logFactorials`, which must reach
+// within some 10 bytes a unit. Beyond `limits` (its units, the bytes it
+// keeps, or its deadline) the enumeration gives way. The observed table's costs come from `logFactorials`, which must reach
 // the grand total and, in fixed point, the largest possible cell. Agrees with
 // R's fisher.test to about 1e-11 relative.
 NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,

@@ -66,6 +66,8 @@ public:
     }
 
     std::size_t size() const { return groups_.size(); }
+    // The memory the table holds.
+    std::size_t bytes() const { return groups_.capacity() * sizeof(PastGroup) + slots_.size() * sizeof(std::uint32_t); }
     // The least and the greatest cost, of a table not empty.
     std::pair<std::int64_t, std::int64_t> costRange() const;
 

@@ -15,6 +15,12 @@ struct HypergeometricSteps {
     std::int64_t lowest() const { return draws > failures() ? draws - failures() : 0; }
     std::int64_t highest() const { return draws < successes ? draws : successes; }
     std::int64_t mode() const { return (draws + 1) * (successes + 1) / (population + 2); }
+    double variance() const
+    {
+        const double n = static_cast<double>(population);
+        return static_cast<double>(draws) * static_cast<double>(successes) * static_cast<double>(failures()) *
+               static_cast<double>(population - draws) / (n * n * (n - 1.0));
+    }
 
     // P(x + 1) / P(x)
     double up(std::int64_t x) const

@@ -11,6 +11,16 @@ namespace {
 // number falls in that remnant the draw starts again.
 constexpr int kMaxRedraws = 64;
 
+// From this variance on a count is drawn by ratio of uniforms: the walk from
+// the mode takes about as many steps as the standard deviation, the ratio of
+// uniforms a fixed 1.3 tries or so.
+constexpr double kRatioOfUniformsFrom = 25.0;
+
+// The constants of the hat of the ratio-of-uniforms method for discrete
+// distributions (Stadlober 1990): 2 sqrt(2 / e) and 3 - 2 sqrt(3 / e).
+constexpr double kHatScale = 1.7155277699214135;
+constexpr double kHatShift = 0.8989161620588988;
+
 } // namespace
 
 PatefieldSampler::PatefieldSampler(const FisherTable& table, const LogFactorials& logFactorials)
@@ -69,6 +79,49 @@ const PatefieldSampler::ModeEntry& PatefieldSampler::modeOf(int population, int 
     return entry;
 }
 
+// Stadlober's ratio-of-uniforms method (his algorithm HRUA, without the
+// cut of the tails at 16 standard deviations, so that no count is left out):
+// a point (u, v) uniform under the hat gives a count k = a + h (v - 1/2) / u,
+// kept when u^2 <= P(k) / P(mode). By symmetry it draws the rarer kind
+// among the smaller of the draws and the rest, whose counts start at 0.
+int PatefieldSampler::ratioOfUniforms(int population, int successes, int draws, RandomStream& random) const
+{
+    const int rarer = std::min(successes, population - successes);
+    const int commoner = population - rarer;
+    const int sample = std::min(draws, population - draws);
+    const double n = sample;
+    const double p = static_cast<double>(rarer) / population;
+    const double variance = (population - n) * n * p * (1.0 - p) / (population - 1.0);
+    const double a = n * p + 0.5;
+    const double h = kHatScale * std::sqrt(variance + 0.5) + kHatShift;
+    const int mode = static_cast<int>((n + 1.0) * (rarer + 1.0) / (population + 2.0));
+    const auto logWeight = [&](int k) {
+        return lf_.logFactorial(k) + lf_.logFactorial(rarer - k) + lf_.logFactorial(sample - k) +
+               lf_.logFactorial(commoner - sample + k);
+    };
+    const double modeLogWeight = logWeight(mode);
+    const double end = std::min(sample, rarer) + 1.0;
+    int k = 0;
+    for (;;) {
+        const double u = 1.0 - random.uniform();  // in (0, 1]
+        const double v = random.uniform();
+        const double x = a + h * (v - 0.5) / u;
+        if (x < 0.0 || x >= end)
+            continue;
+        k = static_cast<int>(x);
+        const double t = modeLogWeight - logWeight(k);  // ln P(k) / P(mode)
+        if (u * (4.0 - u) - 3.0 <= t)  // 4u - u^2 - 3 >= ln u^2: kept for sure
+            break;
+        if (u * (u - t) >= 1.0)  // t <= u - 1/u <= ln u^2: left for sure
+            continue;
+        if (2.0 * std::log(u) <= t)
+            break;
+    }
+    if (successes > population - successes)
+        k = sample - k;
+    return draws > population - draws ? successes - k : k;
+}
+
 int PatefieldSampler::hypergeometric(int population, int successes, int draws, RandomStream& random)
 {
     const HypergeometricSteps steps{population, successes, draws};
@@ -76,6 +129,8 @@ int PatefieldSampler::hypergeometric(int population, int successes, int draws, R
     const auto highest = static_cast<int>(steps.highest());
     if (lowest == highest)
         return lowest;
+    if (steps.variance() >= kRatioOfUniformsFrom)
+        return ratioOfUniforms(population, successes, draws, random);
     const ModeEntry& modeEntry = modeOf(population, successes, draws);
     const int mode = modeEntry.mode;
     const double pMode = modeEntry.probability;

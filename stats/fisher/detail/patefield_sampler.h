@@ -10,8 +10,9 @@
 // Random tables with the margins of `table`, each with its probability under
 // independence (Patefield, Applied Statistics AS 159, 1981): cell by cell,
 // row by row, a count drawn from its hypergeometric distribution given the
-// cells before it, by a search outward from the mode. The work per cell grows
-// with the standard deviation of its count, not with the count.
+// cells before it: by a search outward from the mode, whose work grows with
+// the standard deviation of the count, or for a count that varies more by
+// the ratio of uniforms, whose work does not.
 class PatefieldSampler {
 public:
     // `logFactorials` reaches the grand total, and in fixed point the largest cell.
@@ -31,6 +32,7 @@ private:
     };
 
     int hypergeometric(int population, int successes, int draws, RandomStream& random);
+    int ratioOfUniforms(int population, int successes, int draws, RandomStream& random) const;
     const ModeEntry& modeOf(int population, int successes, int draws);
 
     static constexpr int kModeCacheBits = 12;
