@@ -69,12 +69,12 @@ private:
     QWidget* content() { return static_cast<QMainWindow*>(window_)->centralWidget(); }
     // The grid's texts as "r1c1,r1c2;r2c1": rows up to the last with text,
     // each up to its last text.
-    QString gridTexts();
-    void setGrid(const QString& grid);
-    void pasteAt(int row, int column, const QString& text);
+    QString gridTexts() { return gridTextsOf(window_); }
+    void setGrid(const QString& grid) { setGridOf(window_, grid); }
+    void pasteAt(int row, int column, const QString& text) { pasteInto(window_, row, column, text); }
     // The labels of the last TableChanged, as "rows|columns", each joined by
     // commas.
-    QString publishedLabels() const;
+    QString publishedLabels() const { return joinedLabels(published_); }
     MenuItem& menuItem(const char* name) { return *ControlWnd::Get().ShownMenuBar().Find(name); }
 
     Tabulon& app_;
@@ -91,50 +91,6 @@ QStringList ControlWndTest::visibleResultLines()
         if (!label(name)->isHidden())
             lines << label(name)->text();
     return lines;
-}
-
-QString ControlWndTest::gridTexts()
-{
-    QStringList rows;
-    for (int r = 1; r <= 10; ++r) {
-        QStringList cells;
-        for (int c = 1; c <= 10; ++c)
-            cells << cell(r, c)->text();
-        while (!cells.isEmpty() && cells.last().isEmpty())
-            cells.removeLast();
-        rows << cells.join(',');
-    }
-    while (!rows.isEmpty() && rows.last().isEmpty())
-        rows.removeLast();
-    return rows.join(';');
-}
-
-void ControlWndTest::setGrid(const QString& grid)
-{
-    const QStringList rows = grid.split(';');
-    for (int r = 0; r < rows.size(); ++r) {
-        const QStringList cells = rows[r].split(',');
-        for (int c = 0; c < cells.size(); ++c)
-            cell(r + 1, c + 1)->setText(cells[c]);
-    }
-}
-
-void ControlWndTest::pasteAt(int row, int column, const QString& text)
-{
-    QApplication::clipboard()->setText(text);
-    cell(row, column)->setFocus();
-    QTest::keyClick(cell(row, column), Qt::Key_V, Qt::ControlModifier);
-}
-
-QString ControlWndTest::publishedLabels() const
-{
-    const auto joined = [](const std::vector<std::string>& labels) {
-        QStringList list;
-        for (const std::string& label : labels)
-            list << QString::fromStdString(label);
-        return list.join(',');
-    };
-    return joined(published_.rows) + "|" + joined(published_.columns);
 }
 
 void ControlWndTest::initTestCase()

@@ -57,50 +57,17 @@ private:
     QPushButton* button(const char* name) { return child<QPushButton>(main_, name); }
     // The grid's texts as "r1c1,r1c2;r2c1": rows up to the last with text,
     // each up to its last text.
-    QString gridTexts();
-    void setGrid(const QString& grid);
-    void pasteAt(int row, int column, const QString& text);
+    QString gridTexts() { return gridTextsOf(main_); }
+    void setGrid(const QString& grid) { setGridOf(main_, grid); }
+    void pasteAt(int row, int column, const QString& text) { pasteInto(main_, row, column, text); }
     void choose(const char* item);
-    QString publishedLabels() const;
+    QString publishedLabels() const { return joinedLabels(published_); }
 
     Tabulon& app_;
     QWidget* main_ = nullptr;
     QStringList messages_;
     TableLabels published_;
 };
-
-QString PasteAndReadTest::gridTexts()
-{
-    QStringList rows;
-    for (int r = 1; r <= kGridRows; ++r) {
-        QStringList cells;
-        for (int c = 1; c <= kGridColumns; ++c)
-            cells << cell(r, c)->text();
-        while (!cells.isEmpty() && cells.last().isEmpty())
-            cells.removeLast();
-        rows << cells.join(',');
-    }
-    while (!rows.isEmpty() && rows.last().isEmpty())
-        rows.removeLast();
-    return rows.join(';');
-}
-
-void PasteAndReadTest::setGrid(const QString& grid)
-{
-    const QStringList rows = grid.split(';');
-    for (int r = 0; r < rows.size(); ++r) {
-        const QStringList cells = rows[r].split(',');
-        for (int c = 0; c < cells.size(); ++c)
-            cell(r + 1, c + 1)->setText(cells[c]);
-    }
-}
-
-void PasteAndReadTest::pasteAt(int row, int column, const QString& text)
-{
-    QApplication::clipboard()->setText(text);
-    cell(row, column)->setFocus();
-    QTest::keyClick(cell(row, column), Qt::Key_V, Qt::ControlModifier);
-}
 
 // As the user does: the item of the active window's bar.
 void PasteAndReadTest::choose(const char* item)
@@ -109,17 +76,6 @@ void PasteAndReadTest::choose(const char* item)
     MenuItem* found = app_.ActiveWindow()->ShownMenuBar().Find(item);
     QVERIFY2(found && found->Enabled(), item);
     app_.Choose(*found);
-}
-
-QString PasteAndReadTest::publishedLabels() const
-{
-    const auto joined = [](const std::vector<std::string>& labels) {
-        QStringList list;
-        for (const std::string& label : labels)
-            list << QString::fromStdString(label);
-        return list.join(',');
-    };
-    return joined(published_.rows) + "|" + joined(published_.columns);
 }
 
 void PasteAndReadTest::initTestCase()

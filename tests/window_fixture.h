@@ -3,7 +3,11 @@
 // Finds the running program's widgets the way a user sees them: windows by
 // their registry name, controls by their names.
 
+#include "stats/calculation/frequency_table.h"
+#include "stats/calculation/table_labels.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -44,6 +48,56 @@ inline void typeGrid(QWidget* window, const QString& grid)
         for (int c = 0; c < cells.size(); ++c)
             QTest::keyClicks(cellWidget(window, r + 1, c + 1), cells[c]);
     }
+}
+
+// The main window's grid written as typeGrid reads it, empty cells and rows
+// at the ends left out.
+inline QString gridTextsOf(QWidget* window)
+{
+    QStringList rows;
+    for (int r = 1; r <= kGridRows; ++r) {
+        QStringList cells;
+        for (int c = 1; c <= kGridColumns; ++c)
+            cells << cellWidget(window, r, c)->text();
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        rows << cells.join(',');
+    }
+    while (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast();
+    return rows.join(';');
+}
+
+// Fills the top-left cells of the grid at once, as a test's starting point.
+inline void setGridOf(QWidget* window, const QString& grid)
+{
+    const QStringList rows = grid.split(';');
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList cells = rows[r].split(',');
+        for (int c = 0; c < cells.size(); ++c)
+            cellWidget(window, r + 1, c + 1)->setText(cells[c]);
+    }
+}
+
+// Pastes text with the keyboard into the grid's cell at (row, column).
+inline void pasteInto(QWidget* window, int row, int column, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    QLineEdit* cell = cellWidget(window, row, column);
+    cell->setFocus();
+    QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Labels written "rows|columns", each list joined by commas.
+inline QString joinedLabels(const TableLabels& labels)
+{
+    const auto joined = [](const std::vector<std::string>& list) {
+        QStringList texts;
+        for (const std::string& label : list)
+            texts << QString::fromStdString(label);
+        return texts.join(',');
+    };
+    return joined(labels.rows) + "|" + joined(labels.columns);
 }
 
 // What a command-line tool writes, or nothing when it fails.
