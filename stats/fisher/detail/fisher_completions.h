@@ -23,7 +23,7 @@ struct MiddleNode {
 struct NodeCompletions {
     CostList listed;              // costs from threshold - pastMost up to reference
     std::int64_t reference = 0;   // threshold - pastLeast
-    double countedWeight = 0.0;   // sum of exp((reference - cost) / kCostScale) over costs from reference on
+    double countedWeight = 0.0;   // sum of exp(reference - cost), in ln units, over costs from reference on
 };
 
 // A column from a node to a child in the next stage.

@@ -77,7 +77,7 @@ public:
                 groups += node.arriving.size();
             expectedGroups_ = 2 * groups / current.nodes.size();
             for (std::size_t i = 0; i < current.nodes.size(); ++i) {
-                expanding_.take(current.nodes[i].arriving, pool_);
+                expanding_.take(current.nodes[i].arriving, pool_, lf_.lnPerUnit());
                 if (!expanding_.empty())
                     expandNode(current.index[static_cast<std::uint32_t>(i)], s, next);
                 if (budget_.stopped())
@@ -103,7 +103,7 @@ public:
             if (!completions)
                 return {budget_.status(), 0.0};
             for (std::size_t i = 0; i < middle.size(); ++i) {
-                expanding_.take(current.nodes[middleIndex[i]].arriving, pool_);
+                expanding_.take(current.nodes[middleIndex[i]].arriving, pool_, lf_.lnPerUnit());
                 // The node's own completions, along no column.
                 joinAlong(ColumnEdge{0, 1.0, 0}, completions->ofNode[i]);
                 for (std::size_t e = completions->edgesFrom[i]; e < completions->edgesFrom[i + 1]; ++e) {
@@ -138,9 +138,9 @@ private:
         const std::int64_t firstPast = pasts.cost(0);
         const std::int64_t firstCompletion = completions.cost(0);
         const std::int64_t lastCompletion = completions.cost(completions.size() - 1);
-        const double lead = static_cast<double>(observed - firstPast - firstCompletion) / LogFactorials::kCostScale;
-        const double pastSpan = static_cast<double>(pasts.cost(pasts.size() - 1) - firstPast) / LogFactorials::kCostScale;
-        const double completionSpan = static_cast<double>(lastCompletion - firstCompletion) / LogFactorials::kCostScale;
+        const double lead = static_cast<double>(observed - firstPast - firstCompletion) * lf_.lnPerUnit();
+        const double pastSpan = static_cast<double>(pasts.cost(pasts.size() - 1) - firstPast) * lf_.lnPerUnit();
+        const double completionSpan = static_cast<double>(lastCompletion - firstCompletion) * lf_.lnPerUnit();
         const bool inRange = lead < kSafeExponent && pastSpan < kSafeExponent && completionSpan < kSafeExponent;
         // Pasts before `from` reach no listed completion, those from `all` on every one.
         const std::size_t from = pasts.firstAtLeast(threshold - lastCompletion);
@@ -213,11 +213,25 @@ private:
 
 } // namespace
 
+NetworkOrientation cheaperOrientation(const FisherTable& table)
+{
+    return table.rows <= table.cols ? NetworkOrientation::alongColumns : NetworkOrientation::alongRows;
+}
+
 NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
                               const NetworkLimits& limits, FisherProgress& progress)
 {
+    return fisherNetworkP(table, criterion, logFactorials, limits, progress, cheaperOrientation(table));
+}
+
+NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
+                              const NetworkLimits& limits, FisherProgress& progress, NetworkOrientation orientation)
+{
     if (table.rows < 2 || table.cols < 2)
         return {NetworkStatus::done, 1.0};
-    const FisherTable& byColumns = table.rows <= table.cols ? table : table.transposed();
+    // A node's margins hold at most kFisherExactRows rows.
+    const bool alongColumns = orientation == NetworkOrientation::alongColumns ? table.rows <= kFisherExactRows
+                                                                              : table.cols > kFisherExactRows;
+    const FisherTable& byColumns = alongColumns ? table : table.transposed();
     return NetworkSearch(byColumns, criterion, logFactorials, limits, progress).run();
 }

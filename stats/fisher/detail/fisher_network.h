@@ -34,3 +34,14 @@ struct NetworkOutcome {
 // R's fisher.test to about 1e-11 relative.
 NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
                               const NetworkLimits& limits, FisherProgress& progress);
+
+// The network's stages are the columns of the table, or of its transpose.
+enum class NetworkOrientation { alongColumns, alongRows };
+
+// The orientation fisherNetworkP takes: the one estimated to cost less work.
+NetworkOrientation cheaperOrientation(const FisherTable& table);
+
+// The same p along the orientation given, where its nodes' rows are at most
+// kFisherExactRows; along the other where not.
+NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
+                              const NetworkLimits& limits, FisherProgress& progress, NetworkOrientation orientation);
