@@ -12,6 +12,7 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(NetworkOrientation)
 
 namespace {
 
@@ -33,6 +34,8 @@ private slots:
     void equalFactorialProductsGetEqualCosts();
     void costsStayWithinTheirBound_data();
     void costsStayWithinTheirBound();
+    void orientationFollowsTheEstimate_data();
+    void orientationFollowsTheEstimate();
     void eitherOrientationGivesTheSameP_data();
     void eitherOrientationGivesTheSameP();
 };
@@ -91,6 +94,37 @@ void FisherNetworkTest::costsStayWithinTheirBound()
         worst = std::max(worst, std::fabs(static_cast<double>(lf.cost(k)) * lf.lnPerUnit() - lf.logFactorial(k)));
     // lgamma's own error near ln N! (about 1.3e7 at a million) is some 1e-9 too.
     QVERIFY2(worst <= 2e-9 + 1e-16 * lf.logFactorial(total), qPrintable(QString::number(worst)));
+}
+
+// A square table's nodes are fewer along the side whose margins tie; two rows
+// against a few columns are cheapest listed as two columns at once, against
+// many as two rows.
+void FisherNetworkTest::orientationFollowsTheEstimate_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::vector<int>>("counts");
+    QTest::addColumn<NetworkOrientation>("expected");
+
+    QTest::newRow("5x5, rows tie") << 5 << std::vector<int>{3, 5, 2, 4, 6, 4, 2, 6, 3, 5, 5, 3, 4, 2, 6, 2, 6, 3, 5, 4, 6, 4, 5, 3, 2}
+                                   << NetworkOrientation::alongColumns;
+    QTest::newRow("6x6, columns tie") << 6 << std::vector<int>{3, 1, 2, 4, 1, 2, 1, 3, 2, 1, 4, 2, 2, 2, 3, 1, 2, 3,
+                                                              4, 1, 2, 3, 1, 2, 1, 2, 3, 2, 3, 1, 2, 4, 1, 2, 2, 3}
+                                      << NetworkOrientation::alongRows;
+    QTest::newRow("2x3") << 2 << std::vector<int>{10, 3, 4, 2, 15, 7} << NetworkOrientation::alongRows;
+    QTest::newRow("2x10") << 2 << std::vector<int>{3, 5, 2, 6, 4, 7, 1, 3, 5, 2, 4, 2, 6, 3, 5, 1, 4, 6, 2, 3}
+                          << NetworkOrientation::alongColumns;
+    QTest::newRow("3x4") << 3 << std::vector<int>{8, 2, 7, 5, 3, 6, 1, 2, 5, 4, 3, 6} << NetworkOrientation::alongColumns;
+    QTest::newRow("4x3") << 4 << std::vector<int>{8, 3, 5, 2, 6, 4, 7, 1, 3, 5, 2, 6} << NetworkOrientation::alongRows;
+}
+
+void FisherNetworkTest::orientationFollowsTheEstimate()
+{
+    QFETCH(int, rows);
+    QFETCH(std::vector<int>, counts);
+    QFETCH(NetworkOrientation, expected);
+    const std::optional<FisherTable> table = fisherTableOf(tableOfCounts(rows, counts));
+    QVERIFY(table.has_value());
+    QCOMPARE(cheaperOrientation(*table), expected);
 }
 
 void FisherNetworkTest::eitherOrientationGivesTheSameP_data()

@@ -213,11 +213,6 @@ private:
 
 } // namespace
 
-NetworkOrientation cheaperOrientation(const FisherTable& table)
-{
-    return table.rows <= table.cols ? NetworkOrientation::alongColumns : NetworkOrientation::alongRows;
-}
-
 NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
                               const NetworkLimits& limits, FisherProgress& progress)
 {

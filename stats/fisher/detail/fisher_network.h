@@ -2,6 +2,7 @@
 
 #include "stats/fisher/detail/fisher_criterion.h"
 #include "stats/fisher/detail/fisher_network_budget.h"
+#include "stats/fisher/detail/fisher_orientation.h"
 #include "stats/fisher/detail/fisher_progress.h"
 #include "stats/fisher/detail/fisher_table.h"
 #include "stats/fisher/detail/log_factorials.h"
@@ -31,15 +32,9 @@ struct NetworkOutcome {
 // within some 10 bytes a unit. Beyond `limits` (its units, or its deadline) the
 // enumeration gives way. The observed table's costs come from `logFactorials`, which must reach
 // the grand total and, in fixed point, the largest possible cell. Agrees with
-// R's fisher.test to about 1e-11 relative.
+// R's fisher.test to about 1e-11 relative. Runs along the cheaper orientation.
 NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
                               const NetworkLimits& limits, FisherProgress& progress);
-
-// The network's stages are the columns of the table, or of its transpose.
-enum class NetworkOrientation { alongColumns, alongRows };
-
-// The orientation fisherNetworkP takes: the one estimated to cost less work.
-NetworkOrientation cheaperOrientation(const FisherTable& table);
 
 // The same p along the orientation given, where its nodes' rows are at most
 // kFisherExactRows; along the other where not.
