@@ -1,4 +1,5 @@
 #include "stats/fisher/detail/fisher_criterion.h"
+#include "stats/fisher/detail/fisher_exp.h"
 #include "stats/fisher/detail/fisher_network.h"
 #include "stats/fisher/detail/fisher_table.h"
 #include "stats/fisher/detail/log_factorials.h"
@@ -34,6 +35,7 @@ private slots:
     void equalFactorialProductsGetEqualCosts();
     void costsStayWithinTheirBound_data();
     void costsStayWithinTheirBound();
+    void inlineExpAgreesWithTheLibrary();
     void orientationFollowsTheEstimate_data();
     void orientationFollowsTheEstimate();
     void eitherOrientationGivesTheSameP_data();
@@ -94,6 +96,22 @@ void FisherNetworkTest::costsStayWithinTheirBound()
         worst = std::max(worst, std::fabs(static_cast<double>(lf.cost(k)) * lf.lnPerUnit() - lf.logFactorial(k)));
     // lgamma's own error near ln N! (about 1.3e7 at a million) is some 1e-9 too.
     QVERIFY2(worst <= 2e-9 + 1e-16 * lf.logFactorial(total), qPrintable(QString::number(worst)));
+}
+
+// Within 2 ulp of the library's e^x across the range it takes itself, at
+// both ends, for negative arguments and about 0; the library's beyond.
+void FisherNetworkTest::inlineExpAgreesWithTheLibrary()
+{
+    for (double x = -699.9; x < 700.0; x += 0.737)
+        for (const double y : {x, x / 1e3, x / 1e6, std::nextafter(x, 0.0)}) {
+            const double expected = std::exp(y);
+            if (std::fabs(fisherExp(y) - expected) > 4.5e-16 * expected)
+                QFAIL(qPrintable(QString("e^%1: %2, not %3").arg(y, 0, 'g', 17).arg(fisherExp(y), 0, 'g', 17).arg(expected, 0, 'g', 17)));
+        }
+    QCOMPARE(fisherExp(0.0), 1.0);
+    QCOMPARE(fisherExp(-800.0), std::exp(-800.0));
+    QCOMPARE(fisherExp(750.0), std::exp(750.0));
+    QVERIFY(std::isnan(fisherExp(std::nan(""))));
 }
 
 // A square table's nodes are fewer along the side whose margins tie; two rows

@@ -80,7 +80,7 @@ private:
     auto countingInto(double& countedWeight, std::int64_t reference)
     {
         return [this, &countedWeight, reference](double orders, double logWeight) {
-            countedWeight += orders * std::exp(static_cast<double>(reference) * lf_.lnPerUnit() + logWeight);
+            countedWeight += orders * fisherExp(static_cast<double>(reference) * lf_.lnPerUnit() + logWeight);
             return budget_.spend(1);
         };
     }
@@ -116,7 +116,7 @@ private:
                 }
                 LaterNode& target = next.nodes[index];
                 if (cost + target.bounds.least >= reference) {
-                    countedWeight += orders * std::exp(static_cast<double>(reference - cost) * lf_.lnPerUnit() +
+                    countedWeight += orders * fisherExp(static_cast<double>(reference - cost) * lf_.lnPerUnit() +
                                                        target.bounds.logTotal);
                 } else if (cost + target.bounds.most >= lowest) {
                     target.pastLeast = std::min(target.pastLeast, node.pastLeast + cost);
@@ -192,7 +192,7 @@ private:
             const NodeCompletions& later = child.completions;
             completions.countedWeight +=
                 edge.orders * later.countedWeight *
-                std::exp(static_cast<double>(reference - edge.cost - later.reference) * lf_.lnPerUnit());
+                fisherExp(static_cast<double>(reference - edge.cost - later.reference) * lf_.lnPerUnit());
             const CostList& listed = later.listed;
             const std::size_t firstCounted = listed.firstAtLeast(reference - edge.cost);
             completions.countedWeight += edge.orders * listed.weightFrom(firstCounted, reference - edge.cost);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stats/fisher/detail/fisher_exp.h"
 #include "stats/fisher/detail/fisher_past_table.h"
 #include "stats/fisher/detail/log_factorials.h"
 
@@ -44,7 +45,7 @@ public:
         if (first >= groups_.size())
             return 0.0;
         return weights_[first].tail *
-               std::exp(static_cast<double>(reference - groups_[first].cost) * lnPerUnit_ + logFactor);
+               fisherExp(static_cast<double>(reference - groups_[first].cost) * lnPerUnit_ + logFactor);
     }
 
 private:

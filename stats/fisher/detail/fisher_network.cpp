@@ -159,7 +159,7 @@ private:
         if (inRange) {
             if (all < pasts.size())
                 sum += pasts.tailFromFirst(all) * completions.tail(0);
-            ratioSum_ += edge.orders * std::exp(lead) * sum;
+            ratioSum_ += edge.orders * fisherExp(lead) * sum;
         } else {
             sum += completions.tail(0) * pasts.weightFrom(all, observed - firstCompletion);
             ratioSum_ += edge.orders * sum;
