@@ -28,8 +28,8 @@ struct LaterStage {
 
 class CompletionSearch {
 public:
-    CompletionSearch(const NetworkShape& shape, NetworkBudget& budget)
-        : shape_(shape), lf_(*shape.logFactorials), budget_(budget), lastTwo_(shape.stages() - 2), search_(lf_)
+    CompletionSearch(const NetworkShape& shape, NetworkBudget& budget, SlotPool& pool, ColumnSearch& search)
+        : shape_(shape), lf_(*shape.logFactorials), budget_(budget), lastTwo_(shape.stages() - 2), search_(search), pool_(pool)
     {
     }
 
@@ -209,15 +209,15 @@ private:
     NetworkBudget& budget_;
     int lastTwo_;  // the stage with two columns left
     std::vector<LaterStage> stages_;  // from the middle stage to lastTwo_
-    ColumnSearch search_;
+    ColumnSearch& search_;
     PastTable kept_;
-    SlotPool pool_;
+    SlotPool& pool_;
 };
 
 } // namespace
 
 std::optional<MiddleCompletions> middleCompletions(const NetworkShape& shape, const std::vector<MiddleNode>& middle,
-                                                   NetworkBudget& budget)
+                                                   NetworkBudget& budget, SlotPool& pool, ColumnSearch& search)
 {
-    return CompletionSearch(shape, budget).run(middle);
+    return CompletionSearch(shape, budget, pool, search).run(middle);
 }

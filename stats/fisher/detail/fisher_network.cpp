@@ -99,7 +99,7 @@ public:
             middleIndex.push_back(static_cast<std::uint32_t>(i));
         }
         if (!middle.empty()) {
-            const std::optional<MiddleCompletions> completions = middleCompletions(shape_, middle, budget_);
+            const std::optional<MiddleCompletions> completions = middleCompletions(shape_, middle, budget_, pool_, search_);
             if (!completions)
                 return {budget_.status(), 0.0};
             for (std::size_t i = 0; i < middle.size(); ++i) {

@@ -16,6 +16,7 @@ namespace {
 constexpr double kLargestCost = 1152921504606846976.0;  // 2^60
 constexpr int kMostScaleBits = 56;
 constexpr int kRoundedScaleBits = 38;
+constexpr std::size_t kLargestDoubleFactorial = 170;
 // Bound on the error that the primes' rounding adds to a table's ln P.
 constexpr double kLargestPrimeError = 2e-9;
 // Beyond this total the bound above cannot hold at any scale within kLargestCost.
@@ -48,8 +49,18 @@ std::vector<std::int32_t> smallestPrimeFactors(std::int64_t n)
 LogFactorials::LogFactorials(std::int64_t tableLimit, std::int64_t maxCost)
     : logFactorial_(static_cast<std::size_t>(std::max(tableLimit, maxCost)) + 1), cost_(static_cast<std::size_t>(maxCost) + 1)
 {
-    for (std::size_t k = 0; k < logFactorial_.size(); ++k)
-        logFactorial_[k] = computed(static_cast<std::int64_t>(k));
+    // Up to 170! the factorial itself is a double: its running product in
+    // long double, rounded once, gives a logarithm as close as lgamma's, for
+    // a tenth of the time.
+    long double factorial = 1.0L;
+    for (std::size_t k = 0; k < logFactorial_.size(); ++k) {
+        if (k > kLargestDoubleFactorial) {
+            logFactorial_[k] = computed(static_cast<std::int64_t>(k));
+            continue;
+        }
+        factorial *= static_cast<long double>(std::max<std::size_t>(k, 1));
+        logFactorial_[k] = std::log(static_cast<double>(factorial));
+    }
     const std::int64_t n = std::max(tableLimit, maxCost);
     int bits = scaleBits(logFactorial_[static_cast<std::size_t>(n)]);
 
