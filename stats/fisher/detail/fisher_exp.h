@@ -8,9 +8,9 @@
 // |r| <= ln 2 / 128, e^x = 2^k 2^(j/64) e^r, 2^(j/64) from a table
 // (correctly rounded, computed to 60 digits) and e^r from its Taylor
 // polynomial to r^5 (truncation below 4e-17). Within about 1.5 ulp, as the
-// library's is within 1; the library's call and its checks for errno were a
-// tenth of the time of the smaller tables. Beyond |x| = 700, and for NaN,
-// the library's.
+// library's is within 1; the library's, with its call and its checks, took a
+// tenth to a seventh of the time of the smaller tables. Beyond |x| = 700,
+// and for NaN, the library's.
 inline double fisherExp(double x)
 {
     static constexpr double kPowers[64] = {
