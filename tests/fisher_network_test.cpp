@@ -38,6 +38,7 @@ private slots:
     void inlineExpAgreesWithTheLibrary();
     void orientationFollowsTheEstimate_data();
     void orientationFollowsTheEstimate();
+    void estimateRefusesWhatItCannotCount();
     void eitherOrientationGivesTheSameP_data();
     void eitherOrientationGivesTheSameP();
 };
@@ -143,6 +144,16 @@ void FisherNetworkTest::orientationFollowsTheEstimate()
     const std::optional<FisherTable> table = fisherTableOf(tableOfCounts(rows, counts));
     QVERIFY(table.has_value());
     QCOMPARE(cheaperOrientation(*table), expected);
+}
+
+void FisherNetworkTest::estimateRefusesWhatItCannotCount()
+{
+    QVERIFY(!networkWorkEstimate({}, {}).has_value());
+    QVERIFY(!networkWorkEstimate({0, 0}, {0}).has_value());
+    QVERIFY(!networkWorkEstimate({5, -1}, {4}).has_value());
+    QVERIFY(!networkWorkEstimate({5000, 5000}, {5000, 5000}).has_value());
+    QVERIFY(!networkWorkEstimate(std::vector<int>(11, 1), {11}).has_value());
+    QVERIFY(networkWorkEstimate({3, 2}, {4, 1}).value() > 0.0);
 }
 
 void FisherNetworkTest::eitherOrientationGivesTheSameP_data()

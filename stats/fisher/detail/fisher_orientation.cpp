@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -99,11 +100,13 @@ std::optional<double> networkWorkEstimate(const std::vector<int>& rowTotals, con
     std::sort(m.begin(), m.begin() + rows, std::greater<>());
     std::vector<int> columns = columnTotals;
     std::sort(columns.begin(), columns.end(), std::greater<>());
-    int total = 0;
+    std::int64_t cases = 0;
     for (int i = 0; i < rows; ++i)
-        total += m[static_cast<std::size_t>(i)];
-    if (static_cast<std::size_t>(m[0] + 1) * static_cast<std::size_t>(total + 1) > kLargestCountTable)
+        cases += m[static_cast<std::size_t>(i)];
+    if (m[static_cast<std::size_t>(rows - 1)] < 0 || cases < 1 ||
+        static_cast<std::uint64_t>(m[0] + 1) * static_cast<std::uint64_t>(cases + 1) > kLargestCountTable)
         return std::nullopt;
+    const int total = static_cast<int>(cases);
 
     std::array<bool, kFisherExactRows> falls{};        // margins left, sorted
     std::array<bool, kFisherExactRows> fallsInRuns{};  // a column, in falling order within runs of equal margins

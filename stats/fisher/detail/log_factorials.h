@@ -17,7 +17,8 @@
 // adds at most half a unit per prime factor of tableLimit!, kept below 2e-9
 // in ln P, a fiftieth of the tolerance within which the test takes
 // probabilities as tied. Beyond, where that bound would not hold, each ln k!
-// is rounded on its own at b = 38, adding at most 1.8e-12 per cell to ln P.
+// is rounded on its own at b = 38 (36 at a million cases, within 2^60),
+// adding at most half a unit, 1.8e-12 (7.3e-12), per cell to ln P.
 class LogFactorials {
 public:
     LogFactorials(std::int64_t tableLimit, std::int64_t maxCost);
