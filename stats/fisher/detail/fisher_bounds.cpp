@@ -80,6 +80,8 @@ RowSpread rowSpread(const ColumnsLeft& after, int largestRow, const LogFactorial
 {
     RowSpread spread;
     const int n = static_cast<int>(after.ascending.size());
+    spread.least.reserve(static_cast<std::size_t>(largestRow) + 1);
+    spread.most.reserve(static_cast<std::size_t>(largestRow) + 1);
     for (int t = 0; t <= largestRow; ++t) {
         spread.least.push_back(spreadCost(t, after.ascending.data(), n, lf));
         spread.most.push_back(concentrateCost(t, after.descending.data(), n, lf));

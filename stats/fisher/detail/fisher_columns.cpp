@@ -14,6 +14,7 @@ void ColumnSearch::prepare(const FisherMargins& m, int rows, int total, const Ro
     most_.assign(cells, kNothing);
     leastFrom_.assign(cells, kNever);
     mostFrom_.assign(cells, kNothing);
+    cellLog_.resize(cells);
     logColumnWays_ = after.logColumnWays;
 
     int sum = 0;
@@ -34,6 +35,7 @@ void ColumnSearch::prepare(const FisherMargins& m, int rows, int total, const Ro
         for (int v = lowest_[i]; v <= highest_[i]; ++v) {
             least_[static_cast<std::size_t>(i * width_ + v)] = lf_.cost(v) + after.least[static_cast<std::size_t>(m[i] - v)];
             most_[static_cast<std::size_t>(i * width_ + v)] = lf_.cost(v) + after.most[static_cast<std::size_t>(m[i] - v)];
+            cellLog_[static_cast<std::size_t>(i * width_ + v)] = -lf_.logFactorial(v) - lf_.logFactorial(m[i] - v);
         }
     }
 

@@ -43,6 +43,7 @@ private:
     void prepare(const FisherMargins& margins, int rows, int total, const RowSpread& after);
     std::int64_t least(int i, int v) const { return least_[static_cast<std::size_t>(i * width_ + v)]; }
     std::int64_t most(int i, int v) const { return most_[static_cast<std::size_t>(i * width_ + v)]; }
+    double cellLog(int i, int v) const { return cellLog_[static_cast<std::size_t>(i * width_ + v)]; }
     std::int64_t leastFrom(int i, int left) const { return leastFrom_[static_cast<std::size_t>(i * width_ + left)]; }
     std::int64_t mostFrom(int i, int left) const { return mostFrom_[static_cast<std::size_t>(i * width_ + left)]; }
     // ln of the sum over the columns that place `left` in rows i, i + 1, ...
@@ -65,6 +66,7 @@ private:
     // least_[i][v]: cost of v in row i plus the least cost of its rest after; most_ likewise.
     std::vector<std::int64_t> least_;
     std::vector<std::int64_t> most_;
+    std::vector<double> cellLog_;  // cellLog_[i][v]: -ln(v! (m_i - v)!), for the counts row i can take
     // leastFrom_[i][left]: no columns placing `left` in rows i, ... cost less
     // with their rows' rests after; mostFrom_: none costs more.
     std::vector<std::int64_t> leastFrom_;
@@ -101,7 +103,7 @@ void ColumnSearch::run(const FisherMargins& m, int rows, int total, const RowSpr
             const double orders = count * position / equal;
             const std::int64_t rowLow = low + least(i, v);
             const std::int64_t rowHigh = high + most(i, v);
-            const double rowLog = logCells - lf_.logFactorial(v) - lf_.logFactorial(m[i] - v);
+            const double rowLog = logCells + cellLog(i, v);
             bool more = true;
             if (i + 1 < rows) {
                 more = self(self, i + 1, left - v, orders, cost + lf_.cost(v), rowLow, rowHigh, rowLog, position, equal);

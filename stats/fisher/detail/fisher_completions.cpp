@@ -28,8 +28,8 @@ struct LaterStage {
 
 class CompletionSearch {
 public:
-    CompletionSearch(const NetworkShape& shape, NetworkBudget& budget)
-        : shape_(shape), lf_(*shape.logFactorials), budget_(budget), lastTwo_(shape.stages() - 2), search_(lf_)
+    CompletionSearch(const NetworkShape& shape, NetworkBudget& budget, SlotPool& pool, ColumnSearch& search)
+        : shape_(shape), lf_(*shape.logFactorials), budget_(budget), lastTwo_(shape.stages() - 2), search_(search), pool_(pool)
     {
     }
 
@@ -80,7 +80,7 @@ private:
     auto countingInto(double& countedWeight, std::int64_t reference)
     {
         return [this, &countedWeight, reference](double orders, double logWeight) {
-            countedWeight += orders * std::exp(static_cast<double>(reference) / LogFactorials::kCostScale + logWeight);
+            countedWeight += orders * fisherExp(static_cast<double>(reference) * lf_.lnPerUnit() + logWeight);
             return budget_.spend(1);
         };
     }
@@ -117,7 +117,7 @@ private:
                 }
                 LaterNode& target = next.nodes[index];
                 if (cost + target.bounds.least >= reference) {
-                    countedWeight += orders * std::exp(static_cast<double>(reference - cost) / LogFactorials::kCostScale +
+                    countedWeight += orders * fisherExp(static_cast<double>(reference - cost) * lf_.lnPerUnit() +
                                                        target.bounds.logTotal);
                 } else if (cost + target.bounds.most >= lowest) {
                     target.pastLeast = std::min(target.pastLeast, node.pastLeast + cost);
@@ -158,7 +158,7 @@ private:
                 listLastTwoColumns(stage.index[static_cast<std::uint32_t>(i)], s, completions, lowest);
             else
                 shiftChildren(node, stage.edges, stageAt(s + 1), completions, lowest);
-            completions.listed.take(kept_, pool_);
+            completions.listed.take(kept_, pool_, lf_.lnPerUnit());
             budget_.keep(completions.listed.size() * kGroupBytes);
             // Neighbouring nodes keep about as many groups.
             expectedGroups = completions.listed.size();
@@ -195,7 +195,7 @@ private:
             const NodeCompletions& later = child.completions;
             completions.countedWeight +=
                 edge.orders * later.countedWeight *
-                std::exp(static_cast<double>(reference - edge.cost - later.reference) / LogFactorials::kCostScale);
+                fisherExp(static_cast<double>(reference - edge.cost - later.reference) * lf_.lnPerUnit());
             const CostList& listed = later.listed;
             const std::size_t firstCounted = listed.firstAtLeast(reference - edge.cost);
             completions.countedWeight += edge.orders * listed.weightFrom(firstCounted, reference - edge.cost);
@@ -212,15 +212,15 @@ private:
     NetworkBudget& budget_;
     int lastTwo_;  // the stage with two columns left
     std::vector<LaterStage> stages_;  // from the middle stage to lastTwo_
-    ColumnSearch search_;
+    ColumnSearch& search_;
     PastTable kept_;
-    SlotPool pool_;
+    SlotPool& pool_;
 };
 
 } // namespace
 
 std::optional<MiddleCompletions> middleCompletions(const NetworkShape& shape, const std::vector<MiddleNode>& middle,
-                                                   NetworkBudget& budget)
+                                                   NetworkBudget& budget, SlotPool& pool, ColumnSearch& search)
 {
-    return CompletionSearch(shape, budget).run(middle);
+    return CompletionSearch(shape, budget, pool, search).run(middle);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stats/fisher/detail/fisher_columns.h"
 #include "stats/fisher/detail/fisher_margins.h"
 #include "stats/fisher/detail/fisher_cost_lists.h"
 #include "stats/fisher/detail/fisher_network_budget.h"
@@ -23,7 +24,7 @@ struct MiddleNode {
 struct NodeCompletions {
     CostList listed;              // costs from threshold - pastMost up to reference
     std::int64_t reference = 0;   // threshold - pastLeast
-    double countedWeight = 0.0;   // sum of exp((reference - cost) / kCostScale) over costs from reference on
+    double countedWeight = 0.0;   // sum of exp(reference - cost), in ln units, over costs from reference on
 };
 
 // A column from a node to a child in the next stage.
@@ -51,6 +52,7 @@ struct MiddleCompletions {
 // the middle; a node then keeps only the completions those bounds leave
 // undecided, and a column whose every completion counts with every past of
 // its node, or with none, is settled by the bounds of its child at once.
-// Nothing when the budget runs out or the test is cancelled.
+// Nothing when the budget runs out or the test is cancelled. The memory of
+// `pool` and `search`, the forward half's, serves again.
 std::optional<MiddleCompletions> middleCompletions(const NetworkShape& shape, const std::vector<MiddleNode>& middle,
-                                                   NetworkBudget& budget);
+                                                   NetworkBudget& budget, SlotPool& pool, ColumnSearch& search);

@@ -1,8 +1,9 @@
 #include "stats/fisher/detail/fisher_cost_lists.h"
 
-void CostList::take(PastTable& table, SlotPool& pool)
+void CostList::take(PastTable& table, SlotPool& pool, double lnPerUnit)
 {
     release(pool);
+    lnPerUnit_ = lnPerUnit;
     table.moveSortedTo(groups_, pool);
     weights_ = pool.takeWeights();
     const std::size_t n = groups_.size();
@@ -10,7 +11,7 @@ void CostList::take(PastTable& table, SlotPool& pool)
     // The steps between neighbours first, kept in countFromFirst until it is built.
     for (std::size_t i = 0; i + 1 < n; ++i)
         weights_[i].countFromFirst =
-            std::exp(static_cast<double>(groups_[i].cost - groups_[i + 1].cost) / LogFactorials::kCostScale);
+            fisherExp(static_cast<double>(groups_[i].cost - groups_[i + 1].cost) * lnPerUnit);
     double tail = 0.0;
     for (std::size_t i = n; i-- > 0;) {
         if (i + 1 < n)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stats/fisher/detail/fisher_exp.h"
 #include "stats/fisher/detail/fisher_past_table.h"
 #include "stats/fisher/detail/log_factorials.h"
 
@@ -15,8 +16,9 @@
 // multiplication away; and its and its tail's weights against the first.
 class CostList {
 public:
-    // Takes the groups of `table`, leaving it empty; the list's memory so far goes to `pool`.
-    void take(PastTable& table, SlotPool& pool);
+    // Takes the groups of `table`, leaving it empty; the list's memory so far
+    // goes to `pool`. A unit of cost is `lnPerUnit` in ln units.
+    void take(PastTable& table, SlotPool& pool, double lnPerUnit);
     // Hands the list's memory to `pool`, leaving it empty.
     void release(SlotPool& pool);
 
@@ -26,7 +28,7 @@ public:
     double count(std::size_t i) const { return groups_[i].count; }
     double tail(std::size_t i) const { return weights_[i].tail; }
     // The group's count and its tail's weight times exp(-(cost - the first
-    // cost) / kCostScale): weights against the first group's, without an
+    // cost), in ln units): weights against the first group's, without an
     // exponential at each use. They vanish in lists that span more than
     // some 700 in ln units.
     double countFromFirst(std::size_t i) const { return weights_[i].countFromFirst; }
@@ -36,17 +38,18 @@ public:
     std::size_t firstAtLeast(std::int64_t cost) const;
 
     // The sum over the groups from `first` on of count x exp((reference -
-    // cost) / kCostScale + logFactor), the factor inside the exponential
+    // cost, in ln units, + logFactor), the factor inside the exponential
     // where it would overflow or vanish alone.
     double weightFrom(std::size_t first, std::int64_t reference, double logFactor = 0.0) const
     {
         if (first >= groups_.size())
             return 0.0;
         return weights_[first].tail *
-               std::exp(static_cast<double>(reference - groups_[first].cost) / LogFactorials::kCostScale + logFactor);
+               fisherExp(static_cast<double>(reference - groups_[first].cost) * lnPerUnit_ + logFactor);
     }
 
 private:
     std::vector<PastGroup> groups_;
     std::vector<GroupWeights> weights_;
+    double lnPerUnit_ = 0.0;
 };

@@ -14,7 +14,7 @@ FisherCriterion fisherCriterionOf(const FisherTable& table, const LogFactorials&
     for (int count : table.cells)
         criterion.observedCost += logFactorials.cost(count);
     criterion.threshold =
-        criterion.observedCost - std::llround(std::log1p(kRelativeTolerance) * LogFactorials::kCostScale);
+        criterion.observedCost - std::llround(std::log1p(kRelativeTolerance) * logFactorials.unitsPerLn());
 
     double logMargins = -logFactorials.logFactorial(table.total);
     for (int total : table.rowTotals)
@@ -22,6 +22,6 @@ FisherCriterion fisherCriterionOf(const FisherTable& table, const LogFactorials&
     for (int total : table.colTotals)
         logMargins += logFactorials.logFactorial(total);
     criterion.logObservedProbability =
-        logMargins - static_cast<double>(criterion.observedCost) / LogFactorials::kCostScale;
+        logMargins - static_cast<double>(criterion.observedCost) * logFactorials.lnPerUnit();
     return criterion;
 }

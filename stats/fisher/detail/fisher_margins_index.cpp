@@ -17,10 +17,18 @@ std::pair<std::uint32_t, bool> MarginsIndex::insert(const FisherMargins& margins
 
 std::size_t MarginsIndex::slotOf(const FisherMargins& margins) const
 {
+    // Two margins to a word, each word times its own odd constant: the
+    // products do not wait on each other, as a chain of them would.
+    constexpr std::uint64_t kOdd[] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                      0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull};
     std::uint64_t h = 0;
-    for (int i = 0; i < rows_; ++i)
-        h = (h + static_cast<std::uint64_t>(margins[i])) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>((h ^ (h >> 29)) >> shift_);
+    for (int i = 0; i < rows_; i += 2) {
+        const std::uint64_t low = static_cast<std::uint32_t>(margins[i]);
+        const std::uint64_t high = i + 1 < rows_ ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(margins[i + 1])) << 32 : 0;
+        h += (low | high) * kOdd[i / 2];
+    }
+    h = (h ^ (h >> 32)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> shift_);
 }
 
 bool MarginsIndex::same(const FisherMargins& a, const FisherMargins& b) const

@@ -80,7 +80,7 @@ public:
             expectedGroups_ = 2 * groups / current.nodes.size();
             std::size_t expanded = 0;  // groups, by which the stage's work goes
             for (std::size_t i = 0; i < current.nodes.size(); ++i) {
-                expanding_.take(current.nodes[i].arriving, pool_);
+                expanding_.take(current.nodes[i].arriving, pool_, lf_.lnPerUnit());
                 expanded += expanding_.size();
                 if (!expanding_.empty())
                     expandNode(current.index[static_cast<std::uint32_t>(i)], s, next);
@@ -103,13 +103,13 @@ public:
             middleIndex.push_back(static_cast<std::uint32_t>(i));
         }
         if (!middle.empty()) {
-            const std::optional<MiddleCompletions> completions = middleCompletions(shape_, middle, budget_);
+            const std::optional<MiddleCompletions> completions = middleCompletions(shape_, middle, budget_, pool_, search_);
             if (!completions)
                 return {budget_.status(), 0.0};
             if (!budget_.foresee(joinBound(current, middleIndex, *completions) / kJoinedPerUnit))
                 return {budget_.status(), 0.0};
             for (std::size_t i = 0; i < middle.size(); ++i) {
-                expanding_.take(current.nodes[middleIndex[i]].arriving, pool_);
+                expanding_.take(current.nodes[middleIndex[i]].arriving, pool_, lf_.lnPerUnit());
                 // The node's own completions, along no column.
                 joinAlong(ColumnEdge{0, 1.0, 0}, completions->ofNode[i]);
                 for (std::size_t e = completions->edgesFrom[i]; e < completions->edgesFrom[i + 1]; ++e) {
@@ -144,9 +144,9 @@ private:
         const std::int64_t firstPast = pasts.cost(0);
         const std::int64_t firstCompletion = completions.cost(0);
         const std::int64_t lastCompletion = completions.cost(completions.size() - 1);
-        const double lead = static_cast<double>(observed - firstPast - firstCompletion) / LogFactorials::kCostScale;
-        const double pastSpan = static_cast<double>(pasts.cost(pasts.size() - 1) - firstPast) / LogFactorials::kCostScale;
-        const double completionSpan = static_cast<double>(lastCompletion - firstCompletion) / LogFactorials::kCostScale;
+        const double lead = static_cast<double>(observed - firstPast - firstCompletion) * lf_.lnPerUnit();
+        const double pastSpan = static_cast<double>(pasts.cost(pasts.size() - 1) - firstPast) * lf_.lnPerUnit();
+        const double completionSpan = static_cast<double>(lastCompletion - firstCompletion) * lf_.lnPerUnit();
         const bool inRange = lead < kSafeExponent && pastSpan < kSafeExponent && completionSpan < kSafeExponent;
         // Pasts before `from` reach no listed completion, those from `all` on every one.
         const std::size_t from = pasts.firstAtLeast(threshold - lastCompletion);
@@ -165,7 +165,7 @@ private:
         if (inRange) {
             if (all < pasts.size())
                 sum += pasts.tailFromFirst(all) * completions.tail(0);
-            ratioSum_ += edge.orders * std::exp(lead) * sum;
+            ratioSum_ += edge.orders * fisherExp(lead) * sum;
         } else {
             sum += completions.tail(0) * pasts.weightFrom(all, observed - firstCompletion);
             ratioSum_ += edge.orders * sum;
@@ -245,7 +245,9 @@ std::uint64_t setUpBytes(const FisherTable& table)
     };
     const auto rows = static_cast<std::uint64_t>(table.rows);
     const auto stages = static_cast<std::uint64_t>(table.cols);
-    return sizeof(std::int64_t) * (2 * (stages - 1) * largest(table.rowTotals) + 2 * 4 * (rows + 1) * largest(table.colTotals));
+    // The rows' bounds at each stage, and the one column search both halves
+    // share: five arrays of eight-byte entries for each row and count.
+    return sizeof(std::int64_t) * (2 * (stages - 1) * largest(table.rowTotals) + 5 * (rows + 1) * largest(table.colTotals));
 }
 
 } // namespace
@@ -253,9 +255,18 @@ std::uint64_t setUpBytes(const FisherTable& table)
 NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
                               const NetworkLimits& limits, FisherProgress& progress)
 {
+    return fisherNetworkP(table, criterion, logFactorials, limits, progress, cheaperOrientation(table));
+}
+
+NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
+                              const NetworkLimits& limits, FisherProgress& progress, NetworkOrientation orientation)
+{
     if (table.rows < 2 || table.cols < 2)
         return {NetworkStatus::done, 1.0};
-    const FisherTable& byColumns = table.rows <= table.cols ? table : table.transposed();
+    // A node's margins hold at most kFisherExactRows rows.
+    const bool alongColumns = orientation == NetworkOrientation::alongColumns ? table.rows <= kFisherExactRows
+                                                                              : table.cols > kFisherExactRows;
+    const FisherTable& byColumns = alongColumns ? table : table.transposed();
     // What the search sets up before its first step counts against the
     // memory limit first: with large totals it can pass the limit alone.
     const std::uint64_t setUp = setUpBytes(byColumns);

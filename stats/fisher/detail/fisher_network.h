@@ -2,6 +2,7 @@
 
 #include "stats/fisher/detail/fisher_criterion.h"
 #include "stats/fisher/detail/fisher_network_budget.h"
+#include "stats/fisher/detail/fisher_orientation.h"
 #include "stats/fisher/detail/fisher_progress.h"
 #include "stats/fisher/detail/fisher_table.h"
 #include "stats/fisher/detail/log_factorials.h"
@@ -31,6 +32,11 @@ struct NetworkOutcome {
 // within some 10 bytes a unit. Beyond `limits` (its units, the bytes it
 // keeps, or its deadline) the enumeration gives way. The observed table's costs come from `logFactorials`, which must reach
 // the grand total and, in fixed point, the largest possible cell. Agrees with
-// R's fisher.test to about 1e-11 relative.
+// R's fisher.test to about 1e-11 relative. Runs along the cheaper orientation.
 NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
                               const NetworkLimits& limits, FisherProgress& progress);
+
+// The same p along the orientation given, where its nodes' rows are at most
+// kFisherExactRows; along the other where not.
+NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
+                              const NetworkLimits& limits, FisherProgress& progress, NetworkOrientation orientation);

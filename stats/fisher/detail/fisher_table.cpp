@@ -49,6 +49,9 @@ std::optional<FisherTable> fisherTableOf(const FrequencyTable& table)
     }
 
     FisherTable t;
+    t.rowTotals.reserve(static_cast<std::size_t>(nr));
+    t.colTotals.reserve(static_cast<std::size_t>(nc));
+    t.cells.reserve(static_cast<std::size_t>(nr * nc));
     for (std::int64_t r = 1; r <= nr; ++r)
         if (rowTotal[r] > 0)
             t.rowTotals.push_back(rowTotal[r]);
