@@ -236,7 +236,7 @@ private:
 };
 
 // The tables of bounds a search sets up: the row spreads of each stage but
-// the last, up to the largest row total, and the two column searches' four
+// the last, up to the largest row total, and the column search's five
 // tables, up to the largest column total, for each row and the end.
 std::uint64_t setUpBytes(const FisherTable& table)
 {
@@ -245,8 +245,6 @@ std::uint64_t setUpBytes(const FisherTable& table)
     };
     const auto rows = static_cast<std::uint64_t>(table.rows);
     const auto stages = static_cast<std::uint64_t>(table.cols);
-    // The rows' bounds at each stage, and the one column search both halves
-    // share: five arrays of eight-byte entries for each row and count.
     return sizeof(std::int64_t) * (2 * (stages - 1) * largest(table.rowTotals) + 5 * (rows + 1) * largest(table.colTotals));
 }
 
