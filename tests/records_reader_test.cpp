@@ -86,6 +86,8 @@ void RecordsReaderTest::records_data()
     row("two fields", plain, cases, counted);
     row("tabs, semicolons, blanks around", plain, "Smoker\tYes\n Never ; No \nSmoker;No\nNever\t No\n", counted);
     row("CR LF, byte order mark, empty lines", plain, "\xEF\xBB\xBFSmoker,Yes\r\n\r\nNever,No\r\nSmoker,No\n\nNever,No", counted);
+    row("CR alone, as old Mac exports end lines", plain, "Smoker,Yes\rNever,No\rSmoker,No\rNever,No\r", counted);
+    row("CR alone, a header and no last line end", plain, "smoking,cough\rSmoker,Yes\rNever,No\rSmoker,No\rNever,No", counted);
     row("header recognised", plain, "smoking,cough\n" + cases, counted);
     row("no header: its column category comes again", plain, "Smoker,Maybe\n" + cases, "1,0;1,0;1,2 / Maybe,Yes,No|Smoker,Never / 0");
     row("no header: its row category comes again", plain, "Other,Yes\n" + cases, "1,1,0;0,1,2 / Yes,No|Other,Smoker,Never / 0");

@@ -82,6 +82,40 @@ bool RecordsReader::fail(std::string message)
 
 bool RecordsReader::read(std::string_view piece)
 {
+    if (lineEnds_ != LineEnds::undecided)
+        return readInLineEnds(piece);
+    undecided_.append(piece);
+    lineEnds_ = lineEndsOf(undecided_);
+    if (lineEnds_ == LineEnds::undecided) {
+        if (undecided_.size() <= options_.maxRecordBytes)
+            return true;
+        lineEnds_ = LineEnds::lineFeeds;  // no line end yet: the record's limit speaks
+    }
+    const std::string held = std::move(undecided_);
+    undecided_.clear();
+    return readInLineEnds(held);
+}
+
+// The first line end tells: LF, CRLF, or a CR with something else after it.
+RecordsReader::LineEnds RecordsReader::lineEndsOf(std::string_view text)
+{
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos || (text[end] == '\r' && end + 1 == text.size()))
+        return LineEnds::undecided;
+    return text[end] == '\r' && text[end + 1] != '\n' ? LineEnds::carriageReturns : LineEnds::lineFeeds;
+}
+
+bool RecordsReader::readInLineEnds(std::string_view piece)
+{
+    if (lineEnds_ != LineEnds::carriageReturns)
+        return readPiece(piece);
+    converted_.assign(piece);
+    std::replace(converted_.begin(), converted_.end(), '\r', '\n');
+    return readPiece(converted_);
+}
+
+bool RecordsReader::readPiece(std::string_view piece)
+{
     if (error_)
         return false;
     if (!pending_.empty()) {
@@ -332,6 +366,13 @@ std::optional<std::string> RecordsReader::sortError(std::array<std::vector<std::
 
 RecordsRead RecordsReader::finish()
 {
+    if (lineEnds_ == LineEnds::undecided) {
+        // One line at most, perhaps ended by a CR.
+        lineEnds_ = undecided_.ends_with('\r') ? LineEnds::carriageReturns : LineEnds::lineFeeds;
+        const std::string held = std::move(undecided_);
+        undecided_.clear();
+        readInLineEnds(held);
+    }
     if (!error_)
         readWholeRecords(pending_, true);
     pending_.clear();

@@ -74,7 +74,8 @@ public:
     explicit RecordsReader(RecordsOptions options);
 
     // Reads the next piece of the text; false once an error is found, after
-    // which the rest need not be read.
+    // which the rest need not be read. Lines end with LF or CRLF, or with CR
+    // alone when the first line end is a CR alone (old Mac exports).
     bool read(std::string_view piece);
     // The table of the text read, at its end.
     RecordsRead finish();
@@ -91,6 +92,11 @@ private:
         const char* word = "";  // "column", "row"
     };
 
+    enum class LineEnds { undecided, lineFeeds, carriageReturns };
+    static LineEnds lineEndsOf(std::string_view text);
+    // A piece once its line ends are known: CRs alone made LFs.
+    bool readInLineEnds(std::string_view piece);
+    bool readPiece(std::string_view piece);
     // Reads every whole record of `text` (all of it at the end), returning
     // the bytes read; an error stops it.
     std::size_t readWholeRecords(std::string_view text, bool atEnd);
@@ -107,6 +113,9 @@ private:
     std::string tooManyError(std::size_t variable, std::size_t index) const;
 
     RecordsOptions options_;
+    LineEnds lineEnds_ = LineEnds::undecided;
+    std::string undecided_;  // the text before its first line end is known
+    std::string converted_;
     std::string pending_;  // a record begun in an earlier piece
     std::vector<std::string> fields_;
     std::size_t line_ = 1;        // where the next record starts
