@@ -33,9 +33,10 @@ namespace {
 const QString kDiagonal = "30,10;10,30";
 // 2 of 4 cells expect fewer than 5: the main window gives a Warning.
 const QString kSmall = "3,1;1,3";
-// Long enough for Fisher's test to take more than a blink: margins this
-// uneven are beyond the exact work limit, so it is estimated by simulation.
-const QString kFiveByFive = "10,20,30,40,50;50,40,30,20,10;15,25,35,45,55;5,15,25,35,45;30,30,30,30,30";
+// Long enough for Fisher's test to take more than a blink: beyond the exact
+// work limit, and with p near .003 its estimate draws some 300,000 tables
+// before it is precise.
+const QString kLongTest = "10,9,5,4,12,7,11,4,15,6;4,7,17,9,5,8,17,6,10,6;10,8,4,3,11,3,8,9,5,16;13,9,5,4,7,11,9,6,8,11;7,9,14,6,10,5,5,9,13,5;15,3,7,13,5,10,4,8,10,11;8,7,18,7,8,12,11,13,10,13;6,10,6,13,7,6,13,11,19,11;10,13,8,6,5,7,7,7,8,9;18,7,11,12,17,9,9,10,10,7";
 // Longer still: the test is cancelled long before it ends.
 const QString kTenByTen = [] {
     QStringList rows;
@@ -689,13 +690,13 @@ void AnalysisWndTest::longFisherTestRunsOffTheInterfaceThread()
 {
     const QRegularExpression running("\nFisher's exact test +being computed \\(\\d+ %\\)\n");
     const QRegularExpression done("\nFisher's exact test +(p (=|<) |no table of )");
-    calculate(kFiveByFive);
+    calculate(kLongTest);
     openAnalysis();
     QVERIFY2(report().contains(running), qPrintable(report()));
     // The window answers meanwhile.
     auto* selector = child<QComboBox>(analysis(), "cellView");
     selector->setCurrentIndex(1);
-    QVERIFY(cellTable()->item(0, 0)->text().startsWith("22.00"));
+    QVERIFY(cellTable()->item(0, 0)->text().startsWith("9.31"));
     selector->setCurrentIndex(0);
     QTRY_VERIFY_WITH_TIMEOUT(report().contains(done), 300000);
 
@@ -745,7 +746,7 @@ void AnalysisWndTest::runningTestCanBeCancelledOrEstimated()
     QVERIFY(report().contains(notComputed));
 
     // Beyond the work limit, the exact enumeration would run its second first.
-    calculate(kFiveByFive);
+    calculate(kLongTest);
     QVERIFY(report().contains("being computed") && estimate->isVisible());
     QTest::mouseClick(estimate, Qt::LeftButton);
     QVERIFY(!estimate->isVisible());
@@ -766,10 +767,10 @@ void AnalysisWndTest::printAndCopyWaitForTheTest_data()
     QTest::addColumn<bool>("cancel");        // pressed in the progress dialog
     QTest::addColumn<QString>("notWaited");  // what the output says of the test after Cancel
     // A Monte Carlo estimate that takes seconds; tests cancelled long before they end.
-    QTest::newRow("Print waits") << "FilePrint" << kFiveByFive << false << "";
+    QTest::newRow("Print waits") << "FilePrint" << kLongTest << false << "";
     QTest::newRow("Print cancelled") << "FilePrint" << kTenByTen << true
                                      << "Fisher's exact test not computed (printed before it finished)";
-    QTest::newRow("Copy waits") << "EditCopy" << kFiveByFive << false << "";
+    QTest::newRow("Copy waits") << "EditCopy" << kLongTest << false << "";
     QTest::newRow("Copy cancelled") << "EditCopy" << kTenByTen << true
                                     << "Fisher's exact test not computed (copied before it finished)";
     // Its counts are all small, so the sentence names Fisher's test.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -25,6 +26,15 @@ FisherOptions monteCarloOnly(std::uint64_t tables)
     options.exactWorkLimit = 0;
     options.monteCarloTables = tables;
     options.monteCarloStopsWhenPrecise = false;
+    return options;
+}
+
+// The enumeration however long it takes, for tables beyond the default work limit.
+FisherOptions exactOnly()
+{
+    FisherOptions options;
+    options.exactWorkLimit = std::numeric_limits<std::uint64_t>::max();
+    options.exactMemoryLimit = std::numeric_limits<std::uint64_t>::max();
     return options;
 }
 
@@ -177,7 +187,7 @@ void FisherExactTest::agreesWithRSimulation()
     QFETCH(std::vector<int>, counts);
     QFETCH(double, p);
     QFETCH(double, tables);
-    const auto result = fisherExactTest(tableOfCounts(rows, counts), exact ? FisherOptions{} : monteCarloOnly(1'000'000));
+    const auto result = fisherExactTest(tableOfCounts(rows, counts), exact ? exactOnly() : monteCarloOnly(1'000'000));
     QVERIFY(result.has_value());
     QCOMPARE(result->method, exact ? FisherMethod::exact : FisherMethod::monteCarlo);
     const double standardError = std::sqrt(p * (1.0 - p) / tables) * (exact ? 1.0 : std::sqrt(2.0));
@@ -390,7 +400,7 @@ void FisherExactTest::monteCarloAgreesWithExactOnLargeCounts()
     QFETCH(int, rows);
     QFETCH(std::vector<int>, counts);
     const FrequencyTable table = tableOfCounts(rows, counts);
-    const auto exact = fisherExactTest(table);
+    const auto exact = fisherExactTest(table, exactOnly());
     const auto estimate = fisherExactTest(table, monteCarloOnly(200'000));
     QVERIFY(exact && estimate);
     QCOMPARE(exact->method, FisherMethod::exact);
@@ -532,6 +542,7 @@ void FisherExactTest::progressRisesToOne_data()
     // at its first block, whose parts show.
     const std::vector<int> uneven{10, 20, 30, 40, 50, 50, 40, 30, 20, 10, 15, 25, 35, 45, 55, 5, 15, 25, 35, 45, 30, 30, 30, 30, 30};
     FisherOptions givingWay;
+    givingWay.exactWorkLimit = 20'000'000;  // the memory limit comes first
     givingWay.exactMemoryLimit = std::uint64_t{4} << 20;
     QTest::newRow("giving way to Monte Carlo") << 5 << uneven << givingWay << FisherMethod::monteCarlo << true;
 }

@@ -53,12 +53,12 @@ struct FisherOptions {
     // machine. A unit is one step of the search for columns at a node of the
     // network, one group of partial tables carried to the next column or
     // sixteen entries of a list joined; what a step leaves in memory costs more units,
-    // so the default gives way within about one second of one core. An
+    // so the default gives way within about a tenth of a second of one core:
+    // beyond that an estimate that stops once precise answers sooner. An
     // enumeration whose work so far foresees the limit passed far over (by
     // its share done, by the step under way, or by the size of the lists its
-    // last step joins) gives way then, mostly within a few hundredths of a
-    // second. 0: Monte Carlo only.
-    std::uint64_t exactWorkLimit = 20'000'000;
+    // last step joins) gives way earlier still. 0: Monte Carlo only.
+    std::uint64_t exactWorkLimit = 2'000'000;
     // Bytes the exact enumeration may keep (the tables of bounds it sets up,
     // its nodes, edges and lists of costs, counted as it builds them, not
     // measured) before it gives way to Monte Carlo; like the work limit, the
