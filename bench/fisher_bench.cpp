@@ -1,47 +1,20 @@
-#include "stats/fisher/fisher_exact.h"
-#include "tests/table_text.h"
+#include "bench/fisher_tables.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-struct NamedTable {
-    std::string name;
-    FrequencyTable table;
-};
-
-// bench/fisher_tables.tsv, which fisher_vs_r.sh times in R as well.
-std::vector<NamedTable> benchTables()
-{
-    std::vector<NamedTable> tables;
-    std::ifstream in(TABULON_BENCH_DIR "/fisher_tables.tsv");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("name\t", 0) == 0)
-            continue;
-        std::istringstream fields(line);
-        std::string name, rows, counts;
-        std::getline(fields, name, '\t');
-        std::getline(fields, rows, '\t');
-        std::getline(fields, counts, '\t');
-        tables.push_back({name, tableOfCounts(std::stoi(rows), countsOf(counts))});
-    }
-    return tables;
-}
-
-// The default options: the exact enumeration, as the program runs it.
+// The exact enumeration to its end, as --fisher exact runs it.
 void exactFisher(benchmark::State& state, const FrequencyTable& table)
 {
     for (auto _ : state) {
-        const auto result = fisherExactTest(table);
+        const auto result = fisherExactTest(table, exactFisherOptions());
         if (!result || result->method != FisherMethod::exact)
             state.SkipWithError("not exact");
         benchmark::DoNotOptimize(result);
@@ -115,7 +88,7 @@ BENCHMARK(cancelLatency)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicr
 
 int main(int argc, char** argv)
 {
-    static const std::vector<NamedTable> tables = benchTables();
+    static const std::vector<NamedTable> tables = fisherBenchTables();
     for (const NamedTable& t : tables)
         benchmark::RegisterBenchmark(("exactFisher/" + t.name).c_str(), exactFisher, std::cref(t.table))
             ->Unit(benchmark::kMicrosecond);
