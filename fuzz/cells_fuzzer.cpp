@@ -331,6 +331,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkNotice(result);
     checkResultLines(result);
 
+    // The full analysis only ever sees tables the program can give it: the
+    // grid's four-digit cells, or a table file's counts up to the largest.
+    // Counts near 2^53 would make its exact figures sum supports of 10^7.
+    for (std::int64_t r = 1; r <= table.nr; ++r)
+        for (std::int64_t c = 1; c <= table.nc; ++c)
+            if (table.data[r][c] > kLargestTableCount)
+                return 0;
     const Analysis analysis = analyseTable(table);
     checkAnalysis(table, analysis);
     checkReports(analysis, FisherNotComputed{});

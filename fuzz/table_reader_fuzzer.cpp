@@ -220,6 +220,14 @@ std::size_t linesOfRecords(std::string_view text)
 {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
+    // A first line end of CR alone makes every CR a line end.
+    std::string converted;
+    const std::size_t first = text.find_first_of("\r\n");
+    if (first != std::string_view::npos && text[first] == '\r' && (first + 1 == text.size() || text[first + 1] != '\n')) {
+        converted.assign(text);
+        std::replace(converted.begin(), converted.end(), '\r', '\n');
+        text = converted;
+    }
     std::size_t lines = 0;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
