@@ -409,13 +409,12 @@ void FisherExactTest::monteCarloAgreesWithExactOnLargeCounts()
         QFAIL(qPrintable(QString("estimate %1, exact p %2").arg(estimate->p, 0, 'g', 9).arg(exact->p, 0, 'g', 9)));
 }
 
-// A count, not a time: the same table gives way at the same point anywhere.
-// The full grid with four-digit counts is far beyond any exact enumeration.
-void FisherExactTest::workLimitHandsOverToMonteCarlo()
+namespace {
+
+// Under `options` the 4 x 4 of small counts stays exact, while the 5 x 5 of
+// 150 gives way to an estimate of options.monteCarloTables tables for `reason`.
+void checkGivesWayBeyondTheSmall(const FisherOptions& options, FisherEstimateReason reason)
 {
-    FisherOptions options;
-    options.exactWorkLimit = 500'000;
-    options.monteCarloTables = 2'000;
     const auto small = fisherExactTest(tableOfCounts(4, {5, 6, 4, 2, 3, 2, 2, 4, 2, 3, 6, 5, 4, 5, 3, 3}), options);
     QVERIFY(small.has_value());
     QCOMPARE(small->method, FisherMethod::exact);
@@ -423,7 +422,23 @@ void FisherExactTest::workLimitHandsOverToMonteCarlo()
     const auto larger = fisherExactTest(tableOfCounts(5, k150Counts), options);
     QVERIFY(larger.has_value());
     QCOMPARE(larger->method, FisherMethod::monteCarlo);
-    QCOMPARE(larger->estimateReason, FisherEstimateReason::workLimit);
+    QCOMPARE(larger->estimateReason, reason);
+    QCOMPARE(larger->tables, options.monteCarloTables);
+    QVERIFY(larger->pLow <= larger->p && larger->p <= larger->pHigh);
+}
+
+} // namespace
+
+// A count, not a time: the same table gives way at the same point anywhere.
+// The full grid with four-digit counts is far beyond any exact enumeration.
+void FisherExactTest::workLimitHandsOverToMonteCarlo()
+{
+    FisherOptions options;
+    options.exactWorkLimit = 500'000;
+    options.monteCarloTables = 2'000;
+    checkGivesWayBeyondTheSmall(options, FisherEstimateReason::workLimit);
+    if (QTest::currentTestFailed())
+        return;
 
     std::vector<int> full(100);
     for (std::size_t i = 0; i < full.size(); ++i)
@@ -443,16 +458,9 @@ void FisherExactTest::memoryLimitHandsOverToMonteCarlo()
     options.exactWorkLimit = std::uint64_t{1} << 50;  // hours of work
     options.exactMemoryLimit = std::uint64_t{1} << 20;
     options.monteCarloTables = 2'000;
-    const auto small = fisherExactTest(tableOfCounts(4, {5, 6, 4, 2, 3, 2, 2, 4, 2, 3, 6, 5, 4, 5, 3, 3}), options);
-    QVERIFY(small.has_value());
-    QCOMPARE(small->method, FisherMethod::exact);
-
-    const auto larger = fisherExactTest(tableOfCounts(5, k150Counts), options);
-    QVERIFY(larger.has_value());
-    QCOMPARE(larger->method, FisherMethod::monteCarlo);
-    QCOMPARE(larger->estimateReason, FisherEstimateReason::memoryLimit);
-    QCOMPARE(larger->tables, std::uint64_t{2'000});
-    QVERIFY(larger->pLow <= larger->p && larger->p <= larger->pHigh);
+    checkGivesWayBeyondTheSmall(options, FisherEstimateReason::memoryLimit);
+    if (QTest::currentTestFailed())
+        return;
 
     // Totals near a million: the search's tables of bounds alone would pass
     // the default limit, so it gives way before its first step.

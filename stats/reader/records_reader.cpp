@@ -91,6 +91,11 @@ bool RecordsReader::read(std::string_view piece)
             return true;
         lineEnds_ = LineEnds::lineFeeds;  // no line end yet: the record's limit speaks
     }
+    return readHeldText();
+}
+
+bool RecordsReader::readHeldText()
+{
     const std::string held = std::move(undecided_);
     undecided_.clear();
     return readInLineEnds(held);
@@ -369,9 +374,7 @@ RecordsRead RecordsReader::finish()
     if (lineEnds_ == LineEnds::undecided) {
         // One line at most, perhaps ended by a CR.
         lineEnds_ = undecided_.ends_with('\r') ? LineEnds::carriageReturns : LineEnds::lineFeeds;
-        const std::string held = std::move(undecided_);
-        undecided_.clear();
-        readInLineEnds(held);
+        readHeldText();
     }
     if (!error_)
         readWholeRecords(pending_, true);

@@ -96,6 +96,8 @@ private:
     static LineEnds lineEndsOf(std::string_view text);
     // A piece once its line ends are known: CRs alone made LFs.
     bool readInLineEnds(std::string_view piece);
+    // The text held while its line ends were unknown, once they are known.
+    bool readHeldText();
     bool readPiece(std::string_view piece);
     // Reads every whole record of `text` (all of it at the end), returning
     // the bytes read; an error stops it.
