@@ -10,11 +10,13 @@ void ColumnSearch::prepare(const FisherMargins& m, int rows, int total, const Ro
 {
     width_ = total + 1;
     const std::size_t cells = static_cast<std::size_t>((rows + 1) * width_);
-    least_.assign(cells, kNever);
-    most_.assign(cells, kNothing);
-    leastFrom_.assign(cells, kNever);
-    mostFrom_.assign(cells, kNothing);
+    // A row's tables are read only within its counts; the searches read
+    // leastFrom_ only where a column can go, but its ends are kept safe.
+    least_.resize(cells);
+    most_.resize(cells);
     cellLog_.resize(cells);
+    leastFrom_.assign(cells, kNever);
+    mostFrom_.resize(cells);
     logColumnWays_ = after.logColumnWays;
 
     int sum = 0;
@@ -74,12 +76,17 @@ void ColumnSearch::prepare(const FisherMargins& m, int rows, int total, const Ro
         std::int64_t* mostInto = &mostFrom_[static_cast<std::size_t>(i * width_)];
         const std::int64_t* mostRow = &most_[static_cast<std::size_t>(i * width_)];
         const std::int64_t* mostBelow = &mostFrom_[static_cast<std::size_t>((i + 1) * width_)];
+        if (i + 1 == rows) {
+            for (int left = 0; left <= total; ++left)
+                mostInto[left] = left >= lowest_[i] && left <= highest_[i] ? mostRow[left] : kNothing;
+            continue;
+        }
         std::int64_t rowBest = kNothing, belowBest = kNothing;
         for (int left = 0; left <= total; ++left) {
-            if (left <= highest_[i])
+            if (left >= lowest_[i] && left <= highest_[i])
                 rowBest = std::max(rowBest, mostRow[left]);
             belowBest = std::max(belowBest, mostBelow[left]);
-            mostInto[left] = i + 1 == rows ? mostRow[left] : (rowBest == kNothing || belowBest == kNothing ? kNothing : rowBest + belowBest);
+            mostInto[left] = rowBest == kNothing || belowBest == kNothing ? kNothing : rowBest + belowBest;
         }
     }
 }

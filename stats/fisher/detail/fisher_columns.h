@@ -83,6 +83,24 @@ void ColumnSearch::run(const FisherMargins& m, int rows, int total, const RowSpr
     // (from 1) and equalValues the trailing rows of the run with the same
     // count; logCells is -sum ln(x! (m - x)!) over the rows before. The last
     // row takes what is left.
+    // The last row takes what is left, a count the rows before kept within
+    // its bounds; in a run, not more than the row before.
+    const int lastRow = rows - 1;
+    const bool lastInRun = lastRow > 0 && m[lastRow] == m[lastRow - 1];
+    auto placeLast = [&](int left, double count, std::int64_t cost, std::int64_t low, std::int64_t high, double logCells,
+                         int runPosition, int equalValues) -> bool {
+        if (lastInRun && left > x[lastRow - 1])
+            return true;
+        x[lastRow] = left;
+        const int position = lastInRun ? runPosition + 1 : 1;
+        const int equal = lastInRun && left == x[lastRow - 1] ? equalValues + 1 : 1;
+        const double orders = count * position / equal;
+        if (low + least(lastRow, left) >= allFrom)
+            return counted(orders, logCells + cellLog(lastRow, left) + logColumnWays_);
+        if (high + most(lastRow, left) < noneBelow)
+            return budget.spend(1);
+        return visit(x, orders, cost + lf_.cost(left));
+    };
     auto place = [&](auto& self, int i, int left, double count, std::int64_t cost, std::int64_t low, std::int64_t high,
                      double logCells, int runPosition, int equalValues) -> bool {
         const bool sameRun = i > 0 && m[i] == m[i - 1];
@@ -105,7 +123,9 @@ void ColumnSearch::run(const FisherMargins& m, int rows, int total, const RowSpr
             const std::int64_t rowHigh = high + most(i, v);
             const double rowLog = logCells + cellLog(i, v);
             bool more = true;
-            if (i + 1 < rows) {
+            if (i + 1 == lastRow) {
+                more = placeLast(left - v, orders, cost + lf_.cost(v), rowLow, rowHigh, rowLog, position, equal);
+            } else if (i + 1 < rows) {
                 more = self(self, i + 1, left - v, orders, cost + lf_.cost(v), rowLow, rowHigh, rowLog, position, equal);
             } else if (rowLow >= allFrom) {
                 more = counted(orders, rowLog + logColumnWays_);

@@ -35,18 +35,3 @@ void CostList::release(SlotPool& pool)
     groups_ = {};
     weights_ = {};
 }
-
-// Branch-free binary search.
-std::size_t CostList::firstAtLeast(std::int64_t cost) const
-{
-    if (groups_.empty())
-        return 0;
-    const PastGroup* base = groups_.data();
-    std::size_t n = groups_.size();
-    while (n > 1) {
-        const std::size_t half = n / 2;
-        base = base[half].cost < cost ? base + half : base;
-        n -= half;
-    }
-    return static_cast<std::size_t>(base - groups_.data()) + (base->cost < cost ? 1 : 0);
-}

@@ -34,8 +34,21 @@ public:
     double countFromFirst(std::size_t i) const { return weights_[i].countFromFirst; }
     double tailFromFirst(std::size_t i) const { return weights_[i].tailFromFirst; }
 
-    // The first group whose cost is at least `cost`, or size().
-    std::size_t firstAtLeast(std::int64_t cost) const;
+    // The first group whose cost is at least `cost`, or size(). Branch-free
+    // and inline: the searches call it for every column they keep.
+    std::size_t firstAtLeast(std::int64_t cost) const
+    {
+        if (groups_.empty())
+            return 0;
+        const PastGroup* base = groups_.data();
+        std::size_t n = groups_.size();
+        while (n > 1) {
+            const std::size_t half = n / 2;
+            base = base[half].cost < cost ? base + half : base;
+            n -= half;
+        }
+        return static_cast<std::size_t>(base - groups_.data()) + (base->cost < cost ? 1 : 0);
+    }
 
     // The sum over the groups from `first` on of count x exp((reference -
     // cost, in ln units, + logFactor), the factor inside the exponential

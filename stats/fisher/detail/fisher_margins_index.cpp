@@ -50,23 +50,3 @@ void MarginsIndex::grow()
         slots_[slot] = static_cast<std::uint32_t>(node);
     }
 }
-
-void sortDescending(FisherMargins& margins, int n)
-{
-    for (int i = 1; i < n; ++i) {
-        const int v = margins[i];
-        int j = i;
-        for (; j > 0 && margins[j - 1] < v; --j)
-            margins[j] = margins[j - 1];
-        margins[j] = v;
-    }
-}
-
-FisherMargins childMargins(const FisherMargins& margins, const FisherMargins& x, int rows)
-{
-    FisherMargins child;
-    for (int i = 0; i < rows; ++i)
-        child[i] = margins[i] - x[i];
-    sortDescending(child, rows);
-    return child;
-}

@@ -31,7 +31,24 @@ private:
 };
 
 // Sorts the first `n` margins, largest first: a handful, nearly in order already.
-void sortDescending(FisherMargins& margins, int n);
+inline void sortDescending(FisherMargins& margins, int n)
+{
+    for (int i = 1; i < n; ++i) {
+        const int v = margins[i];
+        int j = i;
+        for (; j > 0 && margins[j - 1] < v; --j)
+            margins[j] = margins[j - 1];
+        margins[j] = v;
+    }
+}
 
-// The margins left after column `x` at a node with `margins`, sorted.
-FisherMargins childMargins(const FisherMargins& margins, const FisherMargins& x, int rows);
+// The margins left after column `x` at a node with `margins`, sorted. Inline:
+// it comes once for every column the search visits.
+inline FisherMargins childMargins(const FisherMargins& margins, const FisherMargins& x, int rows)
+{
+    FisherMargins child;
+    for (int i = 0; i < rows; ++i)
+        child[i] = margins[i] - x[i];
+    sortDescending(child, rows);
+    return child;
+}

@@ -138,7 +138,8 @@ private:
         const CostList& completions = child.listed;
         const std::int64_t observed = criterion_.observedCost - edge.cost;
         const std::int64_t threshold = shape_.threshold - edge.cost;
-        ratioSum_ += edge.orders * child.countedWeight * pasts.weightFrom(0, observed - child.reference);
+        if (child.countedWeight != 0.0)
+            ratioSum_ += edge.orders * child.countedWeight * pasts.weightFrom(0, observed - child.reference);
         if (completions.empty())
             return;
         const std::int64_t firstPast = pasts.cost(0);
