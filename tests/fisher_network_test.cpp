@@ -1,5 +1,6 @@
 #include "stats/fisher/detail/fisher_criterion.h"
 #include "stats/fisher/detail/fisher_exp.h"
+#include "stats/fisher/detail/fisher_margins_index.h"
 #include "stats/fisher/detail/fisher_network.h"
 #include "stats/fisher/detail/fisher_table.h"
 #include "stats/fisher/detail/log_factorials.h"
@@ -36,6 +37,8 @@ private slots:
     void costsStayWithinTheirBound_data();
     void costsStayWithinTheirBound();
     void inlineExpAgreesWithTheLibrary();
+    void nodesAreFoundByPlaceAsByHash_data();
+    void nodesAreFoundByPlaceAsByHash();
     void orientationFollowsTheEstimate_data();
     void orientationFollowsTheEstimate();
     void estimateRefusesWhatItCannotCount();
@@ -113,6 +116,57 @@ void FisherNetworkTest::inlineExpAgreesWithTheLibrary()
     QCOMPARE(fisherExp(-800.0), std::exp(-800.0));
     QCOMPARE(fisherExp(750.0), std::exp(750.0));
     QVERIFY(std::isnan(fisherExp(std::nan(""))));
+}
+
+// A stage's nodes, every sorted set of margins of one sum, each found again
+// as the same node whether the index places them in a table (small margins)
+// or hashes them (a largest margin too big for a table).
+void FisherNetworkTest::nodesAreFoundByPlaceAsByHash_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("largest");
+    QTest::addColumn<int>("sum");
+
+    QTest::newRow("2 rows") << 2 << 60 << 70;
+    QTest::newRow("3 rows") << 3 << 22 << 30;
+    QTest::newRow("4 rows, the table's edge") << 4 << 15 << 29;
+    QTest::newRow("5 rows") << 5 << 7 << 17;
+    QTest::newRow("10 rows, hashed either way") << 10 << 4 << 20;
+}
+
+void FisherNetworkTest::nodesAreFoundByPlaceAsByHash()
+{
+    QFETCH(int, rows);
+    QFETCH(int, largest);
+    QFETCH(int, sum);
+    std::vector<FisherMargins> all;
+    FisherMargins m{};
+    const auto list = [&](auto& self, int i, int left, int cap) -> void {
+        if (i + 1 == rows) {
+            if (left <= cap) {
+                m[i] = left;
+                all.push_back(m);
+            }
+            return;
+        }
+        for (int v = std::min(cap, left); v >= 0 && v * (rows - i) >= left; --v) {
+            m[i] = v;
+            self(self, i + 1, left - v, v);
+        }
+    };
+    list(list, 0, sum, largest);
+    QVERIFY(all.size() > 20);
+    MarginsIndex placed(rows, largest);
+    MarginsIndex hashed(rows, 1'000'000);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        QCOMPARE(placed.insert(all[k]), std::make_pair(static_cast<std::uint32_t>(k), true));
+        QCOMPARE(hashed.insert(all[k]), std::make_pair(static_cast<std::uint32_t>(k), true));
+    }
+    for (std::size_t k = all.size(); k-- > 0;) {
+        QCOMPARE(placed.insert(all[k]), std::make_pair(static_cast<std::uint32_t>(k), false));
+        QCOMPARE(hashed.insert(all[k]), std::make_pair(static_cast<std::uint32_t>(k), false));
+        QVERIFY(placed[static_cast<std::uint32_t>(k)] == all[k]);
+    }
 }
 
 // A square table's nodes are fewer along the side whose margins tie; two rows

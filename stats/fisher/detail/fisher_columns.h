@@ -94,7 +94,7 @@ void ColumnSearch::run(const FisherMargins& m, int rows, int total, const RowSpr
         x[lastRow] = left;
         const int position = lastInRun ? runPosition + 1 : 1;
         const int equal = lastInRun && left == x[lastRow - 1] ? equalValues + 1 : 1;
-        const double orders = count * position / equal;
+        const double orders = lastInRun ? count * position / equal : count;
         if (low + least(lastRow, left) >= allFrom)
             return counted(orders, logCells + cellLog(lastRow, left) + logColumnWays_);
         if (high + most(lastRow, left) < noneBelow)
@@ -118,7 +118,8 @@ void ColumnSearch::run(const FisherMargins& m, int rows, int total, const RowSpr
             x[i] = v;
             const int position = sameRun ? runPosition + 1 : 1;
             const int equal = sameRun && v == x[i - 1] ? equalValues + 1 : 1;
-            const double orders = count * position / equal;
+            // Outside a run a column comes in one order; a division waits long.
+            const double orders = sameRun ? count * position / equal : count;
             const std::int64_t rowLow = low + least(i, v);
             const std::int64_t rowHigh = high + most(i, v);
             const double rowLog = logCells + cellLog(i, v);

@@ -20,7 +20,7 @@ struct LaterNode {
 };
 
 struct LaterStage {
-    explicit LaterStage(int rows) : index(rows) {}
+    explicit LaterStage(const NetworkShape& shape) : index(shape.rows, shape.largestMargin) {}
     MarginsIndex index;
     std::vector<LaterNode> nodes;
     std::vector<ColumnEdge> edges;
@@ -36,7 +36,7 @@ public:
     std::optional<MiddleCompletions> run(const std::vector<MiddleNode>& middle)
     {
         stages_.reserve(static_cast<std::size_t>(lastTwo_ - shape_.middle + 1));
-        stages_.emplace_back(shape_.rows);
+        stages_.emplace_back(shape_);
         for (const MiddleNode& node : middle) {
             stages_[0].index.insert(node.margins);
             LaterNode& later = stages_[0].nodes.emplace_back();
@@ -54,7 +54,7 @@ public:
                 // Its lists' memory serves the stage before; fresh memory costs page faults.
                 for (LaterNode& node : stageAt(s + 1).nodes)
                     node.completions.listed.release(pool_);
-                stageAt(s + 1) = LaterStage(shape_.rows);
+                stageAt(s + 1) = LaterStage(shape_);
             }
         }
         MiddleCompletions result;
@@ -91,7 +91,7 @@ private:
     // count go to the node's counted weight at once.
     bool spreadPasts(int s)
     {
-        stages_.emplace_back(shape_.rows);
+        stages_.emplace_back(shape_);
         LaterStage& stage = stageAt(s);
         LaterStage& next = stages_.back();
         const int rows = shape_.rows;

@@ -2,7 +2,16 @@
 
 #include <bit>
 
-std::pair<std::uint32_t, bool> MarginsIndex::insert(const FisherMargins& margins)
+MarginsIndex::MarginsIndex(int rows, int largest) : rows_(rows), stride_(static_cast<std::size_t>(largest) + 1)
+{
+    std::size_t places = 1;
+    for (int i = 0; i + 1 < rows && places <= kDirectPlaces; ++i)
+        places *= stride_;
+    if (places <= kDirectPlaces)
+        direct_.assign(places, kMissing);
+}
+
+std::pair<std::uint32_t, bool> MarginsIndex::insertHashed(const FisherMargins& margins)
 {
     if (2 * (margins_.size() + 1) > slots_.size())
         grow();

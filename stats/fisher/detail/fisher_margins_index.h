@@ -7,25 +7,48 @@
 #include <vector>
 
 // The nodes of one stage of the network, numbered in the order they come and
-// found by their margins (sorted, largest first) through open addressing.
+// found by their margins (sorted, largest first). The margins of a stage add
+// up to the same total, so all but the last one tell a node; where those fit
+// a small table (small margins, few rows), a node is found at its place in
+// it, otherwise through open addressing.
 class MarginsIndex {
 public:
-    explicit MarginsIndex(int rows) : rows_(rows) {}
+    // No margin exceeds `largest`.
+    MarginsIndex(int rows, int largest);
 
     // The number of the node with `margins`, and whether it is new.
-    std::pair<std::uint32_t, bool> insert(const FisherMargins& margins);
+    std::pair<std::uint32_t, bool> insert(const FisherMargins& margins)
+    {
+        if (direct_.empty())
+            return insertHashed(margins);
+        std::size_t place = 0;
+        for (int i = 0; i + 1 < rows_; ++i)
+            place = place * stride_ + static_cast<std::size_t>(margins[i]);
+        std::uint32_t& node = direct_[place];
+        if (node != kMissing)
+            return {node, false};
+        node = static_cast<std::uint32_t>(margins_.size());
+        margins_.push_back(margins);
+        return {node, true};
+    }
 
     const FisherMargins& operator[](std::uint32_t node) const { return margins_[node]; }
 
 private:
     static constexpr std::uint32_t kMissing = UINT32_MAX;
+    // Places in the table of a stage: a 3-row table's margins up to 63, a
+    // 4-row table's up to 15; setting it up costs less than the hashing it saves.
+    static constexpr std::size_t kDirectPlaces = 4096;
 
+    std::pair<std::uint32_t, bool> insertHashed(const FisherMargins& margins);
     std::size_t slotOf(const FisherMargins& margins) const;
     bool same(const FisherMargins& a, const FisherMargins& b) const;
     void grow();
 
     int rows_;
+    std::size_t stride_ = 0;
     std::vector<FisherMargins> margins_;
+    std::vector<std::uint32_t> direct_;  // node by place, when the table is small
     std::vector<std::uint32_t> slots_;
     int shift_ = 64;
 };

@@ -26,7 +26,7 @@ struct ForwardNode {
 };
 
 struct ForwardStage {
-    explicit ForwardStage(int rows) : index(rows) {}
+    explicit ForwardStage(const NetworkShape& shape) : index(shape.rows, shape.largestMargin) {}
     MarginsIndex index;
     std::vector<ForwardNode> nodes;
 };
@@ -56,6 +56,7 @@ public:
         for (std::size_t s = 0; s < shape_.columns.size(); ++s)
             shape_.columnsLeft.push_back(columnsLeft(shape_.columns, s, lf));
         const int largestRow = *std::max_element(table.rowTotals.begin(), table.rowTotals.end());
+        shape_.largestMargin = largestRow;
         for (std::size_t s = 0; s + 1 < shape_.columns.size(); ++s)
             shape_.rowSpreads.push_back(rowSpread(shape_.columnsLeft[s + 1], largestRow, lf));
         shape_.middle = middleStage(shape_.rows, shape_.stages());
@@ -68,11 +69,11 @@ public:
     NetworkOutcome run()
     {
         budget_.setSteps(shape_.steps());
-        ForwardStage current(shape_.rows);
+        ForwardStage current(shape_);
         current.index.insert(root_);
         current.nodes.emplace_back().arriving.add(0, 1.0, pool_);
         for (int s = 0; s < shape_.middle && !current.nodes.empty(); ++s) {
-            ForwardStage next(shape_.rows);
+            ForwardStage next(shape_);
             // Each stage has about twice the groups per node of the one before.
             std::size_t groups = 0;
             for (const ForwardNode& node : current.nodes)

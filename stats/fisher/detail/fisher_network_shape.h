@@ -12,6 +12,7 @@
 // middle stage, the completions of the rest are built backward to it.
 struct NetworkShape {
     int rows = 0;
+    int largestMargin = 0;  // the largest row total: no node's margin exceeds it
     std::vector<int> columns;
     std::vector<ColumnsLeft> columnsLeft;  // from each stage on
     std::vector<RowSpread> rowSpreads;     // over the columns after each stage but the last
