@@ -10,8 +10,8 @@ void ColumnSearch::prepare(const FisherMargins& m, int rows, int total, const Ro
 {
     width_ = total + 1;
     const std::size_t cells = static_cast<std::size_t>((rows + 1) * width_);
-    // A row's tables are read only within its counts; the searches read
-    // leastFrom_ only where a column can go, but its ends are kept safe.
+    // A row's tables are read only within the counts it can take, and set
+    // there; leastFrom_ keeps kNever where no column can go.
     least_.resize(cells);
     most_.resize(cells);
     cellLog_.resize(cells);

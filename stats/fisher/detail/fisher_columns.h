@@ -82,9 +82,8 @@ void ColumnSearch::run(const FisherMargins& m, int rows, int total, const RowSpr
     // Row i gets its count; runPosition counts the rows of its run so far
     // (from 1) and equalValues the trailing rows of the run with the same
     // count; logCells is -sum ln(x! (m - x)!) over the rows before. The last
-    // row takes what is left.
-    // The last row takes what is left, a count the rows before kept within
-    // its bounds; in a run, not more than the row before.
+    // row takes what is left, a count the rows before kept within its
+    // bounds; in a run, not more than the row before.
     const int lastRow = rows - 1;
     const bool lastInRun = lastRow > 0 && m[lastRow] == m[lastRow - 1];
     auto placeLast = [&](int left, double count, std::int64_t cost, std::int64_t low, std::int64_t high, double logCells,
