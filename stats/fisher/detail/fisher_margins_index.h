@@ -36,8 +36,8 @@ public:
 
 private:
     static constexpr std::uint32_t kMissing = UINT32_MAX;
-    // Places in the table of a stage: a 3-row table's margins up to 63, a
-    // 4-row table's up to 15; setting it up costs less than the hashing it saves.
+    // Places in the table of a stage, 16 KB at most: a 3-row table's margins
+    // up to 63, a 4-row table's up to 15.
     static constexpr std::size_t kDirectPlaces = 4096;
 
     std::pair<std::uint32_t, bool> insertHashed(const FisherMargins& margins);
