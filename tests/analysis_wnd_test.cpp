@@ -184,7 +184,6 @@ private:
     void calculate(const QString& grid);
     void pasteAndCalculate(const QString& text);
     void clear() { QTest::mouseClick(child<QPushButton>(main_, "ClearBtn"), Qt::LeftButton); }
-    void choose(const char* item);
     QWidget* analysis() { return topLevel(AnalysisWnd::kRegistryKey); }
     void openAnalysis();
 
@@ -226,20 +225,11 @@ void AnalysisWndTest::pasteAndCalculate(const QString& text)
     QTest::mouseClick(child<QPushButton>(main_, "CalcBtn"), Qt::LeftButton);
 }
 
-// As the user does: the item of the active window's bar.
-void AnalysisWndTest::choose(const char* item)
-{
-    app_.UpdateMenus();
-    MenuItem* found = app_.ActiveWindow()->ShownMenuBar().Find(item);
-    QVERIFY2(found && found->Enabled(), item);
-    app_.Choose(*found);
-}
-
 void AnalysisWndTest::openAnalysis()
 {
     ControlWnd::Get().Show();
     QVERIFY(QTest::qWaitForWindowActive(main_));
-    choose("AnalysisMenuItem");
+    chooseFromBar(app_, "AnalysisMenuItem");
     QVERIFY(QTest::qWaitForWindowActive(analysis()));
 }
 
@@ -259,7 +249,7 @@ void AnalysisWndTest::opensOnceWithAHintBeforeAnyCalculate()
     QVERIFY(!child<QWidget>(analysis(), "results")->isVisible());
 
     // Window > Control brings the main window forward and leaves this one open.
-    choose("ControlMenuItem");
+    chooseFromBar(app_, "ControlMenuItem");
     QTRY_COMPARE(QApplication::activeWindow(), main_);
     QVERIFY(analysis()->isVisible());
 }
@@ -532,7 +522,7 @@ void AnalysisWndTest::copyPutsEveryFormatInOneEntry()
     auto* text = child<QPlainTextEdit>(analysis(), "report");
     text->setFocus();
     text->selectAll();
-    choose("EditCopy");
+    chooseFromBar(app_, "EditCopy");
 
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     const QString plain = copied->text();
@@ -568,7 +558,7 @@ void AnalysisWndTest::mainWindowCopyStaysTheToolkits()
     cell->setText("1234");
     cell->setFocus();
     cell->setSelection(1, 2);
-    choose("EditCopy");
+    chooseFromBar(app_, "EditCopy");
     QCOMPARE(QApplication::clipboard()->text(), QString("23"));
 }
 
@@ -581,7 +571,7 @@ void AnalysisWndTest::printsOnOnePage()
     openAnalysis();
     const QString pdf = dir_.filePath("analysis.pdf");
     app_.SetPrinterSeam([pdf] { return pdf.toStdString(); });
-    choose("FilePrint");
+    chooseFromBar(app_, "FilePrint");
     app_.SetPrinterSeam(nullptr);
 
     QVERIFY(toolOutput("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\n")));
@@ -796,7 +786,7 @@ void AnalysisWndTest::printAndCopyWaitForTheTest()
         if (action == "copySummary")
             QTest::mouseClick(child<QPushButton>(analysis(), action), Qt::LeftButton);
         else
-            choose(qPrintable(action));
+            chooseFromBar(app_, qPrintable(action));
     };
     // What was printed or copied: the printout's words, or the clipboard's text.
     const auto output = [&] {
@@ -914,7 +904,7 @@ void AnalysisWndTest::showsTheLabelsOfThePastedTable()
     const Analysis engine = analysisOf("30,10;10,30");
     QCOMPARE(withoutFisher(report()), withoutFisher(QString::fromStdString(
                                           reportText(engine, FisherNotComputed{}, {.orderedCategories = false}, labels))));
-    choose("EditCopy");
+    chooseFromBar(app_, "EditCopy");
     QVERIFY(QApplication::clipboard()->text().contains("\n\t" + columns.join('\t') + "\tTotal\n" + rows[0] + "\t30\t"));
 }
 

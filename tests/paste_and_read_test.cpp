@@ -60,7 +60,6 @@ private:
     QString gridTexts() { return gridTextsOf(main_); }
     void setGrid(const QString& grid) { setGridOf(main_, grid); }
     void pasteAt(int row, int column, const QString& text) { pasteInto(main_, row, column, text); }
-    void choose(const char* item);
     QString publishedLabels() const { return joinedLabels(published_); }
 
     Tabulon& app_;
@@ -68,15 +67,6 @@ private:
     QStringList messages_;
     TableLabels published_;
 };
-
-// As the user does: the item of the active window's bar.
-void PasteAndReadTest::choose(const char* item)
-{
-    app_.UpdateMenus();
-    MenuItem* found = app_.ActiveWindow()->ShownMenuBar().Find(item);
-    QVERIFY2(found && found->Enabled(), item);
-    app_.Choose(*found);
-}
 
 void PasteAndReadTest::initTestCase()
 {
@@ -200,12 +190,12 @@ void PasteAndReadTest::copyResultsPastesBack()
 
     setGrid(grid);
     QTest::mouseClick(button("CalcBtn"), Qt::LeftButton);
-    choose("EditCopyResults");
+    chooseFromBar(app_, "EditCopyResults");
     QVERIFY(QApplication::clipboard()->text().contains("\nChi-square = "));
     QTest::mouseClick(button("ClearBtn"), Qt::LeftButton);
     messages_.clear();
     cell(at.y(), at.x())->setFocus();
-    choose("EditPaste");
+    chooseFromBar(app_, "EditPaste");
     QCOMPARE(gridTexts(), after);
     QCOMPARE(messages_, QStringList{});
 }
@@ -240,11 +230,11 @@ void PasteAndReadTest::analysisCopyPastesBack()
     else
         setGrid(pasted);
     QTest::mouseClick(button("CalcBtn"), Qt::LeftButton);
-    choose("AnalysisMenuItem");
+    chooseFromBar(app_, "AnalysisMenuItem");
     QWidget* analysis = topLevel(AnalysisWnd::kRegistryKey);
     QVERIFY(QTest::qWaitForWindowActive(analysis));
     child<QComboBox>(analysis, "cellView")->setCurrentIndex(view);
-    choose("EditCopy");
+    chooseFromBar(app_, "EditCopy");
     child<QComboBox>(analysis, "cellView")->setCurrentIndex(0);
     const QString copied = QApplication::clipboard()->text();
 

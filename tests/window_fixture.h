@@ -3,6 +3,7 @@
 // Finds the running program's widgets the way a user sees them: windows by
 // their registry name, controls by their names.
 
+#include "app/tabulon_app.h"
 #include "stats/calculation/frequency_table.h"
 #include "stats/calculation/table_labels.h"
 
@@ -37,6 +38,16 @@ W* child(QWidget* window, const QString& name)
 inline QLineEdit* cellWidget(QWidget* window, int row, int column)
 {
     return child<QLineEdit>(window, QStringLiteral("data%1%2").arg(row).arg(column));
+}
+
+// As the user does: the item of the active window's bar, which must be
+// there and enabled.
+inline void chooseFromBar(Tabulon& app, const char* item)
+{
+    app.UpdateMenus();
+    MenuItem* found = app.ActiveWindow()->ShownMenuBar().Find(item);
+    QVERIFY2(found && found->Enabled(), item);
+    app.Choose(*found);
 }
 
 // Types a grid written "10,20;30,40" into the top-left cells, key by key.
