@@ -7,6 +7,7 @@
 # time and the medians; the file is written to a scratch folder and removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/timing.sh
 program=${1:-build/bench/cli/tabulon-report}
 runs=${2:-3}
 [ -x "$program" ] || { echo "no program at $program: cmake --preset bench && cmake --build --preset bench"; exit 1; }
@@ -31,18 +32,8 @@ awk 'BEGIN {
 }' >"$records"
 echo "$(wc -l <"$records") lines, $(du -m "$records" | cut -f1) MB, locale ${LC_ALL:-${LANG:-C}}"
 
-# Seconds of wall-clock time the command takes, its output thrown away.
-seconds() {
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc
-}
 count_with_sort() { cut -d, -f1,2 "$records" | sort | uniq -c; }
 count_with_sort_c() { cut -d, -f1,2 "$records" | LC_ALL=C sort | uniq -c; }
-
-median() { sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
 
 : >"$work/tabulon" >"$work/sort" >"$work/sort_c"
 for ((run = 1; run <= runs; ++run)); do

@@ -9,6 +9,7 @@
 # reports. Needs Rscript with vcd (installed by hand; never a dependency).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/timing.sh
 program=${1:-build/bench/cli/tabulon-report}
 runs=${2:-3}
 [ -x "$program" ] || { echo "no program at $program: cmake --preset bench && cmake --build --preset bench"; exit 1; }
@@ -24,19 +25,9 @@ awk -F'\t' -v dir="$work" '!/^#/ && $1 != "name" {
 }' bench/ordinary_tables.tsv
 tables=("$work"/*.txt)
 
-# Seconds of wall-clock time the command takes, its output thrown away.
-seconds() {
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc
-}
 report_loop() { for table in "${tables[@]}"; do "$program" "$table"; done; }
 report_loop_fisher_off() { for table in "${tables[@]}"; do "$program" --fisher off "$table"; done; }
 r_session() { Rscript bench/report_loop.R "${tables[@]}"; }
-
-median() { sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
 
 for times in tabulon off r; do : >"$work/$times"; done
 for ((run = 1; run <= runs; ++run)); do

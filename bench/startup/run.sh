@@ -5,6 +5,7 @@
 #   cmake --preset bench && cmake --build --preset bench && bench/startup/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source bench/timing.sh
 runs=${1:-15}
 build=build/bench
 probe=$build/bench/startup_probe
@@ -22,8 +23,6 @@ export QT_QPA_PLATFORM=xcb
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
-
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
 # The three programs take turns, run after run, so that a busy moment of the
 # machine falls on all of them alike; then the medians of the time to the
