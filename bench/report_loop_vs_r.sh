@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 source bench/timing.sh
 program=${1:-build/bench/cli/tabulon-report}
 runs=${2:-3}
-[ -x "$program" ] || { echo "no program at $program: cmake --preset bench && cmake --build --preset bench"; exit 1; }
+need_built "$program"
 command -v Rscript >/dev/null || { echo "Rscript is missing"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

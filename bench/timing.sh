@@ -11,3 +11,8 @@ seconds() {
 
 # The median of the numbers on standard input, one a line.
 median() { sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+
+# Stops the script unless the optimised program at $1 has been built.
+need_built() {
+    [ -x "$1" ] || { echo "no program at $1: cmake --preset bench && cmake --build --preset bench"; exit 1; }
+}
