@@ -80,11 +80,11 @@ AnalysisWnd::AnalysisWnd() : Window(kRegistryKey)
     Layout();          // window properties
     CreateControls();  // the boxes and their controls, handlers connected
     AddMenuHandlers();
-    // The hint until the main window's last Calculate or Clear, if there was
-    // one, arrives at once; then every later one.
-    MainTable_Change(TableChanged{});
+    // The hint until the last table published, if there was one, arrives
+    // at once; then every later one.
+    Table_Change(TableChanged{});
     Application::Instance().Subscribe<TableChanged>(*this,
-                                                    [this](const TableChanged& change) { MainTable_Change(change); });
+                                                    [this](const TableChanged& change) { Table_Change(change); });
 }
 
 void AnalysisWnd::Layout()
@@ -154,7 +154,7 @@ void AnalysisWnd::AddMenuHandlers()
 void AnalysisWnd::EnableMenuItems()
 {
     for (MenuItem* item : {printItem_, copyItem_})
-        item->SetEnabled(analysis_.has_value());
+        item->SetEnabled(analysis_ != nullptr);
 }
 
 void AnalysisWnd::Close()

@@ -7,6 +7,7 @@
 #include "stats/analysis/report_text.h"
 #include "stats/calculation/table_labels.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,12 +25,11 @@ struct TableChanged;
 struct TableContent;
 struct MosaicPlot;
 
-// The table behind the main window's results: the sentence that sums it up,
-// its cells in a chosen view with notable ones marked, the full report, and
-// a mosaic plot. It shows the
-// table the main window last calculated and follows every later Calculate
-// and Clear while it is open, through the main window's TableChanged
-// messages. Fisher's exact test runs on a worker thread; Print and Copy wait
+// The analysis of a table: the sentence that sums it up, its cells in a
+// chosen view with notable ones marked, the full report, and a mosaic plot.
+// It shows the last analysis published (TableChanged, today the main
+// window's after each Calculate and Clear), whichever window published it,
+// and follows every later one while it is open. Fisher's exact test runs on a worker thread; Print and Copy wait
 // for it.
 class AnalysisWnd : public Window {
 public:
@@ -47,7 +47,7 @@ private:
     void CreateControls();
     void AddMenuHandlers();
 
-    void MainTable_Change(const TableChanged& change);
+    void Table_Change(const TableChanged& change);
     void StartFisher(bool estimate);
     void showFisherButtons(bool running);
     void CancelFisherBtn_Action();
@@ -71,7 +71,7 @@ private:
     void FilePrint_Action();
     FisherOutcome awaitedFisher(const ProgressDialogLayout& dialog, std::string_view notWaited);
 
-    std::optional<Analysis> analysis_;  // nothing while there is no calculated table
+    std::shared_ptr<const Analysis> analysis_;  // nothing while there is no table to show
     TableLabels labels_;  // of the rows and columns of the table shown, when it came with them
     FisherOutcome fisher_;
     BackgroundTask fisherTask_;

@@ -1,4 +1,4 @@
-// Showing the main window's calculated table, and Fisher's exact test on a
+// Showing a published analysis, and Fisher's exact test on a
 // worker thread.
 
 #include "windows/analysis_wnd.h"
@@ -27,22 +27,20 @@ constexpr int kBlinkMs = 100;
 
 // After Clear, and after a Calculate that failed, the window goes back to
 // its hint.
-void AnalysisWnd::MainTable_Change(const TableChanged& change)
+void AnalysisWnd::Table_Change(const TableChanged& change)
 {
     fisherTask_.Cancel();
     fisher_ = FisherNotComputed{};
     showFisherButtons(false);
-    const Calculation* calculation = change.calculated();
-    const bool calculated = calculation != nullptr;
+    analysis_ = change.analysis;
+    const bool calculated = analysis_ != nullptr;
     hint_->SetVisible(!calculated);
     results_->SetVisible(calculated);
     if (!calculated) {
-        analysis_.reset();
         labels_ = {};
         report_->SetText("");
         return;
     }
-    analysis_ = analyseTable(calculation->table);
     labels_ = change.labels;
     StartFisher(false);
     tableHeading_->SetText(heading());

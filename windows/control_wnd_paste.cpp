@@ -138,7 +138,7 @@ TableLabels ControlWnd::labelsOf(const Calculation& calculation) const
     if (!pastedBlock_ || !calculation.ready())
         return {};
     const CountRows& counts = pastedBlock_->counts;
-    const FrequencyTable& t = calculation.table;
+    const FrequencyTable& t = calculation.analysis->table;
     if (static_cast<std::size_t>(t.nr) != counts.size())
         return {};
     for (std::int64_t r = 1; r <= t.nr; ++r) {

@@ -1,22 +1,18 @@
 #pragma once
 
-#include "stats/calculation/calculation.h"
+#include "stats/analysis/analysis.h"
 #include "stats/calculation/table_labels.h"
 
-#include <optional>
+#include <memory>
 
-// The message the main window publishes through the application after every
-// Calculate and every Clear, for any window that follows its table.
+// The message published through the application whenever the table a window
+// analyses changes (the main window's after every Calculate and Clear), for
+// any window that shows a table's analysis, whichever window made it.
 struct TableChanged {
-    // The whole outcome of the Calculate, a failed one included; nothing
-    // after Clear.
-    std::optional<Calculation> calculation;
-    // The names of the calculated table's rows and columns, from the
-    // labelled block pasted into the grid, as long as the table is that
-    // block with its counts unchanged; empty otherwise.
+    // The table and every figure of it, built once by its source; nothing
+    // after Clear and after a Calculate that failed.
+    std::shared_ptr<const Analysis> analysis;
+    // The names of the table's rows and columns, when it came with them;
+    // empty otherwise.
     TableLabels labels;
-
-    // The calculation of a table, or nothing: after Clear and after a
-    // Calculate that failed.
-    const Calculation* calculated() const { return calculation && calculation->ready() ? &*calculation : nullptr; }
 };

@@ -95,14 +95,14 @@ Analysis analyseTable(const FrequencyTable& table)
         return a;
     bool overflow = false;  // undefinedReason has seen to it
     a.total = grandTotal(table, overflow);
+    // The result lines' statistics, which show also where the rest is
+    // undefined, so that the report repeats them exactly; and the cells they
+    // were summed from, which the report shows.
+    ChiSquareCells chiSquare;
+    a.shown = computeStatistics(table, a.total, chiSquare);
     if (a.undefined.cause != UndefinedCause::none)
         return a;
     a.cells = cellMatrix<CellFigures>(table);
-
-    // The result lines' statistics, so that the report repeats them exactly,
-    // and the cells they were summed from, which the report shows.
-    ChiSquareCells chiSquare;
-    a.shown = computeStatistics(table, a.total, chiSquare);
     fillCells(a, chiSquare);
     adjustByHolm(a);
     a.columnLetters = compareColumns(table);

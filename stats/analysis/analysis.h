@@ -114,11 +114,13 @@ struct RiskFigures {
 struct Analysis {
     FrequencyTable table;  // the counts analysed
     std::int64_t total = 0;
-    UndefinedReason undefined;  // when set, nothing below is computed
+    UndefinedReason undefined;  // when set, nothing below `shown` is computed
 
     // The statistics of the four result lines, read from here: chi-square,
     // df, the contingency coefficient, Cramer's V (phi), kappa and the cells
     // below 5. Their pValue is the result lines' own; the report's are below.
+    // Computed for every table of a shape the grid holds, as the result
+    // lines show them even where they are undefined.
     TestResult shown;
 
     // Indexed [row][column] from 1, as the table.

@@ -1,6 +1,5 @@
 #include "stats/calculation/calculation.h"
 
-#include "stats/calculation/undefined_reason.h"
 
 #include <charconv>
 
@@ -41,14 +40,14 @@ Calculation calculate(const CellTexts& cellText, FrequencyTable& table)
     }
     calculation.rows = table.nr;
     calculation.columns = table.nc;
-    calculation.table = table;
-    calculation.statistics = computeStatistics(table, build.total);
+    const auto analysis = std::make_shared<const Analysis>(analyseTable(table));
+    calculation.analysis = analysis;
     // Expected frequencies say nothing useful once a total is 0; the reason
     // the results are undefined does.
-    calculation.notice = undefinedSentence(undefinedReason(table));
+    calculation.notice = undefinedSentence(analysis->undefined);
     if (!calculation.notice)
-        calculation.notice = smallFrequencyNotice(calculation.statistics);
-    calculation.lines = resultLines(calculation.statistics);
+        calculation.notice = smallFrequencyNotice(analysis->shown);
+    calculation.lines = resultLines(analysis->shown);
     calculation.resultsText = resultsTextOf(table, calculation.lines);
     return calculation;
 }
