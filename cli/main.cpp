@@ -47,8 +47,8 @@ FisherOutcome fisherOutcomeOf(const Arguments& arguments, const Analysis& analys
     std::optional<FisherOptions> options = fisherOptionsOf(arguments);
     if (!options || analysis.undefined.cause != UndefinedCause::none)
         return FisherNotComputed{};
-    if (analysis.total > kFisherLargestTotal)
-        return FisherNotComputed{kFisherTooManyCases};
+    if (const auto notTaken = fisherNotTaken(analysis.table))
+        return *notTaken;
     ProgressLine line(stderr);
     if (isatty(STDERR_FILENO) == 1)
         options->progress = [&line](double share) { line.show(share); };

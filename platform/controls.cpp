@@ -197,13 +197,16 @@ public:
     {
         timer_->setSingleShot(settings.singleShot);
         timer_->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 percent early
-        timer_->start(settings.periodMs);
+        timer_->setInterval(settings.periodMs);
+        if (settings.startsWithWindow)
+            timer_->start();
     }
     const std::string& Name() const override { return name_; }
     void OnAction(std::function<void()> handler) override
     {
         QObject::connect(timer_, &QTimer::timeout, timer_, std::move(handler));
     }
+    void Restart() override { timer_->start(); }
 
 private:
     std::string name_;

@@ -95,6 +95,8 @@ class RoundRectangle : public VisibleControl {};
 class Timer : public Control {
 public:
     virtual void OnAction(std::function<void()> handler) = 0;
+    // Counts its period anew from now.
+    virtual void Restart() = 0;
 };
 
 // Property records. Frames are in window coordinates, also for controls that
@@ -173,5 +175,6 @@ struct TextAreaLayout {
 struct TimerSettings {
     const char* name;
     int periodMs;
-    bool singleShot;  // fires once, a period after the window was created
+    bool singleShot;  // fires once, a period after it starts
+    bool startsWithWindow = true;  // else only when restarted
 };

@@ -728,7 +728,8 @@ void AnalysisWndTest::runningTestCanBeCancelledOrEstimated()
     auto* cancel = child<QPushButton>(window, "cancelFisher");
     auto* estimate = child<QPushButton>(window, "estimateFisher");
     QVERIFY(report().contains("being computed"));
-    QVERIFY(cancel->isVisible() && estimate->isVisible());
+    // They show once the test outlasts a blink.
+    QTRY_VERIFY(cancel->isVisible() && estimate->isVisible());
     QTest::mouseClick(cancel, Qt::LeftButton);
     QVERIFY(!cancel->isVisible() && !estimate->isVisible());
     QVERIFY2(report().contains(notComputed), qPrintable(report()));
@@ -737,7 +738,8 @@ void AnalysisWndTest::runningTestCanBeCancelledOrEstimated()
 
     // Beyond the work limit, the exact enumeration would run its second first.
     calculate(kLongTest);
-    QVERIFY(report().contains("being computed") && estimate->isVisible());
+    QVERIFY(report().contains("being computed"));
+    QTRY_VERIFY(estimate->isVisible());
     QTest::mouseClick(estimate, Qt::LeftButton);
     QVERIFY(!estimate->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(report().contains(QRegularExpression("  Monte Carlo estimate from [0-9,]+ random tables; 99% CI ")), 300000);

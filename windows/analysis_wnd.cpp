@@ -48,6 +48,9 @@ const CheckBoxLayout kOrdered{"ordered", "Both variables are &ordered"};
 const NoteLayout kFisherRunning{"fisherRunning", "Fisher's exact test:", kInterface};
 const ButtonLayout kCancelFisher{"cancelFisher", "Ca&ncel"};
 const ButtonLayout kEstimateFisher{"estimateFisher", "&Estimate instead"};
+// How long the test runs before those buttons show.
+constexpr TimerSettings kFisherBlink{.name = "fisherBlink", .periodMs = 100, .singleShot = true,
+                                     .startsWithWindow = false};
 const PlotViewLayout kPlot{"plot", "Mosaic plot", {400, 300}};
 // At the least, room for a figure's name and the start of its value.
 const TextViewLayout kReport{"report", "Report", {FontFamily::Courier, 13, false}, {600, 300}, {200, 100}};
@@ -130,6 +133,8 @@ void AnalysisWnd::CreateControls()
     cancelFisher_->OnAction([this] { CancelFisherBtn_Action(); });
     estimateFisher_ = &options.AddButton(kEstimateFisher);
     estimateFisher_->OnAction([this] { EstimateFisherBtn_Action(); });
+    fisherBlink_ = &AddTimer(kFisherBlink);
+    fisherBlink_->OnAction([this] { FisherBlink_Action(); });
     showFisherButtons(false);
     LayoutBox bottom = results.AddBox(Across, 1);
     report_ = &bottom.AddTextView(kReport, 3);

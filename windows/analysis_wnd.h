@@ -53,6 +53,7 @@ private:
     void CancelFisherBtn_Action();
     void EstimateFisherBtn_Action();
     void Fisher_Progress(double share);
+    void FisherBlink_Action();
     void Fisher_End(const std::optional<FisherResult>& result);
     void CellView_Change();
     void CellMarks_Change();
@@ -91,6 +92,7 @@ private:
     Label* fisherRunning_ = nullptr;
     PushButton* cancelFisher_ = nullptr;
     PushButton* estimateFisher_ = nullptr;
+    Timer* fisherBlink_ = nullptr;
     TableView* cells_ = nullptr;
     PlotView* plot_ = nullptr;
     TextView* report_ = nullptr;

@@ -17,14 +17,6 @@
 #include "windows/analysis_plot.h"
 #include "windows/table_changed.h"
 
-namespace {
-
-// How long the window waits for the test before it shows the report with
-// the test still being computed: a blink.
-constexpr int kBlinkMs = 100;
-
-} // namespace
-
 // After Clear, and after a Calculate that failed, the window goes back to
 // its hint.
 void AnalysisWnd::Table_Change(const TableChanged& change)
@@ -56,6 +48,10 @@ void AnalysisWnd::StartFisher(bool estimate)
 {
     if (analysis_->undefined.cause != UndefinedCause::none)
         return;
+    if (const auto notTaken = fisherNotTaken(analysis_->table)) {
+        fisher_ = *notTaken;
+        return;
+    }
     fisher_ = FisherInProgress{};
     fisherEstimated_ = estimate;
     const FrequencyTable table = analysis_->table;
@@ -70,7 +66,14 @@ void AnalysisWnd::StartFisher(bool estimate)
             return std::function<void()>([this, result] { Fisher_End(result); });
         },
         [this](double share) { Fisher_Progress(share); });
-    if (!fisherTask_.Finish(kBlinkMs))
+    // The buttons only for a test that outlasts a blink, so that they do not
+    // flash for the many that end at once.
+    fisherBlink_->Restart();
+}
+
+void AnalysisWnd::FisherBlink_Action()
+{
+    if (fisherTask_.Running())
         showFisherButtons(true);
 }
 
@@ -97,6 +100,8 @@ void AnalysisWnd::EstimateFisherBtn_Action()
         return;
     fisherTask_.Cancel();
     StartFisher(true);
+    // Still running: Cancel stays, Estimate instead goes.
+    showFisherButtons(fisherTask_.Running());
     showReport();
 }
 

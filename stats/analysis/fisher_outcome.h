@@ -2,6 +2,7 @@
 
 #include "stats/fisher/fisher_exact.h"
 
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -12,10 +13,9 @@ struct FisherNotComputed {
     std::string_view why;  // said in the readable report; empty: not asked for
 };
 
-// Why the test is not computed for a table it does not take.
-static_assert(kFisherLargestTotal == 1'000'000, "the sentence names the limit");
-inline constexpr std::string_view kFisherTooManyCases
-    = "more than 1,000,000 cases, where chi-square's approximation is close";
+// The test not computed, saying why, for a table the test does not take;
+// nothing for one it takes.
+std::optional<FisherNotComputed> fisherNotTaken(const FrequencyTable& table);
 
 struct FisherInProgress {
     double share = 0.0;  // of the work done, 0 to 1

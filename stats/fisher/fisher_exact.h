@@ -84,11 +84,17 @@ struct FisherOptions {
 inline constexpr std::int64_t kFisherLargestTotal = 1'000'000;
 inline constexpr int kFisherExactRows = 10;
 
+// Why the test does not take the block 1..nr x 1..nc of a table: more than
+// kFisherLargestTotal cases, or no table it takes at all (a dimension beyond
+// the largest table, a negative count, a table out of range), which only a
+// table whose statistics are undefined can be. Nothing when it takes it.
+enum class FisherRefusal { tooManyCases, notATable };
+std::optional<FisherRefusal> fisherRefusal(const FrequencyTable& table);
+
 // The test for the block 1..nr x 1..nc of a ready table; rows and columns
 // with a total of 0 take no part, and a single row or column gives p = 1.
 // The enumeration takes tables whose smaller side has at most
 // kFisherExactRows rows or columns with a count; a wider one is estimated.
-// Nothing when cancelled, or when the block is not one the test takes (a
-// dimension beyond the largest table, a negative count, more than
-// kFisherLargestTotal cases, a table out of range).
+// Nothing when cancelled, or when the test does not take the block
+// (fisherRefusal says why).
 std::optional<FisherResult> fisherExactTest(const FrequencyTable& table, const FisherOptions& options = {});

@@ -26,23 +26,39 @@ FisherTable FisherTable::transposed() const
     return t;
 }
 
+std::optional<FisherRefusal> fisherRefusal(const FrequencyTable& table)
+{
+    if (table.outOfRange || table.nr < 1 || table.nc < 1 || !withinLargestTable(table))
+        return FisherRefusal::notATable;
+    std::int64_t total = 0;
+    bool tooMany = false;
+    for (std::int64_t r = 1; r <= table.nr; ++r) {
+        for (std::int64_t c = 1; c <= table.nc; ++c) {
+            const std::int64_t count = table.data[r][c];
+            if (count < 0)
+                return FisherRefusal::notATable;
+            tooMany = tooMany || count > kFisherLargestTotal - total;
+            total = tooMany ? total : total + count;
+        }
+    }
+    if (tooMany)
+        return FisherRefusal::tooManyCases;
+    return std::nullopt;
+}
+
 std::optional<FisherTable> fisherTableOf(const FrequencyTable& table)
 {
+    if (fisherRefusal(table))
+        return std::nullopt;
     const std::int64_t nr = table.nr;
     const std::int64_t nc = table.nc;
-    if (table.outOfRange || nr < 1 || nc < 1 || !withinLargestTable(table))
-        return std::nullopt;
 
     // Within kFisherLargestTotal every total fits an int.
     std::vector<int> rowTotal(static_cast<std::size_t>(nr) + 1, 0);
     std::vector<int> colTotal(static_cast<std::size_t>(nc) + 1, 0);
-    std::int64_t total = 0;
     for (std::int64_t r = 1; r <= nr; ++r) {
         for (std::int64_t c = 1; c <= nc; ++c) {
             const std::int64_t count = table.data[r][c];
-            if (count < 0 || count > kFisherLargestTotal - total)
-                return std::nullopt;
-            total += count;
             rowTotal[r] += static_cast<int>(count);
             colTotal[c] += static_cast<int>(count);
         }
