@@ -13,15 +13,11 @@
 std::vector<std::string> cellViewNames();
 
 // Which p of a cell's adjusted residual decides whether it is marked, by
-// colour and by a sign: Holm's, adjusted over all cells (the default, as a
-// table of many cells holds some notable ones by chance), or the cell's own.
-enum class CellMarks { holmAdjusted, unadjusted };
-
-
-// The choices of marks, in CellMarks order, and the legend under the table
-// for each.
+// colour and by a sign, as the table of figures offers them: the choices,
+// the default first, and the legend under the table for each choice (an
+// index into them; none, -1, is the default).
 std::vector<std::string> cellMarkNames();
-std::string cellMarkLegend(CellMarks marks);
+std::string cellMarkLegend(int choice);
 
 // The heading of the totals' row and column.
 inline constexpr const char* kTotalHeading = "Total";
@@ -34,4 +30,4 @@ std::string widestCellFigure();
 // a sign and a background. Rows and columns are headed by the table's
 // labels, cut short as the report cuts them, where it has them, else by
 // their numbers.
-TableContent cellTable(const Analysis& analysis, std::size_t view, CellMarks marks, const TableLabels& labels);
+TableContent cellTable(const Analysis& analysis, std::size_t view, int marks, const TableLabels& labels);

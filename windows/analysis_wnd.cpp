@@ -122,7 +122,7 @@ void AnalysisWnd::CreateControls()
     cells_ = &table.AddTableView(cells);
     table.AddStretch();
     legend_ = &results.AddNote(kLegend);
-    legend_->SetText(cellMarkLegend(CellMarks::holmAdjusted));
+    legend_->SetText(cellMarkLegend(cellMarks_->Selected()));
 
     LayoutBox options = results.AddBox(Across);
     ordered_ = &options.AddCheckBox(kOrdered);

@@ -133,7 +133,7 @@ void AnalysisWnd::CellView_Change()
 
 void AnalysisWnd::CellMarks_Change()
 {
-    legend_->SetText(cellMarkLegend(static_cast<CellMarks>(cellMarks_->Selected())));
+    legend_->SetText(cellMarkLegend(cellMarks_->Selected()));
     CellView_Change();
 }
 
@@ -158,7 +158,7 @@ void AnalysisWnd::showReport()
 TableContent AnalysisWnd::shownCells() const
 {
     return cellTable(*analysis_, static_cast<std::size_t>(cellView_->Selected()),
-                     static_cast<CellMarks>(cellMarks_->Selected()), labels_);
+                     cellMarks_->Selected(), labels_);
 }
 
 std::string AnalysisWnd::shownReport(const FisherOutcome& fisher) const

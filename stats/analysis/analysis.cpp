@@ -129,3 +129,9 @@ Analysis analyseTable(const FrequencyTable& table)
     }
     return a;
 }
+
+std::int64_t countOrTotal(const Analysis& a, std::int64_t r, std::int64_t c)
+{
+    const FrequencyTable& t = a.table;
+    return r > t.nr ? (c > t.nc ? a.total : t.col[c]) : (c > t.nc ? t.row[r] : t.data[r][c]);
+}

@@ -145,3 +145,7 @@ struct Analysis {
 };
 
 Analysis analyseTable(const FrequencyTable& table);
+
+// The count at row r, column c of the analysed table, where a row or column
+// beyond the table stands for its totals.
+std::int64_t countOrTotal(const Analysis& analysis, std::int64_t r, std::int64_t c);

@@ -4,6 +4,8 @@
 #include "stats/analysis/summary_sentence.h"
 #include "stats/calculation/conversions.h"
 
+#include <algorithm>
+
 namespace {
 
 using enum FigureScope;
@@ -33,6 +35,22 @@ FigureValue ordinalZ(const FigureSource& s) { return s.analysis.ordinal.z; }
 FigureValue ordinalP(const FigureSource& s) { return s.analysis.ordinal.p; }
 // A heading over the indented lines below it.
 FigureValue heading(const FigureSource&) { return std::string(); }
+
+FigureValue fisherP(const FigureSource& s) { return fisherOf(s).p; }
+
+FigureValue fisherLine(const FigureSource& s)
+{
+    if (const auto* progress = std::get_if<FisherInProgress>(&s.outcome))
+        return FigureValue::computing(progress->share);
+    if (const auto* skipped = std::get_if<FisherNotComputed>(&s.outcome))
+        return FigureValue::notComputed(skipped->why);
+    const FisherResult& result = fisherOf(s);
+    // (1 + 0) / (B + 1) would read as an estimate; the interval's end is what is known.
+    if (result.method == FisherMethod::monteCarlo && result.asExtreme == 0 && result.tables > 0)
+        return "no table of " + groupedText(result.tables) + " as extreme; p < " + probabilityText(result.pHigh)
+            + " (99% upper bound)";
+    return fisherP(s);
+}
 
 // Why an ordinal measure's z is undefined.
 constexpr std::string_view kNoNullError = "z divides by ASE0, which is 0";
@@ -255,26 +273,47 @@ const Figure kFigures[] = {
     // The readable report gives the residuals' p Holm-adjusted only: the
     // unadjusted p is the residual's own, read from the grid above.
     {.name = "adj_residual_p", .scope = eachCell, .section = ReportSection::cells, .form = probability,
-     .cellValue = &CellFigures::adjustedResidualP, .viewLabel = "Residual p"},
+     .cellValue = &CellFigures::adjustedResidualP, .viewLabel = "Residual p",
+     .marking = {.choice = "Unadjusted", .legend = "its own p below {p}, not adjusted for the number of cells"}},
+    // A table of many cells holds some notable ones by chance: the window
+    // marks by Holm's p unless told otherwise.
     {.name = "adj_residual_p_holm", .scope = eachCell, .section = ReportSection::cells,
      .label = "Two-sided p of the adjusted residuals, Holm-adjusted over all cells", .form = probability,
      .cellValue = &CellFigures::adjustedResidualHolmP, .viewLabel = "Residual p, Holm-adjusted",
-     .summary = holmSentence},
+     .summary = holmSentence,
+     .marking = {.choice = "Holm-adjusted", .legend = "its p below {p} after Holm's adjustment over all cells",
+                 .preferred = true}},
     {.scope = eachCell, .section = ReportSection::cells, .label = "Column % with columns compared in each row",
      .decimals = 1, .cellValue = &CellFigures::columnPercent, .cellWords = columnLetters,
      .viewLabel = "Compare columns", .total = CellTotal::columnShare, .summary = columnLettersSentence},
 
-    // The readable report states the test on a line of its own, which also
-    // tells of a test still being computed.
-    {.name = "fisher_p", .scope = fisher, .value = [](const FigureSource& s) -> FigureValue { return fisherOf(s).p; }},
+    // The readable report states the test on a line of its own in every
+    // state of it: its p, being computed, or not computed.
+    {.scope = anyTable, .section = ReportSection::exactTests, .label = "Fisher's exact test", .join = newLineAtP,
+     .form = pValue, .value = fisherLine},
+    {.name = "fisher_p", .scope = fisher, .value = fisherP},
     {.name = "fisher_method", .scope = fisher, .form = text, .words = "exact or monte-carlo",
      .value = [](const FigureSource& s) -> FigureValue {
          return std::string(fisherOf(s).method == FisherMethod::monteCarlo ? "monte-carlo" : "exact");
      }},
-    {.name = "fisher_p_low", .scope = monteCarlo,
+    // How an estimate was made, on a line of its own under the test's, so
+    // that the p-values stay in one column and the report narrow.
+    {.scope = monteCarlo, .section = ReportSection::exactTests, .label = "  Monte Carlo estimate from ",
+     .join = note, .form = grouped, .after = " random tables",
+     .value = [](const FigureSource& s) -> FigureValue { return static_cast<double>(fisherOf(s).tables); }},
+    {.name = "fisher_p_low", .scope = monteCarlo, .section = ReportSection::exactTests, .label = "; 99% CI ",
+     .join = inLine, .form = probability,
      .value = [](const FigureSource& s) -> FigureValue { return fisherOf(s).pLow; }},
-    {.name = "fisher_p_high", .scope = monteCarlo,
+    {.name = "fisher_p_high", .scope = monteCarlo, .section = ReportSection::exactTests, .label = " to ",
+     .join = inLine, .form = probability,
      .value = [](const FigureSource& s) -> FigureValue { return fisherOf(s).pHigh; }},
+    // Only a time limit makes the outcome depend on the machine, so only it is named.
+    {.scope = monteCarlo, .section = ReportSection::exactTests, .join = inLine, .form = text,
+     .value = [](const FigureSource& s) -> FigureValue {
+         if (fisherOf(s).estimateReason != FisherEstimateReason::timeLimit)
+             return std::nan("");
+         return std::string(" (exact test past its time limit)");
+     }},
 
     {.name = "yates_chi2", .scope = twoByTwo, .section = ReportSection::tests, .label = "Yates-corrected chi-square",
      .value = [](const FigureSource& s) -> FigureValue { return twoByTwoOf(s).yates.statistic; }},
@@ -423,7 +462,7 @@ void forEachNamedValue(const Analysis& a, const FisherOutcome& fisher,
             continue;
         }
         const FigureValue value = figure.value({a, result, fisher});
-        if (value.text.empty() && std::isnan(value.number))
+        if (value.missing())
             continue;
         visit(figure.name, value);
     }
@@ -447,8 +486,119 @@ void appendCellText(std::string& out, const Figure& figure, const Analysis& anal
         figure.cellWords(out, analysis, r, c);
 }
 
+FigureValue FigureValue::computing(double share)
+{
+    FigureValue value(std::nan(""));
+    value.state = FigureState::computing;
+    value.share = share;
+    return value;
+}
+
+FigureValue FigureValue::notComputed(std::string_view why)
+{
+    FigureValue value(std::nan(""));
+    value.state = FigureState::notComputed;
+    value.why = why;
+    return value;
+}
+
+std::vector<const Figure*> markingFigures()
+{
+    std::vector<const Figure*> marking;
+    for (const Figure& figure : kFigures)
+        if (!figure.marking.choice.empty())
+            marking.insert(figure.marking.preferred ? marking.begin() : marking.end(), &figure);
+    return marking;
+}
+
+std::string markingChoice(const Figure& figure)
+{
+    return std::string(figure.marking.choice) + " p < " + fractionText(kNotableResidualP, 2);
+}
+
+std::string markingLegend(const Figure& figure)
+{
+    std::string legend(figure.marking.legend);
+    const std::size_t at = legend.find("{p}");
+    if (at != std::string::npos)
+        legend.replace(at, 3, fractionText(kNotableResidualP, 2));
+    return legend;
+}
+
+namespace {
+
+double share(std::int64_t part, std::int64_t whole)
+{
+    return 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
+// The figure a total stands for: r or c beyond the table's extent.
+double totalFigure(const Analysis& a, const Figure& figure, std::int64_t r, std::int64_t c)
+{
+    const FrequencyTable& t = a.table;
+    const bool rowTotal = c > t.nc;
+    const bool columnTotal = r > t.nr;
+    const std::int64_t count = countOrTotal(a, r, c);
+    switch (figure.total) {
+    case CellTotal::none:
+    case CellTotal::count:
+        break;
+    case CellTotal::rowShare:
+        return share(count, columnTotal ? a.total : t.row[r]);
+    case CellTotal::columnShare:
+        return share(count, rowTotal ? a.total : t.col[c]);
+    case CellTotal::tableShare:
+        return share(count, a.total);
+    case CellTotal::sum: {
+        double sum = 0.0;  // rows outer, columns inner, as chi-square is summed
+        for (std::int64_t i = 1; i <= t.nr; ++i)
+            for (std::int64_t j = 1; j <= t.nc; ++j)
+                if ((columnTotal || i == r) && (rowTotal || j == c))
+                    sum += a.cells[i][j].*figure.cellValue;
+        return sum;
+    }
+    }
+    return 0.0;
+}
+
+} // namespace
+
+std::string cellViewText(const Analysis& a, const Figure* figure, std::int64_t r, std::int64_t c)
+{
+    const FrequencyTable& t = a.table;
+    const bool total = c > t.nc || r > t.nr;
+    if (!figure || (total && figure->total == CellTotal::count))
+        return std::to_string(countOrTotal(a, r, c));
+    if (a.undefined.cause != UndefinedCause::none)
+        return fixedText(std::nan(""), 0);
+    if (!total) {
+        std::string text;
+        appendCellText(text, *figure, a, r, c);
+        return text;
+    }
+    if (figure->total == CellTotal::none)
+        return {};
+    return fixedText(totalFigure(a, *figure, r, c), figure->decimals);
+}
+
 void appendFigureText(std::string& out, const Figure& figure, const FigureValue& value)
 {
+    switch (value.state) {
+    case FigureState::known:
+        break;
+    case FigureState::computing:
+        out.append("being computed (").append(fixedText(100.0 * std::clamp(value.share, 0.0, 1.0), 0)).append(" %)");
+        return;
+    case FigureState::notComputed:
+        out.append("not computed");
+        if (!value.why.empty())
+            out.append(" (").append(value.why).append(")");
+        return;
+    }
+    if (!value.text.empty()) {
+        out.append(value.text);
+        return;
+    }
     switch (figure.form) {
     case fixed:
         appendFixed(out, value.number, figure.decimals);
@@ -469,6 +619,12 @@ void appendFigureText(std::string& out, const Figure& figure, const FigureValue&
         return;
     case probability:
         appendProbability(out, value.number);
+        return;
+    case grouped:
+        if (value.number >= 0.0 && value.number < 1.8e19)
+            out.append(groupedText(static_cast<std::uint64_t>(value.number)));
+        else
+            appendFixed(out, value.number, 0);
         return;
     case text:
         out.append(value.text);

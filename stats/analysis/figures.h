@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // The table of figures: every figure of the full report declared once, with
 // its name for programs, its place and words in the readable report, the
@@ -31,10 +32,10 @@ enum class FigureScope {
 
 // Where a figure stands in the readable report: nowhere, in a sentence
 // under the cell grids, in a grid of its own (cell figures), or on a
-// labelled line of a section: the tests, then the measures grouped as the
-// Analysis window groups them; or in the sentence that opens the report.
-// The summary sentence opens the report.
-enum class ReportSection { none, summary, worded, cells, tests, nominal, ordinal, agreement, risk };
+// labelled line of a section: the tests (the exact tests running on from the
+// others without a heading), then the measures grouped as the Analysis
+// window groups them; or in the sentence that opens the report.
+enum class ReportSection { none, summary, worded, cells, tests, exactTests, nominal, ordinal, agreement, risk };
 
 // How a value is written in the readable report.
 enum class FigureForm {
@@ -44,6 +45,7 @@ enum class FigureForm {
     ratio,     // four significant digits: "6.000", "0.0002501"
     pValue,    // as a clause: "p = .0123", "p < .0001 (3.2e-12)"
     probability,  // without a verdict: ".0123", "3.2e-12"
+    grouped,   // a whole number, its thousands set apart: "1,000,000"
     text,      // a word, not a number; none: the label alone, a heading over the lines below
 };
 
@@ -52,8 +54,16 @@ enum class FigureForm {
 inline constexpr std::size_t kDfWidth = 7;
 
 // How a figure joins the readable line before it: a new line under its
-// label, a column three blanks on, or straight after the figure before it.
-enum class FigureJoin { newLine, column, inLine };
+// label; a new line whose value stands in the tests' column of p-values (a
+// test with no statistic of its own); a new line of words and values run
+// together, a note on the line above; a column three blanks on; or straight
+// after the figure before it.
+enum class FigureJoin { newLine, newLineAtP, note, column, inLine };
+
+inline bool startsLine(FigureJoin join)
+{
+    return join == FigureJoin::newLine || join == FigureJoin::newLineAtP || join == FigureJoin::note;
+}
 
 // What a cell figure's view shows in the row and column totals: nothing,
 // the total count, its share of the row, column or table (the totals' own
@@ -61,13 +71,35 @@ enum class FigureJoin { newLine, column, inLine };
 // figures it totals.
 enum class CellTotal { none, count, rowShare, columnShare, tableShare, sum };
 
+// Whether a figure's value is known yet: a figure computed at length (Fisher's
+// exact test) can be shown while it is being computed, or without it.
+enum class FigureState { known, computing, notComputed };
+
 // A figure's value: a number, or words where it says how it was found or
-// sums the analysis up.
+// sums the analysis up, whatever its form; or the state of a figure not
+// known.
 struct FigureValue {
     FigureValue(double value) : number(value) {}
     FigureValue(std::string words) : text(std::move(words)) {}
+    static FigureValue computing(double share);
+    static FigureValue notComputed(std::string_view why);
     double number = std::nan("");
     std::string text;
+    FigureState state = FigureState::known;
+    double share = 0.0;    // computing: of the work done, 0 to 1
+    std::string_view why;  // not computed: why, said in the readable report; empty: not asked for
+
+    // Neither known nor in words: not-a-number, or not known yet.
+    bool missing() const { return state != FigureState::known || (text.empty() && std::isnan(number)); }
+};
+
+// A cell figure, a p-value, by which the Analysis window can mark the cells
+// it finds notable (below kNotableResidualP), as the sign of their adjusted
+// residual says: "Holm-adjusted p < .05".
+struct CellMarking {
+    std::string_view choice;  // the choice's words before " p < .05"; empty: marks nothing
+    std::string_view legend;  // the legend's clause, "{p}" standing for .05
+    bool preferred = false;   // offered first, the window's default
 };
 
 // What the figures are read from.
@@ -106,6 +138,7 @@ struct Figure {
     std::string_view viewLabel = {};
     CellTotal total = CellTotal::none;
     void (*summary)(std::string& out, const Analysis&) = nullptr;
+    CellMarking marking = {};
 };
 
 // In the order of the name-value report.
@@ -151,10 +184,24 @@ void forEachTableTextValue(const TableLabels& labels,
                            const std::function<void(std::string_view name, std::string_view label)>& visitLabel,
                            const std::function<void(std::string_view name, std::int64_t count)>& visitCount);
 
-// The readable text of a value in a figure's form, appended to `out`;
-// not-a-number is "undefined".
+// The cell figures that can mark cells, the preferred first, as the
+// Analysis window offers them.
+std::vector<const Figure*> markingFigures();
+// "Holm-adjusted p < .05", and the legend's clause for it.
+std::string markingChoice(const Figure& figure);
+std::string markingLegend(const Figure& figure);
+
+// The readable text of a value in a figure's form (words as they are),
+// appended to `out`; not-a-number is "undefined", a value being computed
+// "being computed (40 %)", one not computed "not computed (why)".
 void appendFigureText(std::string& out, const Figure& figure, const FigureValue& value);
 
 // A cell figure's text for the cell at row r, column c, with its words
 // after it: as its grid and its view of the cells show it.
 void appendCellText(std::string& out, const Figure& figure, const Analysis& analysis, std::int64_t r, std::int64_t c);
+
+// A view of the cells' text for row r, column c, where a row or column
+// beyond the table stands for its totals: the count or total with no figure
+// (the counts' view); else the figure, or at a total what the figure's
+// `total` says, "undefined" for a table whose statistics are.
+std::string cellViewText(const Analysis& analysis, const Figure* figure, std::int64_t r, std::int64_t c);

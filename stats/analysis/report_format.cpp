@@ -222,3 +222,11 @@ std::string labelHeading(const std::vector<std::string>& labels, std::int64_t k,
     }
     return shown.substr(0, end).append(ellipsis);
 }
+
+std::string spokenName(const std::vector<std::string>& labels, std::int64_t k, const char* word)
+{
+    const auto index = static_cast<std::size_t>(k - 1);
+    if (index < labels.size() && !labels[index].empty())
+        return labelOnOneLine(labels[index]);
+    return word + std::to_string(k);
+}

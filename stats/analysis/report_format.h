@@ -48,6 +48,10 @@ std::string pClause(double p);
 // quoted field held) each as a blank, other bytes as they are.
 std::string labelOnOneLine(std::string_view label);
 
+// The k-th row or column, counted from 1, as words say it: its whole label
+// on one line, or `word` and its number ("row 3").
+std::string spokenName(const std::vector<std::string>& labels, std::int64_t k, const char* word);
+
 // Characters, not bytes, of UTF-8 text: what lines are aligned by.
 std::size_t shownLength(std::string_view text);
 

@@ -107,8 +107,7 @@ void addObserved(std::string& out, const Analysis& a, const TableLabels& labels)
     char digits[24];
     for (std::int64_t r = 1; r <= t.nr + 1; ++r) {
         for (std::int64_t c = 1; c <= t.nc + 1; ++c) {
-            const std::int64_t count = r > t.nr ? (c > t.nc ? a.total : t.col[c])
-                                                : (c > t.nc ? t.row[r] : t.data[r][c]);
+            const std::int64_t count = countOrTotal(a, r, c);
             grid.texts().append(digits, std::to_chars(digits, digits + sizeof digits, count).ptr);
             grid.endCell();
         }
@@ -153,48 +152,10 @@ void addCellSections(std::string& out, const Analysis& a, const TableLabels& lab
             addCellGrid(out, *figure, a, labels);
 }
 
-std::string fisherText(const FisherOutcome& fisher)
-{
-    if (const auto* progress = std::get_if<FisherInProgress>(&fisher))
-        return "being computed (" + fixedText(100.0 * std::clamp(progress->share, 0.0, 1.0), 0) + " %)";
-    if (const auto* skipped = std::get_if<FisherNotComputed>(&fisher))
-        return skipped->why.empty() ? std::string("not computed") : "not computed (" + std::string(skipped->why) + ")";
-    const FisherResult& result = std::get<FisherResult>(fisher);
-    // (1 + 0) / (B + 1) would read as an estimate; the interval's end is what is known.
-    if (result.method == FisherMethod::monteCarlo && result.asExtreme == 0 && result.tables > 0)
-        return "no table of " + groupedText(result.tables) + " as extreme; p < " + probabilityText(result.pHigh)
-            + " (99% upper bound)";
-    return pClause(result.p);
-}
-
-// How a Monte Carlo estimate was made, on a line of its own under Fisher's,
-// so that the p-values stay in one column and the report narrow.
-std::optional<std::string> fisherNote(const FisherOutcome& fisher)
-{
-    const auto* result = std::get_if<FisherResult>(&fisher);
-    if (!result || result->method != FisherMethod::monteCarlo)
-        return std::nullopt;
-    // Only a time limit makes the outcome depend on the machine, so only it is named.
-    const std::string_view why
-        = result->estimateReason == FisherEstimateReason::timeLimit ? " (exact test past its time limit)" : "";
-    return "  Monte Carlo estimate from " + groupedText(result->tables) + " random tables; 99% CI "
-        + probabilityText(result->pLow) + " to " + probabilityText(result->pHigh) + std::string(why);
-}
-
 void addSmallFrequencyNotice(std::string& out, const Analysis& a)
 {
     if (const auto notice = smallFrequencyNotice(a.shown))
         out.append(*notice).append("\nFisher's exact test does not depend on expected frequencies.\n");
-}
-
-void addFisherLine(std::string& out, const FisherOutcome& fisher)
-{
-    const std::string_view label = "Fisher's exact test";
-    out.append(label);
-    pad(out, kPColumn, label.size());
-    out.append(fisherText(fisher)).append("\n");
-    if (const auto note = fisherNote(fisher))
-        out.append(*note).append("\n");
 }
 
 void addTwoByTwoNotes(std::string& out, const Analysis& a)
@@ -207,7 +168,7 @@ void addTwoByTwoNotes(std::string& out, const Analysis& a)
                    " (Haldane-Anscombe).\n");
 }
 
-void addOrdinalNotes(std::string& out)
+void addOrdinalNotes(std::string& out, const Analysis&)
 {
     out.append("z = measure / ASE0, its standard error under independence; p is two-sided.\n"
                "Pearson's correlation scores the rows and the columns 1, 2, 3, ...\n");
@@ -221,24 +182,22 @@ void addAgreementNotes(std::string& out, const Analysis& a)
 }
 
 // The sections of labelled lines, in the report's order, with what each
-// says before and after its figures.
+// says before and after its figures; one without a title runs on from the
+// section before it.
 struct Section {
     ReportSection section;
     std::string_view title;
     void (*before)(std::string&, const Analysis&);
-    void (*after)(std::string&, const Analysis&, const FisherOutcome&);
+    void (*after)(std::string&, const Analysis&);
 };
 
 const Section kSections[] = {
-    {ReportSection::tests, "Tests", addSmallFrequencyNotice,
-     [](std::string& out, const Analysis&, const FisherOutcome& fisher) { addFisherLine(out, fisher); }},
+    {ReportSection::tests, "Tests", addSmallFrequencyNotice, nullptr},
+    {ReportSection::exactTests, "", nullptr, nullptr},
     {ReportSection::nominal, "Nominal", nullptr, nullptr},
-    {ReportSection::ordinal, "Ordered categories", nullptr,
-     [](std::string& out, const Analysis&, const FisherOutcome&) { addOrdinalNotes(out); }},
-    {ReportSection::agreement, "Agreement", nullptr,
-     [](std::string& out, const Analysis& a, const FisherOutcome&) { addAgreementNotes(out, a); }},
-    {ReportSection::risk, "Risk", nullptr,
-     [](std::string& out, const Analysis& a, const FisherOutcome&) { addTwoByTwoNotes(out, a); }},
+    {ReportSection::ordinal, "Ordered categories", nullptr, addOrdinalNotes},
+    {ReportSection::agreement, "Agreement", nullptr, addAgreementNotes},
+    {ReportSection::risk, "Risk", nullptr, addTwoByTwoNotes},
 };
 
 // A figure's words and value: a new line starts with its label in the
@@ -246,6 +205,16 @@ const Section kSections[] = {
 void addFigure(std::string& out, const Figure& figure, const FigureValue& value)
 {
     switch (figure.join) {
+    case FigureJoin::newLineAtP:
+        out.append(figure.label);
+        pad(out, kPColumn, figure.label.size());
+        appendFigureText(out, figure, value);
+        return;
+    case FigureJoin::note:
+        out.append(figure.label);
+        appendFigureText(out, figure, value);
+        out.append(figure.after);
+        return;
     case FigureJoin::newLine: {
         out.append(figure.label);
         if (figure.form == FigureForm::text && value.text.empty())
@@ -277,7 +246,7 @@ void addFigure(std::string& out, const Figure& figure, const FigureValue& value)
 // line.
 void addUndefinedFigure(std::string& out, const Figure& figure)
 {
-    if (figure.join == FigureJoin::newLine) {
+    if (startsLine(figure.join)) {
         out.append(figure.label);
         pad(out, kLabelWidth, figure.label.size());
     } else {
@@ -293,21 +262,23 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
     bool lineUndefined = false;  // a figure of the line is undefined: its reason stands for the rest
     for (const Figure* shown : sectionFigures(section.section)) {
         const Figure& figure = *shown;
-        if (!figureApplies(figure, a, result) || (lineUndefined && figure.join != FigureJoin::newLine))
+        if (!figureApplies(figure, a, result) || (lineUndefined && !startsLine(figure.join)))
             continue;
         const FigureValue value = figure.value({a, result, fisher});
-        const bool undefined = value.text.empty() && std::isnan(value.number);
+        // A value being computed or not computed says so in its place.
+        const bool undefined = value.state == FigureState::known && value.missing();
         // A continued figure that is undefined without a reason to give is
         // left out, as the name-value report leaves it out: one of two forms
         // of a line.
-        if (undefined && figure.undefined.empty() && figure.join != FigureJoin::newLine)
+        if (undefined && figure.undefined.empty() && !startsLine(figure.join))
             continue;
         if (!any) {
-            out.append("\n").append(section.title).append("\n");
+            if (!section.title.empty())
+                out.append("\n").append(section.title).append("\n");
             if (section.before)
                 section.before(out, a);
             any = true;
-        } else if (figure.join == FigureJoin::newLine) {
+        } else if (startsLine(figure.join)) {
             out.append("\n");
         }
         lineUndefined = undefined && !figure.undefined.empty();
@@ -320,7 +291,7 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
         return;
     out.append("\n");
     if (section.after)
-        section.after(out, a, fisher);
+        section.after(out, a);
 }
 
 } // namespace

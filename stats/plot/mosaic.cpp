@@ -270,15 +270,6 @@ void addLegendBelow(MosaicPlot& plot, double top)
     plot.height = lastY + kSwatchHeight / 2.0 + kFigureMargin;
 }
 
-// A row or column as words say it: its whole label, or its number.
-std::string spokenName(const std::vector<std::string>& labels, std::int64_t k, const char* word)
-{
-    const auto index = static_cast<std::size_t>(k - 1);
-    if (index < labels.size() && !labels[index].empty())
-        return labelOnOneLine(labels[index]);
-    return word + std::to_string(k);
-}
-
 std::string cellList(const std::vector<const MosaicTile*>& tiles, const TableLabels& labels)
 {
     std::string list;
