@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tabulon-report end to end, as a user or a script runs it:
-#   report_cli_test.sh PROGRAM
+#   report_cli_test.sh PROGRAM MANUAL
 # bad inputs (exit 2, one line on standard error naming line and cell,
 # nothing on standard output, in every format), tables whose statistics
 # are undefined (exit 1), a good table in each format (the JSON checked by
@@ -9,6 +9,7 @@
 set -uo pipefail
 
 program=$1
+manual=$2  # the built manual page, gzipped: its list of the figures' names
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -136,26 +137,18 @@ done
 
 run --format=tsv "$work/table.csv"
 [ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "tsv report: exit $status, $(cat "$work/err")"
-names="summary pearson_chi2 pearson_df pearson_p lr_g2 lr_p cramers_v cramers_v_ci_low cramers_v_ci_high
-contingency_c lambda_symmetric lambda_symmetric_ase lambda_rows_dependent lambda_rows_dependent_ase
-lambda_columns_dependent lambda_columns_dependent_ase goodman_kruskal_tau_rows_dependent
-goodman_kruskal_tau_rows_dependent_ase goodman_kruskal_tau_columns_dependent
-goodman_kruskal_tau_columns_dependent_ase uncertainty_symmetric uncertainty_symmetric_ase
-uncertainty_rows_dependent uncertainty_rows_dependent_ase uncertainty_columns_dependent
-uncertainty_columns_dependent_ase gamma gamma_ase gamma_z gamma_p kendall_tau_b kendall_tau_b_ase
-kendall_tau_b_z kendall_tau_b_p stuart_tau_c stuart_tau_c_ase stuart_tau_c_z stuart_tau_c_p somers_d_symmetric
-somers_d_symmetric_ase somers_d_symmetric_z somers_d_symmetric_p somers_d_rows_dependent
-somers_d_rows_dependent_ase somers_d_rows_dependent_z somers_d_rows_dependent_p somers_d_columns_dependent
-somers_d_columns_dependent_ase somers_d_columns_dependent_z somers_d_columns_dependent_p spearman_r
-spearman_r_ase pearson_r pearson_r_ase linear_by_linear linear_by_linear_p min_expected cells_below_5
-max_abs_adj_residual expected_1_1 expected_1_2 expected_2_1 expected_2_2 adj_residual_1_1 adj_residual_1_2
-adj_residual_2_1 adj_residual_2_2 adj_residual_p_1_1 adj_residual_p_1_2 adj_residual_p_2_1 adj_residual_p_2_2
-adj_residual_p_holm_1_1 adj_residual_p_holm_1_2 adj_residual_p_holm_2_1 adj_residual_p_holm_2_2 fisher_p
-fisher_method yates_chi2 yates_p odds_ratio or_ci_low or_ci_high or_conditional or_conditional_ci_low
-or_conditional_ci_high relative_risk rr_ci_low rr_ci_high risk_difference rd_ci_low rd_ci_high nnt
-nnt_benefit_limit nnt_harm_limit mcnemar_chi2 mcnemar_p mcnemar_exact_p kappa kappa_ase kappa_ci_low
-kappa_ci_high kappa_z kappa_p kappa_linear kappa_linear_ase kappa_linear_ci_low kappa_linear_ci_high
-kappa_quadratic kappa_quadratic_ase kappa_quadratic_ci_low kappa_quadratic_ci_high"
+# Every name the manual lists, in its order, that applies to this 2 x 2
+# table: not those of a Monte Carlo estimate nor of larger square tables, and
+# the number needed to treat's interval in its form through infinity only.
+names=$(zcat "$manual" | awk '/^\.na/ { on = 1 } /^\.ad/ { on = 0 }
+    on && /^(for|once|when) / { scope = $0 }
+    on && /^\.B[RI] \\%/ {
+        name = $2; sub(/^\\%/, "", name)
+        if (scope ~ /Monte Carlo|larger than 2 x 2/ || name ~ /^nnt_ci_/) next
+        if ($3 == "R") { for (r = 1; r <= 2; ++r) for (c = 1; c <= 2; ++c) print name r "_" c }
+        else print name
+    }')
+[ "$(echo $names | wc -w)" -gt 100 ] || fail "the manual's list of names is not read: $names"
 [ "$(cut -f1 "$work/out" | tr '\n' ' ')" = "$(echo $names) " ] || fail "tsv names: $(cut -f1 "$work/out" | tr '\n' ' ')"
 awk -F'\t' 'NF != 2 { exit 1 }' "$work/out" || fail "a tsv line is not name<TAB>value"
 grep -qx $'fisher_method\texact' "$work/out" || fail "tsv: Fisher's test of a small table is not exact"

@@ -48,31 +48,33 @@ QStringList cellNames(const char* prefix, int rows, int columns)
     return names;
 }
 
-// The names of a measure with its standard error, and with its test.
-QStringList withAse(const QStringList& measures)
+// The named figures of a scope, in the table's order: the names a report
+// for programs gives where they apply and are defined.
+QStringList namesOf(FigureScope scope)
 {
     QStringList names;
-    for (const QString& measure : measures)
-        names << measure << measure + "_ase";
-    return names;
-}
-QStringList withTest(const QStringList& measures)
-{
-    QStringList names;
-    for (const QString& measure : measures)
-        names << measure << measure + "_ase" << measure + "_z" << measure + "_p";
+    for (const Figure& figure : figures())
+        if (!figure.name.empty() && figure.scope == scope)
+            names.append(QString::fromUtf8(figure.name.data(), static_cast<qsizetype>(figure.name.size())));
     return names;
 }
 
-const QStringList kOrdinalMeasures = {"gamma", "kendall_tau_b", "stuart_tau_c", "somers_d_symmetric",
-                                      "somers_d_rows_dependent", "somers_d_columns_dependent"};
-const QStringList kTableNames = QStringList{"summary", "pearson_chi2", "pearson_df", "pearson_p", "lr_g2", "lr_p",
-                                            "cramers_v", "cramers_v_ci_low", "cramers_v_ci_high", "contingency_c"}
-    + withAse({"lambda_symmetric", "lambda_rows_dependent", "lambda_columns_dependent",
-               "goodman_kruskal_tau_rows_dependent", "goodman_kruskal_tau_columns_dependent",
-               "uncertainty_symmetric", "uncertainty_rows_dependent", "uncertainty_columns_dependent"})
-    + withTest(kOrdinalMeasures) + withAse({"spearman_r", "pearson_r"})
-    + QStringList{"linear_by_linear", "linear_by_linear_p", "min_expected", "cells_below_5", "max_abs_adj_residual"};
+QStringList without(QStringList names, const QStringList& leftOut)
+{
+    for (const QString& name : leftOut)
+        names.removeAll(name);
+    return names;
+}
+
+// The measures for ordered categories that give a test: those with a z.
+QStringList ordinalMeasures()
+{
+    QStringList measures;
+    for (const Figure& figure : figures())
+        if (figure.section == ReportSection::ordinal && figure.name.ends_with("_z"))
+            measures.append(QString::fromUtf8(figure.name.data(), static_cast<qsizetype>(figure.name.size() - 2)));
+    return measures;
+}
 
 // The JSON object a report parses to; a parse error fails the test.
 QJsonObject parsedJson(const std::string& json)
@@ -265,41 +267,39 @@ void ReportTextTest::tsvNames_data()
     QTest::addColumn<FisherOutcome>("fisher");
     QTest::addColumn<QStringList>("names");
 
-    const QStringList twoByTwo = {"yates_chi2", "yates_p", "odds_ratio", "or_ci_low", "or_ci_high", "or_conditional",
-                                  "or_conditional_ci_low", "or_conditional_ci_high", "relative_risk", "rr_ci_low",
-                                  "rr_ci_high", "risk_difference", "rd_ci_low", "rd_ci_high", "nnt"};
     // The number needed to treat's interval in its two forms.
     const QStringList throughInfinity = {"nnt_benefit_limit", "nnt_harm_limit"};
     const QStringList finite = {"nnt_ci_low", "nnt_ci_high"};
     const QStringList mcnemar = {"mcnemar_chi2", "mcnemar_p", "mcnemar_exact_p"};
-    const QStringList kappa = {"kappa", "kappa_ase", "kappa_ci_low", "kappa_ci_high", "kappa_z", "kappa_p",
-                               "kappa_linear", "kappa_linear_ase", "kappa_linear_ci_low", "kappa_linear_ci_high",
-                               "kappa_quadratic", "kappa_quadratic_ase", "kappa_quadratic_ci_low",
-                               "kappa_quadratic_ci_high"};
-    const QStringList bowker = {"bowker_chi2", "bowker_df", "bowker_p"};
-    const QStringList exact = {"fisher_p", "fisher_method"};
-    const QStringList estimated = {"fisher_p", "fisher_method", "fisher_p_low", "fisher_p_high"};
+    const QStringList everyTable = namesOf(FigureScope::anyTable);
+    const QStringList twoByTwo = namesOf(FigureScope::twoByTwo);
+    const QStringList kappa = namesOf(FigureScope::square);
+    const QStringList bowker = namesOf(FigureScope::squareBeyondTwo);
+    const QStringList exact = namesOf(FigureScope::fisher);
+    const QStringList estimated = exact + namesOf(FigureScope::monteCarlo);
     const auto cells = [](int rows, int columns) {
-        return cellNames("expected", rows, columns) + cellNames("adj_residual", rows, columns)
-            + cellNames("adj_residual_p", rows, columns) + cellNames("adj_residual_p_holm", rows, columns);
+        QStringList names;
+        for (const QString& name : namesOf(FigureScope::eachCell))
+            names += cellNames(qPrintable(name), rows, columns);
+        return names;
     };
 
     QTest::newRow("2 x 3, exact Fisher") << "30,10,5;10,25,15" << FisherOutcome(FisherResult{})
-        << kTableNames + cells(2, 3) + exact;
+        << everyTable + cells(2, 3) + exact;
     QTest::newRow("2 x 2, Fisher not computed") << "10,20;30,40" << FisherOutcome(FisherNotComputed{})
-        << kTableNames + cells(2, 2) + twoByTwo + throughInfinity + mcnemar + kappa;
+        << everyTable + cells(2, 2) + without(twoByTwo, finite) + kappa;
     QTest::newRow("3 x 3, Monte Carlo Fisher") << "30,5,2;10,20,3;15,10,25" << FisherOutcome(monteCarlo(0.01, 0.009, 0.011))
-        << kTableNames + cells(3, 3) + estimated + kappa + bowker;
+        << everyTable + cells(3, 3) + estimated + kappa + bowker;
     QTest::newRow("2 x 2, Fisher in progress") << "0,12;7,9" << FisherOutcome(FisherInProgress{0.5})
-        << kTableNames + cells(2, 2) + twoByTwo + finite + mcnemar + kappa;
+        << everyTable + cells(2, 2) + without(twoByTwo, throughInfinity) + kappa;
     // Undefined figures are left out: the number needed to treat where the
     // shares are equal, the tests of symmetry with nothing off the diagonal.
     QTest::newRow("2 x 2, equal shares") << "10,30;5,15" << FisherOutcome(FisherNotComputed{})
-        << kTableNames + cells(2, 2) + twoByTwo.mid(0, twoByTwo.size() - 1) + mcnemar + kappa;
+        << everyTable + cells(2, 2) + without(twoByTwo, QStringList{"nnt"} + finite + throughInfinity) + kappa;
     QTest::newRow("2 x 2, all on the diagonal") << "5,0;0,7" << FisherOutcome(FisherNotComputed{})
-        << kTableNames + cells(2, 2) + twoByTwo + finite + kappa;
+        << everyTable + cells(2, 2) + without(twoByTwo, throughInfinity + mcnemar) + kappa;
     QTest::newRow("3 x 3, all on the diagonal") << "5,0,0;0,7,0;0,0,9" << FisherOutcome(FisherNotComputed{})
-        << kTableNames + cells(3, 3) + kappa;
+        << everyTable + cells(3, 3) + kappa;
 }
 
 void ReportTextTest::tsvNames()
@@ -631,7 +631,7 @@ void ReportTextTest::ordinalTestUndefined()
     QFETCH(QString, gammaLine);
     const Analysis a = analysisOf(grid.toStdString());
     const QStringList names = namesIn(reportTsv(a, FisherNotComputed{}));
-    for (const QString& measure : kOrdinalMeasures) {
+    for (const QString& measure : ordinalMeasures()) {
         QVERIFY2(names.contains(measure) && names.contains(measure + "_ase"), qPrintable(measure));
         QVERIFY2(!names.contains(measure + "_z") && !names.contains(measure + "_p"), qPrintable(measure));
     }
