@@ -5,10 +5,6 @@
 #include <QDir>
 #include <QPixmapCache>
 
-#ifndef TABULON_DATA_DIR
-#define TABULON_DATA_DIR ""
-#endif
-
 namespace {
 
 Application* theApplication = nullptr;
@@ -26,14 +22,9 @@ Application::Application(int& argc, char** argv, std::vector<std::string> pictur
     // opened), with no way to find them again. Our few controls draw fast
     // enough without the cache.
     QPixmapCache::setCacheLimit(0);
-    if (pictureFolders_.empty()) {
-        const QString exeDir = QCoreApplication::applicationDirPath();
-        pictureFolders_.push_back(exeDir.toStdString());
-        // The installed data folder lies at a fixed place relative to the
-        // installed executable, wherever the tree was installed.
-        if (*TABULON_DATA_DIR)
-            pictureFolders_.push_back(QDir::cleanPath(exeDir + "/" + TABULON_DATA_DIR).toStdString());
-    }
+    const QDir exeDir(QCoreApplication::applicationDirPath());
+    for (std::string& folder : pictureFolders_)
+        folder = QDir::cleanPath(exeDir.filePath(QString::fromStdString(folder))).toStdString();
     QObject::connect(&toolkit_->app, &QApplication::focusChanged, [this] { UpdateMenus(); });
     toolkit_->app.installEventFilter(&toolkit_->shortcutWatch);
 }
