@@ -18,9 +18,9 @@ Application::Application(int& argc, char** argv, std::vector<std::string> pictur
     theApplication = this;
     // The styles cache pictures of controls keyed by each control's palette,
     // and every window gets palettes of its own: the pictures of a closed
-    // window would stay cached (about 10 KB for each Description window
-    // opened), with no way to find them again. Our few controls draw fast
-    // enough without the cache.
+    // window would stay cached (about 10 KB for each window opened), with
+    // no way to find them again. Our few controls draw fast enough without
+    // the cache.
     QPixmapCache::setCacheLimit(0);
     const QDir exeDir(QCoreApplication::applicationDirPath());
     for (std::string& folder : pictureFolders_)

@@ -12,7 +12,7 @@ Picture Application::LoadPicture(const std::string& fileName)
     for (const auto& folder : pictureFolders_) {
         const QString path = QString::fromStdString(folder + "/" + fileName);
         // Read as what its name says first: guessing the format would load
-        // every image plug-in, a cost the splash pays at start.
+        // every image plug-in, a cost the first window pays at start.
         QImageReader named(path, QFileInfo(path).suffix().toLatin1());
         named.setAutoDetectImageFormat(false);
         QPixmap pixmap = QPixmap::fromImage(named.read());
