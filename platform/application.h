@@ -35,9 +35,9 @@ public:
     struct Toolkit;
 
     // The command line is handed to the toolkit only; the program reads none.
-    // Pictures are looked for in `pictureFolders`, in order; none given: beside
-    // the executable, then in the installed data folder.
-    Application(int& argc, char** argv, std::vector<std::string> pictureFolders = {});
+    // Pictures are looked for in `pictureFolders`, in order, each relative to
+    // the executable's folder unless absolute; never in the current folder.
+    Application(int& argc, char** argv, std::vector<std::string> pictureFolders);
     virtual ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

@@ -38,7 +38,6 @@ struct BackgroundTask::Run {
 };
 
 struct BackgroundTask::Worker {
-    std::shared_ptr<Run> run;
     std::unique_ptr<QThread> thread;
 };
 
@@ -58,14 +57,14 @@ BackgroundTask::BackgroundTask() = default;
 BackgroundTask::~BackgroundTask()
 {
     Cancel();
-    for (const auto& worker : workers_)
-        worker->thread->wait();
+    joinWorker();
 }
 
 void BackgroundTask::Start(Job job, std::function<void(double)> onProgress)
 {
+    // Jobs never overlap; a cancelled one stops within milliseconds.
     Cancel();
-    joinEnded();
+    joinWorker();
     auto run = std::make_shared<Run>();
     run->onProgress = std::move(onProgress);
     const Progress progress = [run](double share) {
@@ -79,9 +78,8 @@ void BackgroundTask::Start(Job job, std::function<void(double)> onProgress)
                 run->onProgress(run->share);
         });
     };
-    auto worker = std::make_unique<Worker>();
-    worker->run = run;
-    worker->thread.reset(QThread::create([run, job = std::move(job), progress] {
+    worker_ = std::make_unique<Worker>();
+    worker_->thread.reset(QThread::create([run, job = std::move(job), progress] {
         std::function<void()> end = job(run->cancelled, progress);
         {
             const std::lock_guard lock(run->mutex);
@@ -91,8 +89,7 @@ void BackgroundTask::Start(Job job, std::function<void(double)> onProgress)
         run->endedSignal.notify_all();
         post([run] { run->deliver(); });
     }));
-    worker->thread->start();
-    workers_.push_back(std::move(worker));
+    worker_->thread->start();
     run_ = std::move(run);
 }
 
@@ -121,12 +118,9 @@ bool BackgroundTask::Running() const
     return run_ && !run_->delivered;
 }
 
-void BackgroundTask::joinEnded()
+void BackgroundTask::joinWorker()
 {
-    std::erase_if(workers_, [](const auto& worker) {
-        if (!worker->run->ended)
-            return false;
-        worker->thread->wait();
-        return true;
-    });
+    if (worker_)
+        worker_->thread->wait();
+    worker_.reset();
 }

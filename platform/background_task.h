@@ -3,12 +3,13 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <vector>
 
 // Runs a long job on a worker thread, so that the windows stay responsive,
 // and hands its progress and its end to the user-interface thread. One job at
 // a time: starting another, cancelling, or destroying the task stops the one
-// before, whose progress and end then never arrive.
+// before, whose progress and end then never arrive. Starting another or
+// destroying the task waits until the job before has returned; cancelling
+// does not wait.
 class BackgroundTask {
 public:
     // Called on the worker thread with the share of the work done, 0 to 1.
@@ -36,8 +37,9 @@ public:
 private:
     struct Run;
     struct Worker;
-    void joinEnded();
+    // Waits for the last job's thread, whose job is cancelled.
+    void joinWorker();
 
     std::shared_ptr<Run> run_;
-    std::vector<std::unique_ptr<Worker>> workers_;  // until their threads have ended
+    std::unique_ptr<Worker> worker_;  // the last job's thread, until joined
 };

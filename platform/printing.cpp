@@ -4,7 +4,6 @@
 #include "platform/qt_views.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QPrintDialog>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -23,23 +22,6 @@ void PrintSurface::NextPage()
 {
     if (job_->painter.isActive())
         job_->printer->newPage();
-}
-
-std::unique_ptr<PrintSurface> Application::ShowPrinterDialog()
-{
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (printerSeam_) {
-        const std::optional<std::string> pdf = printerSeam_();
-        if (!pdf)
-            return nullptr;
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(*pdf));
-    } else {
-        QPrintDialog dialog(printer.get());
-        if (dialog.exec() != QDialog::Accepted)
-            return nullptr;
-    }
-    return std::make_unique<PrintSurface>(std::make_unique<PrintSurface::Job>(std::move(printer)));
 }
 
 struct StyledTextPrinter::Layout {

@@ -11,8 +11,9 @@ QFont toQFont(const Font& font)
     switch (font.family) {
     case FontFamily::System:
         // The layouts' captions were fitted to a narrow interface font with a
-        // short line pitch: the regular DejaVu face cuts "#1" off, and
-        // Helvetica-metric faces are too tall for the vertical caption.
+        // short line pitch: the regular DejaVu face is too wide for the
+        // tightest of them, and Helvetica-metric faces too tall for a vertical
+        // one.
         qfont = QFont(QStringLiteral("DejaVu Sans Condensed"));
         qfont.setStyleHint(QFont::SansSerif);
         break;

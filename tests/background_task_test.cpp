@@ -32,6 +32,7 @@ private slots:
     void finishDeliversAQuickEndAtOnce();
     void cancelledJobDeliversNothing_data();
     void cancelledJobDeliversNothing();
+    void cancelledJobStopsBeforeTheNextBegins();
 };
 
 void BackgroundTaskTest::progressAndEndArriveOnTheUserInterfaceThread()
@@ -127,6 +128,37 @@ void BackgroundTaskTest::cancelledJobDeliversNothing()
     QVERIFY(stopped);
     QTest::qWait(50);
     QCOMPARE(ends, 0);
+}
+
+// Two jobs never overlap: the next begins only once the cancelled one has
+// returned. The cancelled job takes its time to return (100 ms, or until the
+// next has begun), so that an overlap would show.
+void BackgroundTaskTest::cancelledJobStopsBeforeTheNextBegins()
+{
+    std::atomic<bool> firstRunning{false};
+    std::atomic<bool> firstEnded{false};
+    std::atomic<bool> secondBegan{false};
+    std::atomic<bool> firstEndedBeforeSecond{false};
+    BackgroundTask task;
+    task.Start([&](const std::atomic<bool>& cancelled, const BackgroundTask::Progress&) {
+        firstRunning = true;
+        while (!cancelled)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int lingered = 0; lingered < 100 && !secondBegan; ++lingered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        firstEnded = true;
+        return std::function<void()>();
+    }, nullptr);
+    QTRY_VERIFY(firstRunning);
+    task.Cancel();
+    task.Start([&](const std::atomic<bool>&, const BackgroundTask::Progress&) {
+        firstEndedBeforeSecond = firstEnded.load();
+        secondBegan = true;
+        return std::function<void()>();
+    }, nullptr);
+    QVERIFY(task.Finish(5000));
+    QVERIFY(secondBegan);
+    QVERIFY(firstEndedBeforeSecond);
 }
 
 QTEST_GUILESS_MAIN(BackgroundTaskTest)

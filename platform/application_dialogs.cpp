@@ -1,0 +1,49 @@
+// The modal services: message box, beep and printer dialog, each with its seam for tests.
+
+#include "platform/qt_printing.h"
+#include "platform/qt_views.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+
+void Application::ShowMessage(const std::string& text, MessageKind kind)
+{
+    if (messageSeam_) {
+        messageSeam_(text);
+        return;
+    }
+    const QPointer<QWidget> interrupted = QApplication::activeWindow();
+    QMessageBox box(kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information,
+                    QCoreApplication::applicationName(), QString::fromStdString(text), QMessageBox::Ok, interrupted);
+    box.exec();
+    // The keyboard goes back where it was, also where no window manager
+    // hands it back, so that typing goes on in the window the user was in.
+    if (interrupted)
+        interrupted->activateWindow();
+}
+
+void Application::Beep()
+{
+    if (beepSeam_)
+        beepSeam_();
+    else
+        QApplication::beep();
+}
+
+std::unique_ptr<PrintSurface> Application::ShowPrinterDialog()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (printerSeam_) {
+        const std::optional<std::string> pdf = printerSeam_();
+        if (!pdf)
+            return nullptr;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(*pdf));
+    } else {
+        QPrintDialog dialog(printer.get());
+        if (dialog.exec() != QDialog::Accepted)
+            return nullptr;
+    }
+    return std::make_unique<PrintSurface>(std::make_unique<PrintSurface::Job>(std::move(printer)));
+}
