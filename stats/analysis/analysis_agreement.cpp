@@ -32,7 +32,7 @@ enum class Weights { linear, quadratic };
 //   c_ij = vb_i + va_j - W,  vb_i = sum_l b_l v_il,  va_j = sum_k a_k v_kj,
 // so it is never negative and has no difference of near-equal sums. With
 // w_ij = [i = j] these are Cohen's kappa and the form of analysis_kappa.cpp.
-WeightedKappa weightedKappa(const Analysis& analysis, Weights weights, double quantile)
+KappaFigures weightedKappa(const Analysis& analysis, Weights weights, double quantile)
 {
     const FrequencyTable& t = analysis.table;
     const std::int64_t k = t.nr;
@@ -71,10 +71,10 @@ WeightedKappa weightedKappa(const Analysis& analysis, Weights weights, double qu
         }
     }
 
-    WeightedKappa f;
-    f.kappa = (w - u) / w;
-    f.ase = std::sqrt(spread) / (n * w * w);
-    const KappaInterval ci = kappaInterval(f.kappa, f.ase, quantile);
+    KappaFigures f;
+    f.measure.value = (w - u) / w;
+    f.measure.ase = std::sqrt(spread) / (n * w * w);
+    const KappaInterval ci = kappaInterval(f.measure.value, f.measure.ase, quantile);
     f.ci = ci.interval;
     f.ciClipped = ci.clipped;
     return f;

@@ -70,12 +70,13 @@ KappaFigures kappaFigures(const Analysis& analysis, double quantile)
     }
 
     KappaFigures f;
-    f.ase = std::sqrt(spread / (w * w * w * w * n));
-    const KappaInterval ci = kappaInterval(kappa, f.ase, quantile);
+    f.measure.value = kappa;
+    f.measure.ase = std::sqrt(spread / (w * w * w * w * n));
+    const KappaInterval ci = kappaInterval(kappa, f.measure.ase, quantile);
     f.ci = ci.interval;
     f.ciClipped = ci.clipped;
     f.ase0 = std::sqrt(nullSpread / (w * w * n));
-    f.z = kappa / f.ase0;
-    f.p = normalTwoSidedP(f.z);
+    f.measure.z = kappa / f.ase0;
+    f.measure.p = normalTwoSidedP(f.measure.z);
     return f;
 }
