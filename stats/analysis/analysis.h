@@ -43,13 +43,6 @@ struct Interval {
     double high = 0.0;
 };
 
-// estimate +- quantile x standard error, cut to [-1, 1], the range of a kappa.
-struct KappaInterval {
-    Interval interval;
-    bool clipped = false;  // an end passed -1 or 1 and was cut there
-};
-KappaInterval kappaInterval(double kappa, double ase, double quantile);
-
 struct TwoByTwoFigures {
     // Yates: each |O - E| less min(0.5, smallest |O - E|), as R's chisq.test.
     ChiSquaredTest yates;
@@ -68,8 +61,8 @@ struct TwoByTwoFigures {
 struct KappaFigures {
     Measure measure;
     Interval ci;  // kappa +- 1.96 ASE, 95%, cut to [-1, 1]
-    bool ciClipped = false;
-    double ase0 = std::numeric_limits<double>::quiet_NaN();  // the standard error when kappa is 0
+    bool ciClipped = false;  // an end passed -1 or 1 and was cut there
+    double ase0 = 0.0;  // the standard error when kappa is 0
 };
 
 // Square tables: kappa with credit for near agreement, and whether the
