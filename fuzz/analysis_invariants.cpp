@@ -113,10 +113,10 @@ void checkKappa(const Analysis& a)
     const KappaFigures& k = *a.kappa;
     const double kappa = a.shown.kappa;
     check(std::isfinite(kappa) && kappa <= 1.0 + 1e-12, "kappa is at most 1");
-    check(std::isfinite(k.ase) && k.ase >= 0.0, "kappa's ASE is finite and >= 0");
+    check(std::isfinite(k.measure.ase) && k.measure.ase >= 0.0, "kappa's ASE is finite and >= 0");
     check(k.ci.low <= kappa && kappa <= k.ci.high, "kappa lies within its interval");
     check(std::isfinite(k.ase0) && k.ase0 > 0.0, "kappa's ASE0 is finite and positive");
-    check(std::isfinite(k.z) && isProbability(k.p), "kappa's z is finite, its p a probability");
+    check(std::isfinite(k.measure.z) && isProbability(k.measure.p), "kappa's z is finite, its p a probability");
 }
 
 // Counts off the diagonal, in any pair of cells across it (square tables).
@@ -166,10 +166,10 @@ void checkRisk(const FrequencyTable& t, const Analysis& a)
 void checkAgreement(const FrequencyTable& t, const Analysis& a)
 {
     const AgreementFigures& f = *a.agreement;
-    for (const WeightedKappa& k : {f.linear, f.quadratic}) {
-        check(std::isfinite(k.kappa) && k.kappa <= 1.0 + 1e-12, "weighted kappa is at most 1");
-        check(std::isfinite(k.ase) && k.ase >= 0.0, "weighted kappa's ASE is finite and >= 0");
-        check(k.ci.low <= k.kappa && k.kappa <= k.ci.high, "weighted kappa lies within its interval");
+    for (const KappaFigures& k : {f.linear, f.quadratic}) {
+        check(std::isfinite(k.measure.value) && k.measure.value <= 1.0 + 1e-12, "weighted kappa is at most 1");
+        check(std::isfinite(k.measure.ase) && k.measure.ase >= 0.0, "weighted kappa's ASE is finite and >= 0");
+        check(k.ci.low <= k.measure.value && k.measure.value <= k.ci.high, "weighted kappa lies within its interval");
     }
     const bool defined = anyOffDiagonal(t);
     check(std::isnan(f.symmetry.statistic) == !defined, "the test of symmetry is undefined exactly with nothing off the diagonal");
@@ -188,18 +188,18 @@ void checkMeasures(const Analysis& a)
 {
     const NominalMeasures& n = a.nominal;
     const OrdinalMeasures& o = a.ordinal;
-    for (const MeasureEstimate& m : {n.lambdaSymmetric, n.lambdaRowsDependent, n.lambdaColumnsDependent,
-                                     n.tauRowsDependent, n.tauColumnsDependent, n.uncertaintySymmetric,
-                                     n.uncertaintyRowsDependent, n.uncertaintyColumnsDependent}) {
+    for (const Measure& m : {n.lambdaSymmetric, n.lambdaRowsDependent, n.lambdaColumnsDependent,
+                             n.tauRowsDependent, n.tauColumnsDependent, n.uncertaintySymmetric,
+                             n.uncertaintyRowsDependent, n.uncertaintyColumnsDependent}) {
         check(m.value >= -1e-12 && m.value <= 1.0 + 1e-9, "a nominal measure lies within [0, 1]");
         check(std::isfinite(m.ase) && m.ase >= 0.0, "a measure's ASE is finite and >= 0");
     }
-    for (const MeasureEstimate& m : {o.gamma, o.kendallTauB, o.stuartTauC, o.somersDSymmetric,
-                                     o.somersDRowsDependent, o.somersDColumnsDependent, o.spearman, o.pearson}) {
+    for (const Measure& m : {o.gamma, o.kendallTauB, o.stuartTauC, o.somersDSymmetric,
+                             o.somersDRowsDependent, o.somersDColumnsDependent, o.spearman, o.pearson}) {
         check(m.value >= -1.0 - 1e-9 && m.value <= 1.0 + 1e-9, "an ordinal measure lies within [-1, 1]");
         check(std::isfinite(m.ase) && m.ase >= 0.0, "a measure's ASE is finite and >= 0");
     }
-    check(std::isnan(o.z) ? std::isnan(o.p) : std::isfinite(o.z) && isProbability(o.p),
+    check(std::isnan(o.gamma.z) ? std::isnan(o.gamma.p) : std::isfinite(o.gamma.z) && isProbability(o.gamma.p),
           "the ordinal z is finite with its p a probability, or both are undefined");
     check(std::isfinite(o.linearByLinear) && o.linearByLinear >= 0.0 && isProbability(o.linearByLinearP),
           "the linear-by-linear statistic is finite and >= 0, its p a probability");
@@ -301,7 +301,7 @@ void checkReports(const Analysis& a, const FisherOutcome& fisher)
     // the shares are equal, the tests of symmetry with nothing off the
     // diagonal. Every table has 59 figures besides, every cell 4.
     const FrequencyTable& t = a.table;
-    const std::size_t table = std::isnan(a.ordinal.z) ? 47 : 59;
+    const std::size_t table = std::isnan(a.ordinal.gamma.z) ? 47 : 59;
     const std::size_t risk = !a.twoByTwo ? 0 : 14 + (sharesDiffer(t) ? 3 : 0);
     const std::size_t agreement = !a.kappa ? 0 : 14 + (anyOffDiagonal(t) ? 3 : 0);
     check(lines == table + 4 * cells + fisherLines + risk + agreement, "the tsv report has a line per figure");

@@ -220,7 +220,7 @@ void AnalysisTest::kappaErrorsWhereOneCategoryDominates()
                            + (1 - po) * (1 - po) * (marginTerm - 4 * pe * pe) / (w * w * w * w)) / n;
     const Quad nullVariance = (pe + pe * pe - nullTerm) / (n * w * w);
 
-    const double ase = a.kappa->ase;
+    const double ase = a.kappa->measure.ase;
     const double ase0 = a.kappa->ase0;
     QVERIFY2(std::fabs(static_cast<double>((ase * ase - variance) / variance)) < 1e-12, qPrintable(QString::number(ase, 'g', 17)));
     QVERIFY2(std::fabs(static_cast<double>((ase0 * ase0 - nullVariance) / nullVariance)) < 1e-12, qPrintable(QString::number(ase0, 'g', 17)));
@@ -251,7 +251,7 @@ void AnalysisTest::kappaErrorsWhereOneCategoryDominates()
         }
         const Quad shift = wpo * wpe - 2 * wpe + wpo;
         const Quad weighted = (sum - shift * shift) / (n * (1 - wpe) * (1 - wpe) * (1 - wpe) * (1 - wpe));
-        const double wase = quadratic ? a.agreement->quadratic.ase : a.agreement->linear.ase;
+        const double wase = quadratic ? a.agreement->quadratic.measure.ase : a.agreement->linear.measure.ase;
         QVERIFY2(std::fabs(static_cast<double>((wase * wase - weighted) / weighted)) < 1e-12,
                  qPrintable(QString::number(wase, 'g', 17)));
     }
@@ -457,7 +457,7 @@ void AnalysisTest::kappaAtItsLimits()
         uniform += (r > 0 ? ";" : "") + std::string("9999,9999,9999,9999,9999,9999,9999,9999,9999,9999");
     const Analysis chance = analysisOf(uniform);
     QCOMPARE(chance.shown.kappa, 0.0);
-    QCOMPARE(chance.kappa->z, 0.0);
+    QCOMPARE(chance.kappa->measure.z, 0.0);
 }
 
 QTEST_APPLESS_MAIN(AnalysisTest)

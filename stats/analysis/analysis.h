@@ -43,13 +43,6 @@ struct Interval {
     double high = 0.0;
 };
 
-// estimate +- quantile x standard error, cut to [-1, 1], the range of a kappa.
-struct KappaInterval {
-    Interval interval;
-    bool clipped = false;  // an end passed -1 or 1 and was cut there
-};
-KappaInterval kappaInterval(double kappa, double ase, double quantile);
-
 struct TwoByTwoFigures {
     // Yates: each |O - E| less min(0.5, smallest |O - E|), as R's chisq.test.
     ChiSquaredTest yates;
@@ -62,27 +55,21 @@ struct TwoByTwoFigures {
     Interval relativeRiskCi;  // Katz's 95% interval, on the log scale
 };
 
+// A kappa with its large-sample standard error (Fleiss, Cohen & Everitt
+// 1969). Cohen's kappa is the result lines' and alone has the test of
+// kappa = 0: its measure's z is kappa / ASE0, its p two-sided.
 struct KappaFigures {
-    double ase = 0.0;    // large-sample standard error (Fleiss, Cohen & Everitt 1969)
-    Interval ci;         // kappa +- 1.96 ASE, 95%, cut to [-1, 1]
-    bool ciClipped = false;
-    double ase0 = 0.0;   // the standard error when kappa is 0
-    double z = 0.0;      // kappa / ase0
-    double p = 0.0;      // two-sided
-};
-
-struct WeightedKappa {
-    double kappa = 0.0;
-    double ase = 0.0;  // large-sample standard error (Fleiss, Cohen & Everitt 1969)
-    Interval ci;       // kappa +- 1.96 ASE, 95%, cut to [-1, 1]
-    bool ciClipped = false;
+    Measure measure;
+    Interval ci;  // kappa +- 1.96 ASE, 95%, cut to [-1, 1]
+    bool ciClipped = false;  // an end passed -1 or 1 and was cut there
+    double ase0 = 0.0;  // the standard error when kappa is 0
 };
 
 // Square tables: kappa with credit for near agreement, and whether the
 // cells are symmetric about the diagonal.
 struct AgreementFigures {
-    WeightedKappa linear;     // agreement weights 1 - |i - j| / (k - 1)
-    WeightedKappa quadratic;  // 1 - ((i - j) / (k - 1))^2
+    KappaFigures linear;     // agreement weights 1 - |i - j| / (k - 1)
+    KappaFigures quadratic;  // 1 - ((i - j) / (k - 1))^2
     // McNemar's test on a 2 x 2 table, Bowker's on a larger one: the sum of
     // (n_ij - n_ji)^2 / (n_ij + n_ji) over the pairs of cells across the
     // diagonal that hold a count, on as many df as there are such pairs;

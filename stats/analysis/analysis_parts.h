@@ -9,8 +9,17 @@
 // is the normal quantile of the intervals.
 TwoByTwoFigures twoByTwoFigures(const Analysis& analysis, double quantile);
 
-// Square tables, around the kappa of the result lines.
+// Square tables, around the kappa of the result lines: the identity-weight
+// case of weightedKappa below, with the test of kappa = 0.
 KappaFigures kappaFigures(const Analysis& analysis, double quantile);
+
+// The agreement weights of a kappa: 1 on the diagonal and off it 0
+// (Cohen's), 1 - |i - j| / (k - 1) (linear) or 1 - ((i - j) / (k - 1))^2
+// (quadratic).
+enum class KappaWeights { identity, linear, quadratic };
+
+// Square tables: kappa with those weights, without the test of kappa = 0.
+KappaFigures weightedKappa(const Analysis& analysis, KappaWeights weights, double quantile);
 
 // Square tables: weighted kappa and the test of symmetry.
 AgreementFigures agreementFigures(const Analysis& analysis, double quantile);

@@ -112,8 +112,8 @@ Largest largestCounts(const FrequencyTable& t)
 // category of the predicting variable (`largest`, in the predicted
 // category `at`), and the largest total of the predicted variable, in
 // category `best`.
-MeasureEstimate directionalLambda(std::int64_t total, std::int64_t predictors, const Indices& largest,
-                                  const Indices& at, std::int64_t bestTotal, std::int64_t best)
+Measure directionalLambda(std::int64_t total, std::int64_t predictors, const Indices& largest,
+                          const Indices& at, std::int64_t bestTotal, std::int64_t best)
 {
     std::int64_t sum = 0;        // of the largest counts
     std::int64_t inBest = 0;     // of those in the category of the largest total
@@ -189,7 +189,7 @@ Cells residuals(const Analysis& a)
     return delta;
 }
 
-MeasureEstimate goodmanKruskalTau(const TauView& v)
+Measure goodmanKruskalTau(const TauView& v)
 {
     const double n = asDouble(v.a.total);
     double spread = 0.0;  // D

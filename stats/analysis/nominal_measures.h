@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/analysis/measure_estimate.h"
+#include "stats/analysis/measure.h"
 
 struct Analysis;
 
@@ -8,14 +8,14 @@ struct Analysis;
 // predicting one variable from the other ("rows dependent": the row
 // variable is predicted) or both in turn (symmetric).
 struct NominalMeasures {
-    MeasureEstimate lambdaSymmetric;
-    MeasureEstimate lambdaRowsDependent;
-    MeasureEstimate lambdaColumnsDependent;
-    MeasureEstimate tauRowsDependent;  // Goodman and Kruskal's tau
-    MeasureEstimate tauColumnsDependent;
-    MeasureEstimate uncertaintySymmetric;
-    MeasureEstimate uncertaintyRowsDependent;
-    MeasureEstimate uncertaintyColumnsDependent;
+    Measure lambdaSymmetric;
+    Measure lambdaRowsDependent;
+    Measure lambdaColumnsDependent;
+    Measure tauRowsDependent;  // Goodman and Kruskal's tau
+    Measure tauColumnsDependent;
+    Measure uncertaintySymmetric;
+    Measure uncertaintyRowsDependent;
+    Measure uncertaintyColumnsDependent;
 };
 
 // For a table whose statistics are defined.

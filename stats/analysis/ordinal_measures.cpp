@@ -176,23 +176,23 @@ void fillConcordanceMeasures(OrdinalMeasures& m, const Analysis& a)
             columnsSum += f * columns * columns;
         }
     }
-    const double q = asDouble(std::min(t.nr, t.nc));
-    const double pairs = k.p + k.q;
-    m.gamma = {pq / pairs, 4.0 * std::sqrt(gammaSum) / (pairs * pairs)};
-    m.kendallTauB = {tauB, std::sqrt(tauBSum)};
-    const double tauCScale = q / ((q - 1.0) * n * n);
-    m.stuartTauC = {tauCScale * pq, 2.0 * tauCScale * std::sqrt(spread)};
-    m.somersDSymmetric = {2.0 * pq / untied, 4.0 * std::sqrt(symmetricSum) / (untied * untied)};
-    m.somersDRowsDependent = {pq / dc, 2.0 * std::sqrt(rowsSum) / (dc * dc)};
-    m.somersDColumnsDependent = {pq / dr, 2.0 * std::sqrt(columnsSum) / (dr * dr)};
     // Decided on the counts, not on S0, which rounding can leave a hair
     // above 0.
-    m.z = k.sameBalance ? std::nan("") : pq / (2.0 * std::sqrt(spread));
-    m.p = normalTwoSidedP(m.z);
+    const double z = k.sameBalance ? std::nan("") : pq / (2.0 * std::sqrt(spread));
+    const double p = normalTwoSidedP(z);
+    const double q = asDouble(std::min(t.nr, t.nc));
+    const double pairs = k.p + k.q;
+    m.gamma = {pq / pairs, 4.0 * std::sqrt(gammaSum) / (pairs * pairs), z, p};
+    m.kendallTauB = {tauB, std::sqrt(tauBSum), z, p};
+    const double tauCScale = q / ((q - 1.0) * n * n);
+    m.stuartTauC = {tauCScale * pq, 2.0 * tauCScale * std::sqrt(spread), z, p};
+    m.somersDSymmetric = {2.0 * pq / untied, 4.0 * std::sqrt(symmetricSum) / (untied * untied), z, p};
+    m.somersDRowsDependent = {pq / dc, 2.0 * std::sqrt(rowsSum) / (dc * dc), z, p};
+    m.somersDColumnsDependent = {pq / dr, 2.0 * std::sqrt(columnsSum) / (dr * dr), z, p};
 }
 
 // Pearson's r of the scores 1, 2, 3, ... and its ASE.
-MeasureEstimate pearson(const Analysis& a)
+Measure pearson(const Analysis& a)
 {
     const FrequencyTable& t = a.table;
     const double n = asDouble(a.total);
@@ -250,7 +250,7 @@ MeasureEstimate pearson(const Analysis& a)
 }
 
 // Spearman's correlation, Pearson's r of the midranks, and its ASE.
-MeasureEstimate spearman(const Analysis& a)
+Measure spearman(const Analysis& a)
 {
     const FrequencyTable& t = a.table;
     const std::int64_t total = a.total;
