@@ -820,7 +820,7 @@ void AnalysisWndTest::printAndCopyWaitForTheTest()
         QVERIFY2(output().simplified().contains(notWaited), qPrintable(output()));
         // The test goes on in the window.
         QVERIFY(report().contains("being computed"));
-        QVERIFY(child<QPushButton>(analysis(), "cancelFisher")->isVisible());
+        QTRY_VERIFY(child<QPushButton>(analysis(), "cancelFisher")->isVisible());
     } else {
         const QString finished = fisherLine(report());
         QVERIFY2(finished.contains(QRegularExpression("^Fisher's exact test (p (=|<) |no table of )")),
