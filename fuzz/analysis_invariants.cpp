@@ -86,17 +86,17 @@ void checkCells(const FrequencyTable& t, const Analysis& a)
         check(near(expectedInRow, static_cast<double>(t.row[r])), "expected counts sum to the row total");
         check(near(rowPercents, 100.0), "row percentages sum to 100");
     }
-    check(near(contributions, a.shown.chi2), "contributions sum to chi-square");
+    check(near(contributions, a.resultLineStatistics.chi2), "contributions sum to chi-square");
     check(largest == a.maxAbsAdjustedResidual, "the largest adjusted residual is the largest");
     check(std::fabs(a.cells[a.maxResidualRow][a.maxResidualColumn].adjustedResidual) == largest,
           "the largest adjusted residual is where it is said to be");
-    check(below5 == a.shown.smallCount, "cells below 5 are those with an expected count below 5");
+    check(below5 == a.resultLineStatistics.smallCount, "cells below 5 are those with an expected count below 5");
 }
 
 void checkTwoByTwo(const FrequencyTable& t, const Analysis& a)
 {
     const TwoByTwoFigures& f = *a.twoByTwo;
-    check(f.yates.statistic >= 0.0 && f.yates.statistic <= a.shown.chi2 * (1.0 + 1e-12) + 1e-12,
+    check(f.yates.statistic >= 0.0 && f.yates.statistic <= a.resultLineStatistics.chi2 * (1.0 + 1e-12) + 1e-12,
           "Yates' chi-square lies within [0, Pearson's]");
     check(isProbability(f.yates.p) && f.yates.p >= a.pearsonP * (1.0 - 1e-9), "Yates' p is at least Pearson's");
     const bool zero = t.data[1][1] == 0 || t.data[1][2] == 0 || t.data[2][1] == 0 || t.data[2][2] == 0;
@@ -111,7 +111,7 @@ void checkTwoByTwo(const FrequencyTable& t, const Analysis& a)
 void checkKappa(const Analysis& a)
 {
     const KappaFigures& k = *a.kappa;
-    const double kappa = a.shown.kappa;
+    const double kappa = a.resultLineStatistics.kappa;
     check(std::isfinite(kappa) && kappa <= 1.0 + 1e-12, "kappa is at most 1");
     check(std::isfinite(k.measure.ase) && k.measure.ase >= 0.0, "kappa's ASE is finite and >= 0");
     check(k.ci.low <= kappa && kappa <= k.ci.high, "kappa lies within its interval");
@@ -238,14 +238,14 @@ void checkAnalysis(const FrequencyTable& t, const Analysis& a)
     if (!defined)
         return;
 
-    check(a.shown.df == (t.nr - 1) * (t.nc - 1) && a.likelihoodRatio.df == a.shown.df, "df is (rows - 1) x (columns - 1)");
-    for (const auto& [statistic, p] : {std::pair(a.shown.chi2, a.pearsonP),
+    check(a.resultLineStatistics.df == (t.nr - 1) * (t.nc - 1) && a.likelihoodRatio.df == a.resultLineStatistics.df, "df is (rows - 1) x (columns - 1)");
+    for (const auto& [statistic, p] : {std::pair(a.resultLineStatistics.chi2, a.pearsonP),
                                        std::pair(a.likelihoodRatio.statistic, a.likelihoodRatio.p)}) {
         check(std::isfinite(statistic) && statistic >= 0.0, "a test statistic is finite and >= 0");
         check(isProbability(p), "a test's p is a probability");
     }
-    check(a.shown.phi >= 0.0 && a.shown.phi <= 1.0 + 1e-9, "Cramer's V lies within [0, 1]");
-    check(a.shown.contingency >= 0.0 && a.shown.contingency < 1.0, "the contingency coefficient lies within [0, 1)");
+    check(a.resultLineStatistics.cramersV >= 0.0 && a.resultLineStatistics.cramersV <= 1.0 + 1e-9, "Cramer's V lies within [0, 1]");
+    check(a.resultLineStatistics.contingency >= 0.0 && a.resultLineStatistics.contingency < 1.0, "the contingency coefficient lies within [0, 1)");
     check(0.0 <= a.cramersVCi.low && a.cramersVCi.low <= a.cramersVCi.high && a.cramersVCi.high <= 1.0,
           "Cramer's V's interval lies within [0, 1]");
     checkCells(t, a);

@@ -161,7 +161,7 @@ void checkStatistics(const FrequencyTable& t, std::int64_t total, const TestResu
           "p-value is not-a-number or within [0, 0.9999]");
 
     if (t.outOfRange) {
-        check(std::isnan(s.chi2) && std::isnan(s.contingency) && std::isnan(s.phi)
+        check(std::isnan(s.chi2) && std::isnan(s.contingency) && std::isnan(s.cramersV)
                   && std::isnan(s.pValue) && (!s.hasKappa || std::isnan(s.kappa)),
               "counts beyond 64 bits leave every statistic undefined");
     }
@@ -169,7 +169,7 @@ void checkStatistics(const FrequencyTable& t, std::int64_t total, const TestResu
         constexpr double slack = 1e-9;
         check(std::isfinite(s.chi2) && s.chi2 >= 0.0, "chi-square of an ordinary table is finite and >= 0");
         check(s.contingency >= 0.0 && s.contingency < 1.0, "contingency coefficient within [0, 1)");
-        check(s.phi >= 0.0 && s.phi <= 1.0 + slack, "Cramer's phi within [0, 1]");
+        check(s.cramersV >= 0.0 && s.cramersV <= 1.0 + slack, "Cramer's phi within [0, 1]");
         check(!s.hasKappa || !(s.kappa > 1.0 + slack), "kappa at most 1");
     }
 }
@@ -290,7 +290,7 @@ void checkResultLines(const TestResult& s)
 
     checkNumber(after(lines.contingency, "Contingency coefficient = ", "the contingency line begins with its words"),
                 s.contingency, "-.000", 3);
-    checkNumber(after(lines.phi, "Phi coefficient = ", "the phi line begins with its words"), s.phi, ".000", 3);
+    checkNumber(after(lines.phi, "Phi coefficient = ", "the phi line begins with its words"), s.cramersV, ".000", 3);
 
     check(lines.kappa.has_value() == s.hasKappa, "a kappa line exactly for square tables");
     if (lines.kappa) {

@@ -456,7 +456,7 @@ void AnalysisTest::kappaAtItsLimits()
     for (int r = 0; r < 10; ++r)
         uniform += (r > 0 ? ";" : "") + std::string("9999,9999,9999,9999,9999,9999,9999,9999,9999,9999");
     const Analysis chance = analysisOf(uniform);
-    QCOMPARE(chance.shown.kappa, 0.0);
+    QCOMPARE(chance.resultLineStatistics.kappa, 0.0);
     QCOMPARE(chance.kappa->measure.z, 0.0);
 }
 

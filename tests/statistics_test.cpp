@@ -72,7 +72,7 @@ void StatisticsTest::referenceTables()
     compareRounded(r.chi2, chi2, "chi2");
     QCOMPARE(r.df, df);
     compareRounded(r.contingency, contingency, "contingency");
-    compareRounded(r.phi, phi, "phi");
+    compareRounded(r.cramersV, phi, "phi");
     compareRounded(r.pValue, pValue, "pValue");
     QCOMPARE(r.hasKappa, hasKappa);
     if (hasKappa)
@@ -113,12 +113,12 @@ void StatisticsTest::degenerateTablesGiveNotANumber()
     const TestResult zeros = statisticsOf("0,0;0,0");
     QCOMPARE(zeros.smallCount, 0);  // 0/0 is not below 5
     QCOMPARE(zeros.smallLevel, SmallLevel::smallNone);
-    for (double v : {zeros.chi2, zeros.contingency, zeros.phi, zeros.pValue, zeros.kappa})
+    for (double v : {zeros.chi2, zeros.contingency, zeros.cramersV, zeros.pValue, zeros.kappa})
         QVERIFY(std::isnan(v));
 
     const TestResult emptyRow = statisticsOf("5,5;0,0");
     QCOMPARE(emptyRow.smallCount, 2);  // the empty row's zeros count as small
-    for (double v : {emptyRow.chi2, emptyRow.contingency, emptyRow.phi, emptyRow.pValue})
+    for (double v : {emptyRow.chi2, emptyRow.contingency, emptyRow.cramersV, emptyRow.pValue})
         QVERIFY(std::isnan(v));
     QVERIFY(std::isfinite(emptyRow.kappa));
 
@@ -142,7 +142,7 @@ void StatisticsTest::outOfRangeTablesAreUndefined()
 {
     QFETCH(QString, grid);
     const TestResult r = statisticsOf(grid.toStdString());
-    for (double v : {r.chi2, r.contingency, r.phi, r.pValue, r.kappa})
+    for (double v : {r.chi2, r.contingency, r.cramersV, r.pValue, r.kappa})
         QVERIFY(std::isnan(v));
 }
 

@@ -99,7 +99,7 @@ Analysis analyseTable(const FrequencyTable& table)
     // undefined, so that the report repeats them exactly; and the cells they
     // were summed from, which the report shows.
     ChiSquareCells chiSquare;
-    a.shown = computeStatistics(table, a.total, chiSquare);
+    a.resultLineStatistics = computeStatistics(table, a.total, chiSquare);
     if (a.undefined.cause != UndefinedCause::none)
         return a;
     a.cells = cellMatrix<CellFigures>(table);
@@ -110,10 +110,10 @@ Analysis analyseTable(const FrequencyTable& table)
     // The result lines keep the series they print their p from, which stops
     // at .9999 (10 10 / 10 10 reads p = .9999 there); every p of the report
     // comes from the accurate tail (p = 1.0000 for that table).
-    const double df = static_cast<double>(a.shown.df);
-    a.pearsonP = chiSquaredUpperTail(a.shown.chi2, df);
+    const double df = static_cast<double>(a.resultLineStatistics.df);
+    a.pearsonP = chiSquaredUpperTail(a.resultLineStatistics.chi2, df);
     const double g2 = likelihoodRatioStatistic(a);
-    a.likelihoodRatio = {g2, a.shown.df, chiSquaredUpperTail(g2, df)};
+    a.likelihoodRatio = {g2, a.resultLineStatistics.df, chiSquaredUpperTail(g2, df)};
     a.cramersVCi = cramersVInterval(a);
     a.nominal = nominalMeasures(a);
     a.ordinal = ordinalMeasures(a);
@@ -123,7 +123,7 @@ Analysis analyseTable(const FrequencyTable& table)
         a.twoByTwo = twoByTwoFigures(a, quantile);
         a.risk = riskFigures(a, quantile);
     }
-    if (a.shown.hasKappa) {
+    if (a.resultLineStatistics.hasKappa) {
         a.kappa = kappaFigures(a, quantile);
         a.agreement = agreementFigures(a, quantile);
     }

@@ -101,14 +101,14 @@ struct RiskFigures {
 struct Analysis {
     FrequencyTable table;  // the counts analysed
     std::int64_t total = 0;
-    UndefinedReason undefined;  // when set, nothing below `shown` is computed
+    UndefinedReason undefined;  // when set, nothing below `resultLineStatistics` is computed
 
     // The statistics of the four result lines, read from here: chi-square,
     // df, the contingency coefficient, Cramer's V (phi), kappa and the cells
     // below 5. Their pValue is the result lines' own; the report's are below.
     // Computed for every table of a shape the grid holds, as the result
     // lines show them even where they are undefined.
-    TestResult shown;
+    TestResult resultLineStatistics;
 
     // Indexed [row][column] from 1, as the table.
     Matrix<CellFigures> cells;
@@ -119,7 +119,7 @@ struct Analysis {
 
     ColumnLetters columnLetters;  // which columns' proportions differ, row by row
 
-    double pearsonP = 0.0;           // the accurate upper tail of shown.chi2 on shown.df
+    double pearsonP = 0.0;           // the accurate upper tail of chi-square on its df
     ChiSquaredTest likelihoodRatio;  // G-squared
     Interval cramersVCi;  // 95%, from the noncentral chi-squared distribution
     NominalMeasures nominal;

@@ -16,8 +16,8 @@
 // it is capped at 1.
 Interval cramersVInterval(const Analysis& analysis)
 {
-    const double chi2 = analysis.shown.chi2;
-    const auto df = static_cast<double>(analysis.shown.df);
+    const double chi2 = analysis.resultLineStatistics.chi2;
+    const auto df = static_cast<double>(analysis.resultLineStatistics.df);
     const std::int64_t k = std::min(analysis.table.nr, analysis.table.nc);
     const double greatest = static_cast<double>(analysis.total) * static_cast<double>(k - 1);
     const auto v = [greatest](double lambda) { return std::min(1.0, std::sqrt(lambda / greatest)); };

@@ -99,7 +99,7 @@ KappaFigures kappaFigures(const Analysis& analysis, double quantile)
     KappaFigures f = kappaErrors(analysis, KappaWeights::identity);
     // The result lines' kappa, from whole counts, which 1 - U / W may miss
     // in its last bits.
-    f.measure.value = analysis.shown.kappa;
+    f.measure.value = analysis.resultLineStatistics.kappa;
     f.measure.z = f.measure.value / f.ase0;
     f.measure.p = normalTwoSidedP(f.measure.z);
     cutInterval(f, quantile);

@@ -12,7 +12,7 @@ using enum FigureScope;
 using enum FigureJoin;
 using enum FigureForm;
 
-const Analysis& table(const FigureSource& s) { return s.analysis; }
+const Analysis& analysisOf(const FigureSource& s) { return s.analysis; }
 const FisherResult& fisherOf(const FigureSource& s) { return *s.fisher; }
 const TwoByTwoFigures& twoByTwoOf(const FigureSource& s) { return *s.analysis.twoByTwo; }
 const KappaFigures& kappaOf(const FigureSource& s) { return *s.analysis.kappa; }
@@ -64,7 +64,7 @@ void smallestExpectedSentence(std::string& out, const Analysis& a)
 {
     out.append("Smallest expected count: ");
     appendFixed(out, a.minExpected, 2);
-    out.append("; cells below 5: ").append(std::to_string(a.shown.smallCount)).append(" of ")
+    out.append("; cells below 5: ").append(std::to_string(a.resultLineStatistics.smallCount)).append(" of ")
         .append(std::to_string(a.table.nr * a.table.nc));
 }
 
@@ -113,30 +113,30 @@ const Figure kFigures[] = {
          return summarySentence(s.analysis, s.outcome, SentenceMarkup::plain);
      }},
     {.name = "pearson_chi2", .scope = anyTable, .section = ReportSection::tests, .label = "Pearson chi-square",
-     .value = [](const FigureSource& s) -> FigureValue { return table(s).shown.chi2; }},
+     .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).resultLineStatistics.chi2; }},
     {.name = "pearson_df", .scope = anyTable, .section = ReportSection::tests, .label = "df = ", .join = column,
      .decimals = 0, .width = kDfWidth,
-     .value = [](const FigureSource& s) -> FigureValue { return whole(table(s).shown.df); }},
+     .value = [](const FigureSource& s) -> FigureValue { return whole(analysisOf(s).resultLineStatistics.df); }},
     {.name = "pearson_p", .scope = anyTable, .section = ReportSection::tests, .join = column, .form = pValue,
-     .value = [](const FigureSource& s) -> FigureValue { return table(s).pearsonP; }},
+     .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).pearsonP; }},
     {.name = "lr_g2", .scope = anyTable, .section = ReportSection::tests, .label = "Likelihood-ratio G-squared",
-     .value = [](const FigureSource& s) -> FigureValue { return table(s).likelihoodRatio.statistic; }},
+     .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).likelihoodRatio.statistic; }},
     {.scope = anyTable, .section = ReportSection::tests, .label = "df = ", .join = column, .decimals = 0,
      .width = kDfWidth,
-     .value = [](const FigureSource& s) -> FigureValue { return whole(table(s).likelihoodRatio.df); }},
+     .value = [](const FigureSource& s) -> FigureValue { return whole(analysisOf(s).likelihoodRatio.df); }},
     {.name = "lr_p", .scope = anyTable, .section = ReportSection::tests, .join = column, .form = pValue,
-     .value = [](const FigureSource& s) -> FigureValue { return table(s).likelihoodRatio.p; }},
+     .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).likelihoodRatio.p; }},
     {.name = "cramers_v", .scope = anyTable, .section = ReportSection::nominal, .label = "Cramer's V",
-     .form = shown, .value = [](const FigureSource& s) -> FigureValue { return table(s).shown.phi; }},
+     .form = shown, .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).resultLineStatistics.cramersV; }},
     {.name = "cramers_v_ci_low", .scope = anyTable, .section = ReportSection::nominal, .label = "95% CI ",
      .join = column, .form = fraction,
-     .value = [](const FigureSource& s) -> FigureValue { return table(s).cramersVCi.low; }},
+     .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).cramersVCi.low; }},
     {.name = "cramers_v_ci_high", .scope = anyTable, .section = ReportSection::nominal, .label = " to ",
      .join = inLine, .form = fraction,
-     .value = [](const FigureSource& s) -> FigureValue { return table(s).cramersVCi.high; }},
+     .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).cramersVCi.high; }},
     {.name = "contingency_c", .scope = anyTable, .section = ReportSection::nominal,
      .label = "Contingency coefficient", .form = shown,
-     .value = [](const FigureSource& s) -> FigureValue { return table(s).shown.contingency; }},
+     .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).resultLineStatistics.contingency; }},
     // Measures of association: the value, its ASE, and for the ordinal ones
     // the test of no association each gives.
     {.scope = anyTable, .section = ReportSection::nominal, .label = "Lambda", .form = text, .value = heading},
@@ -241,17 +241,17 @@ const Figure kFigures[] = {
      .form = fraction, .value = aseOf<&OrdinalMeasures::pearson>},
     {.name = "linear_by_linear", .scope = anyTable, .section = ReportSection::ordinal,
      .label = "Linear-by-linear association",
-     .value = [](const FigureSource& s) -> FigureValue { return table(s).ordinal.linearByLinear; }},
+     .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).ordinal.linearByLinear; }},
     {.scope = anyTable, .section = ReportSection::ordinal, .label = "df = ", .join = column, .decimals = 0,
      .width = kDfWidth, .value = [](const FigureSource&) -> FigureValue { return 1.0; }},
     {.name = "linear_by_linear_p", .scope = anyTable, .section = ReportSection::ordinal, .join = column,
-     .form = pValue, .value = [](const FigureSource& s) -> FigureValue { return table(s).ordinal.linearByLinearP; }},
+     .form = pValue, .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).ordinal.linearByLinearP; }},
     {.name = "min_expected", .scope = anyTable, .section = ReportSection::worded,
-     .value = [](const FigureSource& s) -> FigureValue { return table(s).minExpected; }},
+     .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).minExpected; }},
     {.name = "cells_below_5", .scope = anyTable, .section = ReportSection::worded,
-     .value = [](const FigureSource& s) -> FigureValue { return whole(table(s).shown.smallCount); }},
+     .value = [](const FigureSource& s) -> FigureValue { return whole(analysisOf(s).resultLineStatistics.smallCount); }},
     {.name = "max_abs_adj_residual", .scope = anyTable, .section = ReportSection::worded,
-     .value = [](const FigureSource& s) -> FigureValue { return table(s).maxAbsAdjustedResidual; }},
+     .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).maxAbsAdjustedResidual; }},
 
     {.name = "expected", .scope = eachCell, .section = ReportSection::cells, .label = "Expected counts",
      .decimals = 2, .cellValue = &CellFigures::expected,
@@ -389,7 +389,7 @@ const Figure kFigures[] = {
      .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).mcnemarExactP; }},
 
     {.name = "kappa", .scope = square, .section = ReportSection::agreement, .label = "Cohen's kappa", .form = shown,
-     .value = [](const FigureSource& s) -> FigureValue { return table(s).shown.kappa; }},
+     .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).resultLineStatistics.kappa; }},
     {.name = "kappa_ase", .scope = square, .section = ReportSection::agreement, .label = "ASE ", .join = column,
      .form = fraction, .value = aseOf<&Analysis::kappa>},
     {.name = "kappa_ci_low", .scope = square, .section = ReportSection::agreement, .label = "95% CI ",

@@ -154,7 +154,7 @@ void addCellSections(std::string& out, const Analysis& a, const TableLabels& lab
 
 void addSmallFrequencyNotice(std::string& out, const Analysis& a)
 {
-    if (const auto notice = smallFrequencyNotice(a.shown))
+    if (const auto notice = smallFrequencyNotice(a.resultLineStatistics))
         out.append(*notice).append("\nFisher's exact test does not depend on expected frequencies.\n");
 }
 

@@ -31,7 +31,7 @@ std::string pWords(const Words& words, double p)
 // How many expected counts are small: "2 of 4 expected counts below 5".
 std::string smallCounts(const Analysis& a)
 {
-    return std::to_string(a.shown.smallCount) + " of " + std::to_string(a.table.nr * a.table.nc)
+    return std::to_string(a.resultLineStatistics.smallCount) + " of " + std::to_string(a.table.nr * a.table.nc)
         + " expected counts below 5";
 }
 
@@ -55,17 +55,17 @@ std::string pPart(const Words& words, const Analysis& a, const FisherOutcome& fi
 
 bool summaryNamesFisher(const Analysis& a)
 {
-    return a.shown.smallLevel != SmallLevel::smallNone;
+    return a.resultLineStatistics.smallLevel != SmallLevel::smallNone;
 }
 
 std::string summarySentence(const Analysis& a, const FisherOutcome& fisher, SentenceMarkup markup)
 {
     const Words& words = markup == SentenceMarkup::html ? kHtml : kPlain;
     std::string out(words.chiSquare);
-    out.append("(").append(std::to_string(a.shown.df)).append(", ").append(words.n).append(" = ")
-        .append(std::to_string(a.total)).append(") = ").append(fixedText(a.shown.chi2, 2)).append(", ")
+    out.append("(").append(std::to_string(a.resultLineStatistics.df)).append(", ").append(words.n).append(" = ")
+        .append(std::to_string(a.total)).append(") = ").append(fixedText(a.resultLineStatistics.chi2, 2)).append(", ")
         .append(pPart(words, a, fisher)).append(", ").append(words.v).append(" = ")
-        .append(fractionText(a.shown.phi, 2));
+        .append(fractionText(a.resultLineStatistics.cramersV, 2));
     const Interval& v = a.cramersVCi;
     out.append(" [").append(fractionText(v.low, 2)).append(", ").append(fractionText(v.high, 2)).append("]");
     return out;

@@ -46,8 +46,8 @@ Calculation calculate(const CellTexts& cellText, FrequencyTable& table)
     // the results are undefined does.
     calculation.notice = undefinedSentence(analysis->undefined);
     if (!calculation.notice)
-        calculation.notice = smallFrequencyNotice(analysis->shown);
-    calculation.lines = resultLines(analysis->shown);
+        calculation.notice = smallFrequencyNotice(analysis->resultLineStatistics);
+    calculation.lines = resultLines(analysis->resultLineStatistics);
     calculation.resultsText = resultsTextOf(table, calculation.lines);
     return calculation;
 }

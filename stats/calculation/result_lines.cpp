@@ -38,7 +38,7 @@ ResultLines resultLines(const TestResult& result)
         + "  (df = " + integerText(result.df)
         + ", p = " + formatByPattern(result.pValue, ".0000") + ")";
     lines.contingency = kContingencyCaption + formatByPattern(result.contingency, "-.000");
-    lines.phi = kPhiCaption + formatByPattern(result.phi, ".000");
+    lines.phi = kPhiCaption + formatByPattern(result.cramersV, ".000");
     if (result.hasKappa)
         lines.kappa = kKappaCaption + formatByPattern(result.kappa, "-.000");
     return lines;

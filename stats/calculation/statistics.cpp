@@ -107,7 +107,7 @@ TestResult computeStatistics(const FrequencyTable& table, std::int64_t total, Ch
     result.contingency = std::sqrt(result.chi2 / (totalValue + result.chi2));
     result.df = (table.nr - 1) * (table.nc - 1);
     const std::int64_t m = table.nr < table.nc ? table.nr : table.nc;
-    result.phi = std::sqrt(result.chi2 / productAsDouble(m - 1, total));
+    result.cramersV = std::sqrt(result.chi2 / productAsDouble(m - 1, total));
     result.pValue = ProbModule::x2prob(result.chi2, static_cast<double>(result.df));
 
     result.hasKappa = table.nr == table.nc;

@@ -14,7 +14,7 @@ struct TestResult {
     double chi2 = 0.0;             // Pearson's chi-square
     std::int64_t df = 0;           // degrees of freedom
     double contingency = 0.0;      // Pearson's contingency coefficient
-    double phi = 0.0;              // phi in Cramer's form
+    double cramersV = 0.0;         // Cramer's V, the phi of the result lines
     double pValue = 0.0;           // upper tail of chi2 with df degrees of freedom
     bool hasKappa = false;         // square tables only
     double kappa = 0.0;            // Cohen's kappa, when hasKappa
