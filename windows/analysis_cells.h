@@ -2,6 +2,7 @@
 
 #include "platform/table_view.h"
 #include "stats/analysis/analysis.h"
+#include "stats/analysis/report_text.h"
 #include "stats/calculation/table_labels.h"
 
 #include <cstddef>
@@ -22,9 +23,6 @@ enum class CellMarks { holmAdjusted, unadjusted };
 // for each.
 std::vector<std::string> cellMarkNames();
 std::string cellMarkLegend(CellMarks marks);
-
-// The heading of the totals' row and column.
-inline constexpr const char* kTotalHeading = "Total";
 
 // The widest figure most views give: a count with two decimals, marked.
 std::string widestCellFigure();
