@@ -8,11 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/timing.sh
-program=${1:-build/bench/cli/tabulon-report}
-runs=${2:-3}
-need_built "$program"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+start_timing_program "$@"
 records=$work/records.csv
 
 # A header, then 10,000,000 cases of a 5 x 7 table with some association;

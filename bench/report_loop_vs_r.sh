@@ -10,12 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/timing.sh
-program=${1:-build/bench/cli/tabulon-report}
-runs=${2:-3}
-need_built "$program"
+start_timing_program "$@"
 command -v Rscript >/dev/null || { echo "Rscript is missing"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # One file per table, its rows on lines, its counts separated by blanks.
 awk -F'\t' -v dir="$work" '!/^#/ && $1 != "name" {

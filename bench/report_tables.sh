@@ -9,12 +9,9 @@
 # wall-clock time is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=${1:-build/bench/cli/tabulon-report}
-runs=${2:-3}
-[ -x "$program" ] || { echo "no program at $program: cmake --preset bench && cmake --build --preset bench"; exit 1; }
+source bench/timing.sh
+start_timing_program "$@"
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (Debian: apt install time)"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # name<TAB>rows<TAB>counts: the benchmark's tables, then the grid-sized ones.
 grep -v '^#' bench/fisher_tables.tsv | tail -n +2 >"$work/tables"

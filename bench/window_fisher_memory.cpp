@@ -3,10 +3,11 @@
 // and a second after (VmRSS and VmHWM of /proc/self/status), the table typed
 // and the windows driven as the window tests drive them. Run offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench/window_fisher_memory [GRID]
-// GRID: rows separated by ';', counts by ',' (default: the 10 x 10 of 9999 on
-// the diagonal and 1000 + 37 r + 11 c elsewhere).
+// GRID: rows separated by ';', counts by ',' (default: the heavy 10 x 10 of
+// tests/heavy_grid.h).
 
 #include "app/tabulon_app.h"
+#include "tests/heavy_grid.h"
 #include "tests/window_fixture.h"
 #include "windows/analysis_wnd.h"
 #include "windows/control_wnd.h"
@@ -34,18 +35,6 @@ std::string memory()
     return out;
 }
 
-QString heavyTable()
-{
-    QStringList rows;
-    for (int r = 1; r <= 10; ++r) {
-        QStringList cells;
-        for (int c = 1; c <= 10; ++c)
-            cells << QString::number(r == c ? 9999 : 1000 + 37 * r + 11 * c);
-        rows << cells.join(',');
-    }
-    return rows.join(';');
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -57,7 +46,7 @@ int main(int argc, char** argv)
     QWidget* main = topLevel(ControlWnd::kRegistryKey);
     if (!QTest::qWaitForWindowActive(main))
         return 1;
-    typeGrid(main, argc > 1 ? QString::fromLocal8Bit(argv[1]) : heavyTable());
+    typeGrid(main, argc > 1 ? QString::fromLocal8Bit(argv[1]) : heavyGrid());
     std::printf("before:         %s\n", memory().c_str());
 
     QElapsedTimer timer;

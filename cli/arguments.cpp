@@ -208,6 +208,10 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments)
             a.help = true;
             continue;
         }
+        if (!optionsEnded && argument == "--version") {
+            a.version = true;
+            continue;
+        }
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
             continue;
@@ -319,6 +323,7 @@ std::string usageText()
            "  --format tsv   one name<TAB>value line per figure\n"
            "  --format json  one JSON object: the counts and the figures by the same names\n"
            "  -h, --help     print this help and exit\n"
+           "  --version      print the version and exit\n"
            "\n"
            "Fisher's exact test:\n"
            "  --fisher auto         exact when the enumeration is small enough, otherwise\n"

@@ -22,6 +22,7 @@ struct Arguments {
     ReportFormat format = ReportFormat::text;
     std::string file;  // empty or "-": standard input
     bool help = false;
+    bool version = false;
     FisherMode fisher = FisherMode::automatic;
     std::optional<std::uint64_t> samples;
     std::optional<std::uint64_t> seed;
@@ -47,8 +48,8 @@ constexpr std::uint64_t kLongestTimeLimit = 86'400;
 // tabulon-report [--format text|tsv|json] [--fisher auto|exact|monte-carlo|off]
 // [--samples N] [--seed N] [--time-limit SECONDS] [--records [--header |
 // --no-header] [--columns NAME1,NAME2] [--order first|sorted|numeric]]
-// [FILE|-], each option with a value also as --option=VALUE, -h/--help and
-// "--" before a file name that starts with '-'.
+// [FILE|-], each option with a value also as --option=VALUE, -h/--help,
+// --version and "--" before a file name that starts with '-'.
 ParsedArguments parseArguments(std::span<const std::string_view> arguments);
 
 // The options of Fisher's test the arguments ask for; nothing with --fisher off.

@@ -104,6 +104,14 @@ TableRead countedRecordsOf(const Arguments& arguments)
     return withFileNamed(reader.finish(), arguments);
 }
 
+// The help or the version, the whole answer to the arguments.
+int printAnswer(const std::string& text, const char* what)
+{
+    if (!written(text))
+        return fail(kExitCannotWrite, std::string("Cannot write the ") + what + ": " + std::strerror(errno) + ".");
+    return 0;
+}
+
 int printReport(const Arguments& arguments)
 {
     const TableRead table = arguments.records ? countedRecordsOf(arguments) : tableOf(arguments);
@@ -130,11 +138,9 @@ int main(int argc, char** argv)
     const ParsedArguments parsed = parseArguments(words);
     if (parsed.error)
         return fail(kExitBadInput, *parsed.error + " Try tabulon-report --help.");
-    if (parsed.arguments.help) {
-        const std::string usage = usageText();
-        if (!written(usage))
-            return fail(kExitCannotWrite, std::string("Cannot write the help: ") + std::strerror(errno) + ".");
-        return 0;
-    }
+    if (parsed.arguments.help)
+        return printAnswer(usageText(), "help");
+    if (parsed.arguments.version)
+        return printAnswer("tabulon-report " TABULON_VERSION "\n", "version");
     return printReport(parsed.arguments);
 }

@@ -1,4 +1,5 @@
 #include "app/tabulon_app.h"
+#include "heavy_grid.h"
 #include "stats/plot/mosaic.h"
 #include "stats/analysis/report_text.h"
 #include "stats/analysis/summary_sentence.h"
@@ -38,16 +39,7 @@ const QString kSmall = "3,1;1,3";
 // before it is precise.
 const QString kLongTest = "10,9,5,4,12,7,11,4,15,6;4,7,17,9,5,8,17,6,10,6;10,8,4,3,11,3,8,9,5,16;13,9,5,4,7,11,9,6,8,11;7,9,14,6,10,5,5,9,13,5;15,3,7,13,5,10,4,8,10,11;8,7,18,7,8,12,11,13,10,13;6,10,6,13,7,6,13,11,19,11;10,13,8,6,5,7,7,7,8,9;18,7,11,12,17,9,9,10,10,7";
 // Longer still: the test is cancelled long before it ends.
-const QString kTenByTen = [] {
-    QStringList rows;
-    for (int r = 1; r <= 10; ++r) {
-        QStringList cells;
-        for (int c = 1; c <= 10; ++c)
-            cells << QString::number(r == c ? 9999 : 1000 + 37 * r + 11 * c);
-        rows << cells.join(',');
-    }
-    return rows.join(';');
-}();
+const QString kTenByTen = heavyGrid();
 // Counts of 1 to 4: every expected count is below 5, and the test takes seconds.
 const QString kSparse = [] {
     QStringList rows;

@@ -1,4 +1,5 @@
 #include "reference_file.h"
+#include "stats/fisher/detail/fisher_monte_carlo.h"
 #include "stats/fisher/fisher_exact.h"
 #include "table_text.h"
 
@@ -130,6 +131,7 @@ private slots:
     void cancelledTestGivesNothing();
     void progressRisesToOne_data();
     void progressRisesToOne();
+    void slowProgressHoldsUpNoOtherWorker();
 };
 
 // tests/data/fisher_reference.tsv: R's p for each table, with the R call.
@@ -582,6 +584,44 @@ void FisherExactTest::progressRisesToOne()
     }
     if (steady)
         QVERIFY(std::count_if(shares.begin(), shares.end(), [](double share) { return share < 0.5; }) >= 20);
+}
+
+// A callback that waits for another worker to finish a part of the run (its
+// count taken under the run's lock) goes on only if no lock is held around
+// it; the wait is bounded, so that a stall fails rather than hangs.
+void FisherExactTest::slowProgressHoldsUpNoOtherWorker()
+{
+    const std::optional<FisherTable> table = fisherTableOf(tableOfCounts(5, k150Counts));
+    QVERIFY(table.has_value());
+    const LogFactorials logFactorials(table->total, table->largestCell());
+    const FisherCriterion criterion = fisherCriterionOf(*table, logFactorials);
+    std::atomic<std::uint64_t> partsCounted{0};
+    MonteCarloRun run{8 * kMonteCarloBlock, 1, 2, {}, {}};
+    run.likelyTables = [&](std::uint64_t, std::uint64_t) {
+        ++partsCounted;
+        return run.tables;
+    };
+    // Touched by one call at a time, as the callback is.
+    std::vector<double> shares;
+    bool stalled = false;
+    const std::function<void(double)> callback = [&](double share) {
+        shares.push_back(share);
+        if (shares.size() > 1)
+            return;
+        const std::uint64_t before = partsCounted.load();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (partsCounted.load() == before && !stalled) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stalled = std::chrono::steady_clock::now() > deadline;
+        }
+    };
+    FisherProgress progress(callback, nullptr);
+    const auto count = countTablesAtMostAsProbable(*table, criterion, logFactorials, run, progress);
+    QVERIFY(!stalled);
+    QVERIFY(count.has_value());
+    QCOMPARE(count->drawn, run.tables);
+    QCOMPARE(shares.back(), 1.0);
+    QVERIFY(std::is_sorted(shares.begin(), shares.end()));
 }
 
 QTEST_APPLESS_MAIN(FisherExactTest)

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # tabulon-report end to end, as a user or a script runs it:
-#   report_cli_test.sh PROGRAM MANUAL
+#   report_cli_test.sh PROGRAM VERSION MANUAL
 # bad inputs (exit 2, one line on standard error naming line and cell,
 # nothing on standard output, in every format), tables whose statistics
 # are undefined (exit 1), a good table in each format (the JSON checked by
-# jq and python3), help and options, a seeded Monte Carlo run of
+# jq and python3), help, version and options, a seeded Monte Carlo run of
 # Fisher's test, and the ways of computing it.
 set -uo pipefail
 
 program=$1
-manual=$2  # the built manual page, gzipped: its list of the figures' names
+version=$2
+manual=$3  # the built manual page, gzipped: its list of the figures' names
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -95,15 +96,19 @@ expect_error "two files" 2 "Only one table can be read: b is one file too many."
 run --help
 [ "$status" = 0 ] && [ ! -s "$work/err" ] && head -1 "$work/out" | grep -qx 'Usage: tabulon-report \[--format text|tsv|json\] \[FILE|-\]' ||
     fail "--help: exit $status, '$(head -1 "$work/out")' $(cat "$work/err")"
+run --version
+[ "$status" = 0 ] && [ ! -s "$work/err" ] && [ "$(cat "$work/out")" = "tabulon-report $version" ] ||
+    fail "--version: exit $status, '$(cat "$work/out")' $(cat "$work/err")"
+grep -q -- '--version' < <("$program" --help) || fail "--help does not name --version"
 
 # A write error fails, the help's too: exit 2 and one line that says so.
 if [ -w /dev/full ]; then
     printf '1 2\n3 4\n' >"$work/in"
-    for arguments in "--help" "--format tsv"; do
+    for arguments in "--help" "--version" "--format tsv"; do
         # shellcheck disable=SC2086 # the arguments are words
         "$program" $arguments <"$work/in" >/dev/full 2>"$work/err"
         status=$?
-        [ "$status" = 2 ] && grep -qE '^tabulon-report: Cannot write the (help|report): No space left on device\.$' "$work/err" ||
+        [ "$status" = 2 ] && grep -qE '^tabulon-report: Cannot write the (help|version|report): No space left on device\.$' "$work/err" ||
             fail "$arguments to a full disk: exit $status, '$(cat "$work/err")'"
     done
 fi

@@ -45,7 +45,7 @@ std::vector<std::string> headings(const std::vector<std::string>& labels, std::i
     std::vector<std::string> texts;
     for (std::int64_t k = 1; k <= count; ++k)
         texts.push_back(labelHeading(labels, k, ""));
-    texts.emplace_back(kTotalHeading);
+    texts.emplace_back(kTotalsHeading);
     return texts;
 }
 

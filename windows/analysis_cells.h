@@ -2,6 +2,7 @@
 
 #include "platform/table_view.h"
 #include "stats/analysis/analysis.h"
+#include "stats/analysis/report_text.h"
 #include "stats/calculation/table_labels.h"
 
 #include <cstddef>
@@ -18,9 +19,6 @@ std::vector<std::string> cellViewNames();
 // index into them; none, -1, is the default).
 std::vector<std::string> cellMarkNames();
 std::string cellMarkLegend(int choice);
-
-// The heading of the totals' row and column.
-inline constexpr const char* kTotalHeading = "Total";
 
 // The widest figure most views give: a count with two decimals, marked.
 std::string widestCellFigure();

@@ -58,7 +58,7 @@ const TextViewLayout kReport{"report", "Report", {FontFamily::Courier, 13, false
 // Room for the largest table with its totals.
 TableViewLayout cellsLayout()
 {
-    return {"cells", "Cell table", kGridRows + 1, kGridColumns + 1, kTotalHeading, widestCellFigure()};
+    return {"cells", "Cell table", kGridRows + 1, kGridColumns + 1, kTotalsHeading, widestCellFigure()};
 }
 
 ChoiceLayout cellViewLayout()

@@ -12,6 +12,8 @@
 // an optional exponent ("12", " -3.7", "1e3x" -> 1000). No hexadecimal, no
 // "inf" or "nan". A text without such a prefix is 0. Values beyond the range
 // of a double become plus or minus infinity.
+// The grid's cells take digits alone, so the program reaches only the digits;
+// the rest holds for any text, which fuzz/cells_fuzzer.cpp and the tests give it.
 double parseLeadingNumber(std::string_view text);
 
 // Plain decimal: no grouping, no leading zeros, a minus sign when negative.
@@ -29,4 +31,6 @@ std::string integerText(std::int64_t value);
 // is half away from zero on the value's shortest decimal form, so 9.9995 with
 // "####.000" is "10.000". A number that would print no digit at all prints
 // "0". Not-a-number and infinities print as "undefined".
+// The program's patterns have neither '0' before the point nor '#' after it;
+// those placeholders are kept for the tests, which hold the whole syntax.
 std::string formatByPattern(double value, std::string_view pattern);

@@ -45,8 +45,11 @@ struct FrequencyTable {
     std::vector<std::int64_t> col;
     std::int64_t nr = 0;
     std::int64_t nc = 0;
-    // A count or a total left the 64-bit range (only pasted texts such as
-    // "9e99" can do that); the statistics of such a table are undefined.
+    // A count or a total left the 64-bit range; the statistics of such a
+    // table are undefined. No table of the program's can: a cell takes
+    // kCountDigits digits and a table file counts up to kLargestTableCount.
+    // Only cell texts from elsewhere (the fuzz targets, tests) such as
+    // "9e99" reach it.
     bool outOfRange = false;
 
     std::int64_t rowsRoom() const { return static_cast<std::int64_t>(row.size()) - 1; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <math.h>
 
 namespace {
 
@@ -53,7 +54,10 @@ double upperTailByContinuedFraction(double a, double x)
         if (std::fabs(delta - 1.0) < epsilon)
             break;
     }
-    return std::exp(-x + a * std::log(x) - std::lgamma(a) + std::log(h));
+    // lgamma_r: lgamma's value without its write to the process-wide signgam,
+    // so that threads may compute at once.
+    int sign = 0;
+    return std::exp(-x + a * std::log(x) - lgamma_r(a, &sign) + std::log(h));
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kSmallExpected = 5.0;
 constexpr double kWarningPercent = 80.0;
 
 SmallLevel smallLevelOf(const FrequencyTable& table, std::int64_t smallCount, double smallPercent)

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// An expected frequency below this is small: chi-square's approximation may
+// not hold, and the report gives a notice.
+inline constexpr double kSmallExpected = 5.0;
+
 // Which notice the report gives about expected frequencies below 5.
 enum class SmallLevel { smallNone, smallWarning, smallCaution };
 

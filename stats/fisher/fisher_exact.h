@@ -71,6 +71,8 @@ struct FisherOptions {
     unsigned threads = 0;  // Monte Carlo threads; 0: one per hardware thread
     // Called now and then with the share of the work done, from 0 to 1, never
     // falling, ending with 1; from any of the working threads, one at a time.
+    // No lock of the test is held during a call, so a slow callback holds up
+    // only the thread it runs on (the others skip their reports meanwhile).
     // While the exact enumeration may still give way it takes the first half
     // at most, moved by the share of its limits spent as much as by its own.
     std::function<void(double)> progress;

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +53,7 @@ struct RecordsOptions {
     std::optional<std::array<std::string, 2>> columnNames;
     CategoryOrder order = CategoryOrder::firstSeen;
     // The most cases a cell counts: the largest count a table holds.
-    std::int32_t maxCount = std::numeric_limits<std::int32_t>::max();
+    CellCount::value_type maxCount = kLargestTableCount;
     // A longer record is an error: no category needs it, and the reader
     // keeps an unfinished record whole.
     std::size_t maxRecordBytes = std::size_t{1} << 20;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,8 @@ TableReadOptions tableFileOptions();
 TableReadOptions pastedBlockOptions(std::size_t rowsRoom, std::size_t columnsRoom);
 
 using CellCount = std::optional<std::int32_t>;  // nothing: an empty cell
+static_assert(std::numeric_limits<CellCount::value_type>::max() >= kLargestTableCount,
+              "a cell holds the largest count a table takes");
 using CountRows = std::vector<std::vector<CellCount>>;
 
 struct TableRead {

@@ -76,16 +76,18 @@ private:
                 }
                 counted += sampler.randomTableCost(random) >= criterion_.threshold ? 1 : 0;
             }
-            finishPart(part, counted);
+            // Reported once the lock is let go: a slow callback holds up no
+            // other thread's count.
+            progress_.report(finishPart(part, counted));
         }
     }
 
     // Adds the parts finished in order since the last, asking at the end of
     // each block whether the run has enough; later parts wait for the ones
-    // before.
-    void finishPart(std::uint64_t part, std::uint64_t counted)
+    // before. Gives the share of the run's tables drawn.
+    double finishPart(std::uint64_t part, std::uint64_t counted)
     {
-        std::lock_guard lock(mutex_);
+        const std::lock_guard lock(mutex_);
         waiting_.emplace_back(part, counted);
         for (auto next = waiting_.begin(); !ended_.load() && next != waiting_.end();) {
             if (next->first != inOrder_) {
@@ -103,7 +105,7 @@ private:
         }
         drawnAnyOrder_ += tablesOf(part);
         const std::uint64_t likely = run_.likelyTables ? run_.likelyTables(total_.counted, total_.drawn) : run_.tables;
-        progress_.report(static_cast<double>(drawnAnyOrder_) / static_cast<double>(std::max(likely, drawnAnyOrder_)));
+        return static_cast<double>(drawnAnyOrder_) / static_cast<double>(std::max(likely, drawnAnyOrder_));
     }
 
     const FisherTable& table_;
