@@ -105,7 +105,9 @@ void holmSentence(std::string& out, const Analysis& a)
         .append(std::to_string(a.table.nr * a.table.nc)).append(" cells: ").append(std::to_string(below));
 }
 
-// Grouped by scope, each group in the order its figures are read.
+// Grouped by scope, each group in the order its figures are read. Kept as
+// written, a figure to a line or two: the formatter gives every field a line.
+// clang-format off
 const Figure kFigures[] = {
     {.name = "summary", .scope = anyTable, .section = ReportSection::summary, .label = "Summary: ", .form = text,
      .words = "the result in a sentence for a paper",
@@ -437,6 +439,7 @@ const Figure kFigures[] = {
     {.name = "bowker_p", .scope = squareBeyondTwo, .section = ReportSection::agreement, .join = column,
      .form = pValue, .value = [](const FigureSource& s) -> FigureValue { return agreementOf(s).symmetry.p; }},
 };
+// clang-format on
 
 } // namespace
 
