@@ -5,8 +5,8 @@ namespace {
 struct MenuEntry {
     const char* parent;  // nullptr for an entry of the bar itself
     const char* name;
-    MenuItemKind kind;     // the edit items are the toolkit's standard commands
-    const char* caption;   // "-" is a separator; empty entries are placeholders
+    MenuItemKind kind;  // the edit items are the toolkit's standard commands
+    const char* caption;  // "-" is a separator; empty entries are placeholders
     const char* shortcut;
 };
 
@@ -58,7 +58,7 @@ std::unique_ptr<MenuItem> makeItem(MenuItemKind kind)
     return std::make_unique<MenuItem>(kind);
 }
 
-} // namespace
+}  // namespace
 
 Menu::Menu()
 {

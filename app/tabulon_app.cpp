@@ -8,18 +8,12 @@
 
 namespace {
 
-VersionData versionData()
-{
-    return {.shortVersion = product::kShortVersion, .packageInfo = product::kName};
-}
+VersionData versionData() { return {.shortVersion = product::kShortVersion, .packageInfo = product::kName}; }
 
 // Beside the executable, as in the build tree, then the installed data folder.
-std::vector<std::string> pictureFolders()
-{
-    return {".", TABULON_DATA_DIR};
-}
+std::vector<std::string> pictureFolders() { return {".", TABULON_DATA_DIR}; }
 
-} // namespace
+}  // namespace
 
 Tabulon::Tabulon(int& argc, char** argv) : Application(argc, argv, pictureFolders())
 {

@@ -31,4 +31,4 @@ void x2probLargeStatistic(benchmark::State& state)
 }
 BENCHMARK(x2probLargeStatistic);
 
-} // namespace
+}  // namespace

@@ -84,7 +84,7 @@ void cancelLatency(benchmark::State& state)
 }
 BENCHMARK(cancelLatency)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -25,7 +25,8 @@ int main(int argc, char** argv)
             std::printf("%s\tnone\n", t.name.c_str());
             continue;
         }
-        std::printf("%s\t%.17g\t%s\n", t.name.c_str(), result->p, result->method == FisherMethod::exact ? "exact" : "Monte Carlo");
+        std::printf("%s\t%.17g\t%s\n", t.name.c_str(), result->p,
+                    result->method == FisherMethod::exact ? "exact" : "Monte Carlo");
     }
     if (found < static_cast<int>(named.size())) {
         std::fprintf(stderr, "a table named is not in fisher_tables.tsv\n");

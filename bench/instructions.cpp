@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kRounds = 2000;
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

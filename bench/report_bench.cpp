@@ -14,15 +14,9 @@ FrequencyTable tableOf(const CellTexts& cells)
     return table;
 }
 
-FrequencyTable squareTable(std::int64_t size)
-{
-    return tableOf(squareTableCells(static_cast<int>(size)));
-}
+FrequencyTable squareTable(std::int64_t size) { return tableOf(squareTableCells(static_cast<int>(size))); }
 
-FrequencyTable strongTable(std::int64_t size)
-{
-    return tableOf(strongTableCells(static_cast<int>(size)));
-}
+FrequencyTable strongTable(std::int64_t size) { return tableOf(strongTableCells(static_cast<int>(size))); }
 
 void timeFullReport(benchmark::State& state, const FrequencyTable& table)
 {
@@ -34,18 +28,12 @@ void timeFullReport(benchmark::State& state, const FrequencyTable& table)
 }
 
 // The full report without Fisher's test: every figure and the readable text.
-void fullReport(benchmark::State& state)
-{
-    timeFullReport(state, squareTable(state.range(0)));
-}
+void fullReport(benchmark::State& state) { timeFullReport(state, squareTable(state.range(0))); }
 BENCHMARK(fullReport)->Arg(2)->Arg(5)->Arg(10);
 
 // The same on a table with a strong association, whose large chi-square
 // costs Cramer's V's interval more.
-void fullReportStrong(benchmark::State& state)
-{
-    timeFullReport(state, strongTable(state.range(0)));
-}
+void fullReportStrong(benchmark::State& state) { timeFullReport(state, strongTable(state.range(0))); }
 BENCHMARK(fullReportStrong)->Arg(2)->Arg(5)->Arg(10);
 
 void timeAnalysis(benchmark::State& state, const FrequencyTable& table)
@@ -57,16 +45,10 @@ void timeAnalysis(benchmark::State& state, const FrequencyTable& table)
 }
 
 // Its two halves, and the tsv text instead of the readable one.
-void analysisOnly(benchmark::State& state)
-{
-    timeAnalysis(state, squareTable(state.range(0)));
-}
+void analysisOnly(benchmark::State& state) { timeAnalysis(state, squareTable(state.range(0))); }
 BENCHMARK(analysisOnly)->Arg(10);
 
-void analysisOnlyStrong(benchmark::State& state)
-{
-    timeAnalysis(state, strongTable(state.range(0)));
-}
+void analysisOnlyStrong(benchmark::State& state) { timeAnalysis(state, strongTable(state.range(0))); }
 BENCHMARK(analysisOnlyStrong)->Arg(10);
 
 void readableText(benchmark::State& state)
@@ -89,4 +71,4 @@ void tsvText(benchmark::State& state)
 }
 BENCHMARK(tsvText)->Arg(10);
 
-} // namespace
+}  // namespace

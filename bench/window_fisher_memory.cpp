@@ -35,7 +35,7 @@ std::string memory()
     return out;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -25,9 +25,10 @@ std::optional<Value> valueNamed(const std::pair<std::string_view, Value> (&words
 
 constexpr std::pair<std::string_view, ReportFormat> kFormats[] = {
     {"text", ReportFormat::text}, {"tsv", ReportFormat::tsv}, {"json", ReportFormat::json}};
-constexpr std::pair<std::string_view, FisherMode> kFisherModes[] = {
-    {"auto", FisherMode::automatic}, {"exact", FisherMode::exact}, {"monte-carlo", FisherMode::monteCarlo},
-    {"off", FisherMode::off}};
+constexpr std::pair<std::string_view, FisherMode> kFisherModes[] = {{"auto", FisherMode::automatic},
+                                                                    {"exact", FisherMode::exact},
+                                                                    {"monte-carlo", FisherMode::monteCarlo},
+                                                                    {"off", FisherMode::off}};
 constexpr std::pair<std::string_view, CategoryOrder> kOrders[] = {
     {"first", CategoryOrder::firstSeen}, {"sorted", CategoryOrder::sorted}, {"numeric", CategoryOrder::numeric}};
 
@@ -50,7 +51,8 @@ std::optional<std::chrono::milliseconds> secondsText(std::string_view text)
 {
     const std::size_t point = text.find('.');
     // ".5" as well as "0.5".
-    const std::optional<std::uint64_t> whole = point == 0 ? std::optional<std::uint64_t>(0) : wholeNumber(text.substr(0, point));
+    const std::optional<std::uint64_t> whole = point == 0 ? std::optional<std::uint64_t>(0)
+                                                          : wholeNumber(text.substr(0, point));
     if (!whole || *whole > kLongestTimeLimit)
         return std::nullopt;
     std::uint64_t ms = *whole * 1000;
@@ -67,15 +69,15 @@ std::optional<std::chrono::milliseconds> secondsText(std::string_view text)
     return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(ms));
 }
 
-
 // Two names split as a record's fields are, so that a name with a comma
 // can be given quoted: --columns '"Smoking, daily",Outcome'.
 std::optional<std::array<std::string, 2>> columnNames(std::string_view text)
 {
     std::vector<std::string> names;
     const SplitRecord split = splitRecord(text, 0, kRecordSyntax, 3, names);
-    const bool twoNames = (split.end == SplitEnd::textEnd || split.end == SplitEnd::lineEnd) && split.next == text.size()
-        && names.size() == 2 && !names[0].empty() && !names[1].empty() && names[0] != names[1];
+    const bool twoNames = (split.end == SplitEnd::textEnd || split.end == SplitEnd::lineEnd)
+        && split.next == text.size() && names.size() == 2 && !names[0].empty() && !names[1].empty()
+        && names[0] != names[1];
     if (!twoNames)
         return std::nullopt;
     return std::array<std::string, 2>{names[0], names[1]};
@@ -109,8 +111,8 @@ std::string quoted(std::string_view text)
 
 Error notValid(std::string_view value, const ValueOption& option)
 {
-    return "The value " + quoted(value) + " of " + std::string(option.name) + " is not "
-        + std::string(option.expected) + ".";
+    return "The value " + quoted(value) + " of " + std::string(option.name) + " is not " + std::string(option.expected)
+        + ".";
 }
 
 const ValueOption kValueOptions[] = {
@@ -179,7 +181,8 @@ Error combinationError(const Arguments& a)
     if (a.timeLimit && (a.fisher == FisherMode::monteCarlo || a.fisher == FisherMode::off))
         return std::string("The option --time-limit limits the exact test: use it with --fisher exact or auto.");
     if ((a.samples || a.seed) && a.fisher == FisherMode::off)
-        return std::string("The options --samples and --seed set the Monte Carlo estimate, which --fisher off leaves out.");
+        return std::string(
+            "The options --samples and --seed set the Monte Carlo estimate, which --fisher off leaves out.");
     const std::pair<bool, const char*> recordsOnly[] = {
         {a.header == HeaderLine::present, "--header"},
         {a.header == HeaderLine::absent, "--no-header"},
@@ -194,7 +197,7 @@ Error combinationError(const Arguments& a)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 ParsedArguments parseArguments(std::span<const std::string_view> arguments)
 {
@@ -243,7 +246,8 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments)
             value = argument.substr(name.size() + 1);
         } else {
             if (i + 1 == arguments.size())
-                return {a, "The option " + std::string(name) + " needs a value: " + std::string(option->expected) + "."};
+                return {a,
+                        "The option " + std::string(name) + " needs a value: " + std::string(option->expected) + "."};
             value = arguments[++i];
         }
         if (Error error = option->take(a, value, *option))
@@ -284,74 +288,75 @@ std::optional<FisherOptions> fisherOptionsOf(const Arguments& a)
 std::string usageText()
 {
     return std::string("Usage: tabulon-report [--format text|tsv|json] [FILE|-]\n"
-           "       tabulon-report --records [--header|--no-header] [--columns NAME1,NAME2]\n"
-           "                      [--order first|sorted|numeric] [--format ...] [FILE|-]\n"
-           "Print the chi-square report of a contingency table of counts, or of the\n"
-           "table counted from one record per case.\n"
-           "\n"
-           "The table is read from FILE, or from standard input when FILE is - or not\n"
-           "given: a line per row, cells separated by tabs, semicolons, commas or blanks\n"
-           "(one of them: tabs if the first line of cells has one, else semicolons...);\n"
-           "blank lines and lines starting with # are skipped. A table has 2 x 2 to\n")
-        + std::to_string(kLargestTableRows) + " x " + std::to_string(kLargestTableColumns) + " cells, each a count of 0 to "
-        + std::to_string(kLargestTableCount) + ".\n"
-           "A first line of labels and a first column of labels are allowed, and\n"
-           "fields quoted as in CSV (a label with blanks is quoted); the labels head\n"
-           "the report's rows and columns:\n"
-           "  ,Yes,\"No, never\"\n"
-           "  Smoker,12,5\n"
-           "  \"Non-smoker\",3,20\n"
-           "\n"
-           "With --records each line is one case: the category of Variable #1 (the\n"
-           "table's columns), then of Variable #2 (its rows), separated and quoted as\n"
-           "above but for blanks, which belong to a category (\"Never smoked\"). The\n"
-           "categories label the table; a case with an empty category is left out, and\n"
-           "the report says how many were. Any number of lines is read.\n"
-           "  --header       the first line names the variables (without it, the first\n"
-           "                 line is taken as names when neither of its two fields\n"
-           "                 appears again in its column)\n"
-           "  --no-header    the first line is a case\n"
-           "  --columns NAME1,NAME2\n"
-           "                 a CSV with a header and any number of columns: the two\n"
-           "                 columns so named, exactly, are Variable #1 and #2\n"
-           "  --order first  categories in the order first seen (the default)\n"
-           "  --order sorted in the byte order of their text\n"
-           "  --order numeric\n"
-           "                 by their value, each category a number\n"
-           "\n"
-           "  --format text  the readable report (the default)\n"
-           "  --format tsv   one name<TAB>value line per figure\n"
-           "  --format json  one JSON object: the counts and the figures by the same names\n"
-           "  -h, --help     print this help and exit\n"
-           "  --version      print the version and exit\n"
-           "\n"
-           "Fisher's exact test:\n"
-           "  --fisher auto         exact when the enumeration is small enough, otherwise\n"
-           "                        a Monte Carlo estimate (the default)\n"
-           "  --fisher exact        exact however long it takes (see --time-limit)\n"
-           "  --fisher monte-carlo  always a Monte Carlo estimate\n"
-           "  --fisher off          not computed\n"
-           "  --samples N           draw exactly N random tables for an estimate, 1 to\n"
-           "                        1000000000 (else it stops once precise, after\n"
-           "                        1000000 at most)\n"
-           "  --seed N              the estimate's seed, 0 to 18446744073709551615\n"
-           "                        (default 20261213); a seed always gives the same p\n"
-           "  --time-limit SECONDS  with exact or auto: past SECONDS (0.001 to 86400)\n"
-           "                        the exact test gives way to an estimate\n"
-           "While the test runs longer than a second its progress shows on standard\n"
-           "error, when that is a terminal.\n"
-           "\n"
-           "Examples:\n"
-           "  tabulon-report --format tsv counts.csv\n"
-           "  tabulon-report --fisher off counts.csv\n"
-           "  tabulon-report --fisher monte-carlo --samples 100000 counts.csv\n"
-           "  tabulon-report --fisher monte-carlo --seed 7 counts.csv\n"
-           "  tabulon-report --fisher exact --time-limit 10 counts.csv\n"
-           "  tabulon-report --records --columns smoking,outcome --order sorted cases.csv\n"
-           "\n"
-           "Exit status: 0 when the report is printed; 1 when a row or column has no\n"
-           "counts, so the statistics are undefined (--format json still prints the\n"
-           "object, saying why under \"undefined\"); 2 for input that is not such a\n"
-           "table, a file that cannot be read, a wrong option, or a report that cannot\n"
-           "be written.\n";
+                       "       tabulon-report --records [--header|--no-header] [--columns NAME1,NAME2]\n"
+                       "                      [--order first|sorted|numeric] [--format ...] [FILE|-]\n"
+                       "Print the chi-square report of a contingency table of counts, or of the\n"
+                       "table counted from one record per case.\n"
+                       "\n"
+                       "The table is read from FILE, or from standard input when FILE is - or not\n"
+                       "given: a line per row, cells separated by tabs, semicolons, commas or blanks\n"
+                       "(one of them: tabs if the first line of cells has one, else semicolons...);\n"
+                       "blank lines and lines starting with # are skipped. A table has 2 x 2 to\n")
+        + std::to_string(kLargestTableRows) + " x " + std::to_string(kLargestTableColumns)
+        + " cells, each a count of 0 to " + std::to_string(kLargestTableCount)
+        + ".\n"
+          "A first line of labels and a first column of labels are allowed, and\n"
+          "fields quoted as in CSV (a label with blanks is quoted); the labels head\n"
+          "the report's rows and columns:\n"
+          "  ,Yes,\"No, never\"\n"
+          "  Smoker,12,5\n"
+          "  \"Non-smoker\",3,20\n"
+          "\n"
+          "With --records each line is one case: the category of Variable #1 (the\n"
+          "table's columns), then of Variable #2 (its rows), separated and quoted as\n"
+          "above but for blanks, which belong to a category (\"Never smoked\"). The\n"
+          "categories label the table; a case with an empty category is left out, and\n"
+          "the report says how many were. Any number of lines is read.\n"
+          "  --header       the first line names the variables (without it, the first\n"
+          "                 line is taken as names when neither of its two fields\n"
+          "                 appears again in its column)\n"
+          "  --no-header    the first line is a case\n"
+          "  --columns NAME1,NAME2\n"
+          "                 a CSV with a header and any number of columns: the two\n"
+          "                 columns so named, exactly, are Variable #1 and #2\n"
+          "  --order first  categories in the order first seen (the default)\n"
+          "  --order sorted in the byte order of their text\n"
+          "  --order numeric\n"
+          "                 by their value, each category a number\n"
+          "\n"
+          "  --format text  the readable report (the default)\n"
+          "  --format tsv   one name<TAB>value line per figure\n"
+          "  --format json  one JSON object: the counts and the figures by the same names\n"
+          "  -h, --help     print this help and exit\n"
+          "  --version      print the version and exit\n"
+          "\n"
+          "Fisher's exact test:\n"
+          "  --fisher auto         exact when the enumeration is small enough, otherwise\n"
+          "                        a Monte Carlo estimate (the default)\n"
+          "  --fisher exact        exact however long it takes (see --time-limit)\n"
+          "  --fisher monte-carlo  always a Monte Carlo estimate\n"
+          "  --fisher off          not computed\n"
+          "  --samples N           draw exactly N random tables for an estimate, 1 to\n"
+          "                        1000000000 (else it stops once precise, after\n"
+          "                        1000000 at most)\n"
+          "  --seed N              the estimate's seed, 0 to 18446744073709551615\n"
+          "                        (default 20261213); a seed always gives the same p\n"
+          "  --time-limit SECONDS  with exact or auto: past SECONDS (0.001 to 86400)\n"
+          "                        the exact test gives way to an estimate\n"
+          "While the test runs longer than a second its progress shows on standard\n"
+          "error, when that is a terminal.\n"
+          "\n"
+          "Examples:\n"
+          "  tabulon-report --format tsv counts.csv\n"
+          "  tabulon-report --fisher off counts.csv\n"
+          "  tabulon-report --fisher monte-carlo --samples 100000 counts.csv\n"
+          "  tabulon-report --fisher monte-carlo --seed 7 counts.csv\n"
+          "  tabulon-report --fisher exact --time-limit 10 counts.csv\n"
+          "  tabulon-report --records --columns smoking,outcome --order sorted cases.csv\n"
+          "\n"
+          "Exit status: 0 when the report is printed; 1 when a row or column has no\n"
+          "counts, so the statistics are undefined (--format json still prints the\n"
+          "object, saying why under \"undefined\"); 2 for input that is not such a\n"
+          "table, a file that cannot be read, a wrong option, or a report that cannot\n"
+          "be written.\n";
 }

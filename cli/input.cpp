@@ -12,12 +12,9 @@ std::string systemError(const char* what, const std::string& path)
     return std::string(what) + " " + path + ": " + std::strerror(errno) + ".";
 }
 
-} // namespace
+}  // namespace
 
-bool isStandardInput(const std::string& path)
-{
-    return path.empty() || path == "-";
-}
+bool isStandardInput(const std::string& path) { return path.empty() || path == "-"; }
 
 InputText readInput(const std::string& path, std::size_t maxBytes)
 {

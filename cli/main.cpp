@@ -99,7 +99,8 @@ TableRead countedRecordsOf(const Arguments& arguments)
     options.columnNames = arguments.columns;
     options.order = arguments.order.value_or(CategoryOrder::firstSeen);
     RecordsReader reader(options);
-    if (auto error = readInPieces(arguments.file, kRecordsPieceBytes, [&reader](std::string_view piece) { return reader.read(piece); }))
+    if (auto error = readInPieces(arguments.file, kRecordsPieceBytes,
+                                  [&reader](std::string_view piece) { return reader.read(piece); }))
         return {{}, {}, std::move(error)};
     return withFileNamed(reader.finish(), arguments);
 }
@@ -130,7 +131,7 @@ int printReport(const Arguments& arguments)
     return undefined ? fail(kExitUndefined, *undefined) : 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -117,7 +117,7 @@ std::optional<std::string> filledIn(std::string& text)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -9,7 +9,7 @@ namespace {
 constexpr auto kQuietFor = std::chrono::seconds(1);
 constexpr std::string_view kLabel = "Fisher's exact test: ";
 
-} // namespace
+}  // namespace
 
 void ProgressLine::show(double share)
 {

@@ -14,16 +14,10 @@ namespace {
 
 using Wide = __int128;
 
-bool isProbability(double p)
-{
-    return p >= 0.0 && p <= 1.0;
-}
+bool isProbability(double p) { return p >= 0.0 && p <= 1.0; }
 
 // Within a relative `slack` of `b`, or an absolute one near 0.
-bool near(double a, double b, double slack = 1e-9)
-{
-    return std::fabs(a - b) <= slack * std::max(1.0, std::fabs(b));
-}
+bool near(double a, double b, double slack = 1e-9) { return std::fabs(a - b) <= slack * std::max(1.0, std::fabs(b)); }
 
 // Found from the counts alone, not from the engine's totals: every count
 // 0 or more, every row and column total above 0, and the grand total at
@@ -101,7 +95,8 @@ void checkTwoByTwo(const FrequencyTable& t, const Analysis& a)
     check(isProbability(f.yates.p) && f.yates.p >= a.pearsonP * (1.0 - 1e-9), "Yates' p is at least Pearson's");
     const bool zero = t.data[1][1] == 0 || t.data[1][2] == 0 || t.data[2][1] == 0 || t.data[2][2] == 0;
     check(f.halfAdded == zero, "0.5 is added exactly when a cell is 0");
-    for (const auto& [ratio, ci] : {std::pair{f.oddsRatio, f.oddsRatioCi}, std::pair{f.relativeRisk, f.relativeRiskCi}}) {
+    for (const auto& [ratio, ci] :
+         {std::pair{f.oddsRatio, f.oddsRatioCi}, std::pair{f.relativeRisk, f.relativeRiskCi}}) {
         check(std::isfinite(ratio) && ratio > 0.0, "a ratio is finite and positive");
         check(ci.low <= ratio * (1.0 + 1e-12) && ratio <= ci.high * (1.0 + 1e-12) && ci.low > 0.0,
               "a ratio lies within its positive interval");
@@ -140,13 +135,15 @@ void checkRisk(const FrequencyTable& t, const Analysis& a)
     const RiskFigures& f = *a.risk;
     check(f.difference >= -1.0 && f.difference <= 1.0, "the risk difference lies within [-1, 1]");
     check(-1.0 <= f.differenceCi.low && f.differenceCi.low <= f.difference && f.difference <= f.differenceCi.high
-              && f.differenceCi.high <= 1.0, "the risk difference lies within its interval, within [-1, 1]");
+              && f.differenceCi.high <= 1.0,
+          "the risk difference lies within its interval, within [-1, 1]");
     check(std::isnan(f.nnt) == !sharesDiffer(t), "the number needed to treat is undefined exactly for equal shares");
     if (!std::isnan(f.nnt)) {
         check(f.nnt >= 1.0 - 1e-12 && std::isfinite(f.nnt), "the number needed to treat is finite and at least 1");
         const bool finite = !std::isnan(f.nntCi.low);
         check(finite == std::isnan(f.nntBenefitLimit) && finite == std::isnan(f.nntHarmLimit)
-                  && finite == !std::isnan(f.nntCi.high), "the number needed to treat has one form of interval");
+                  && finite == !std::isnan(f.nntCi.high),
+              "the number needed to treat has one form of interval");
         if (finite)
             check(f.nntCi.low <= f.nnt * (1.0 + 1e-12) && f.nnt <= f.nntCi.high * (1.0 + 1e-12),
                   "the number needed to treat lies within its interval");
@@ -172,7 +169,8 @@ void checkAgreement(const FrequencyTable& t, const Analysis& a)
         check(k.ci.low <= k.measure.value && k.measure.value <= k.ci.high, "weighted kappa lies within its interval");
     }
     const bool defined = anyOffDiagonal(t);
-    check(std::isnan(f.symmetry.statistic) == !defined, "the test of symmetry is undefined exactly with nothing off the diagonal");
+    check(std::isnan(f.symmetry.statistic) == !defined,
+          "the test of symmetry is undefined exactly with nothing off the diagonal");
     if (defined) {
         check(f.symmetry.statistic >= 0.0 && std::isfinite(f.symmetry.statistic) && isProbability(f.symmetry.p),
               "the test of symmetry's statistic is finite and >= 0, its p a probability");
@@ -188,14 +186,14 @@ void checkMeasures(const Analysis& a)
 {
     const NominalMeasures& n = a.nominal;
     const OrdinalMeasures& o = a.ordinal;
-    for (const Measure& m : {n.lambdaSymmetric, n.lambdaRowsDependent, n.lambdaColumnsDependent,
-                             n.tauRowsDependent, n.tauColumnsDependent, n.uncertaintySymmetric,
-                             n.uncertaintyRowsDependent, n.uncertaintyColumnsDependent}) {
+    for (const Measure& m :
+         {n.lambdaSymmetric, n.lambdaRowsDependent, n.lambdaColumnsDependent, n.tauRowsDependent, n.tauColumnsDependent,
+          n.uncertaintySymmetric, n.uncertaintyRowsDependent, n.uncertaintyColumnsDependent}) {
         check(m.value >= -1e-12 && m.value <= 1.0 + 1e-9, "a nominal measure lies within [0, 1]");
         check(std::isfinite(m.ase) && m.ase >= 0.0, "a measure's ASE is finite and >= 0");
     }
-    for (const Measure& m : {o.gamma, o.kendallTauB, o.stuartTauC, o.somersDSymmetric,
-                             o.somersDRowsDependent, o.somersDColumnsDependent, o.spearman, o.pearson}) {
+    for (const Measure& m : {o.gamma, o.kendallTauB, o.stuartTauC, o.somersDSymmetric, o.somersDRowsDependent,
+                             o.somersDColumnsDependent, o.spearman, o.pearson}) {
         check(m.value >= -1.0 - 1e-9 && m.value <= 1.0 + 1e-9, "an ordinal measure lies within [-1, 1]");
         check(std::isfinite(m.ase) && m.ase >= 0.0, "a measure's ASE is finite and >= 0");
     }
@@ -228,7 +226,7 @@ void checkTsvLine(std::string_view line)
           "a tsv value is a number, or inf, and nothing else");
 }
 
-} // namespace
+}  // namespace
 
 void checkAnalysis(const FrequencyTable& t, const Analysis& a)
 {
@@ -238,14 +236,17 @@ void checkAnalysis(const FrequencyTable& t, const Analysis& a)
     if (!defined)
         return;
 
-    check(a.resultLineStatistics.df == (t.nr - 1) * (t.nc - 1) && a.likelihoodRatio.df == a.resultLineStatistics.df, "df is (rows - 1) x (columns - 1)");
+    check(a.resultLineStatistics.df == (t.nr - 1) * (t.nc - 1) && a.likelihoodRatio.df == a.resultLineStatistics.df,
+          "df is (rows - 1) x (columns - 1)");
     for (const auto& [statistic, p] : {std::pair(a.resultLineStatistics.chi2, a.pearsonP),
                                        std::pair(a.likelihoodRatio.statistic, a.likelihoodRatio.p)}) {
         check(std::isfinite(statistic) && statistic >= 0.0, "a test statistic is finite and >= 0");
         check(isProbability(p), "a test's p is a probability");
     }
-    check(a.resultLineStatistics.cramersV >= 0.0 && a.resultLineStatistics.cramersV <= 1.0 + 1e-9, "Cramer's V lies within [0, 1]");
-    check(a.resultLineStatistics.contingency >= 0.0 && a.resultLineStatistics.contingency < 1.0, "the contingency coefficient lies within [0, 1)");
+    check(a.resultLineStatistics.cramersV >= 0.0 && a.resultLineStatistics.cramersV <= 1.0 + 1e-9,
+          "Cramer's V lies within [0, 1]");
+    check(a.resultLineStatistics.contingency >= 0.0 && a.resultLineStatistics.contingency < 1.0,
+          "the contingency coefficient lies within [0, 1)");
     check(0.0 <= a.cramersVCi.low && a.cramersVCi.low <= a.cramersVCi.high && a.cramersVCi.high <= 1.0,
           "Cramer's V's interval lies within [0, 1]");
     checkCells(t, a);

@@ -161,8 +161,8 @@ void checkStatistics(const FrequencyTable& t, std::int64_t total, const TestResu
           "p-value is not-a-number or within [0, 0.9999]");
 
     if (t.outOfRange) {
-        check(std::isnan(s.chi2) && std::isnan(s.contingency) && std::isnan(s.cramersV)
-                  && std::isnan(s.pValue) && (!s.hasKappa || std::isnan(s.kappa)),
+        check(std::isnan(s.chi2) && std::isnan(s.contingency) && std::isnan(s.cramersV) && std::isnan(s.pValue)
+                  && (!s.hasKappa || std::isnan(s.kappa)),
               "counts beyond 64 bits leave every statistic undefined");
     }
     if (ordinaryTable(t, total)) {
@@ -182,8 +182,7 @@ void checkPrintable(std::string_view text)
     std::string lower(text);
     for (char& ch : lower)
         ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-    check(lower.find("nan") == std::string::npos && lower.find("inf") == std::string::npos,
-          "no nan or inf text");
+    check(lower.find("nan") == std::string::npos && lower.find("inf") == std::string::npos, "no nan or inf text");
 }
 
 // Cuts `prefix` off the front of `text`; the text must begin with it.
@@ -229,8 +228,7 @@ void checkNumber(std::string_view shown, double value, std::string_view pattern,
     const std::string_view integer = digits.substr(0, point);
     const std::string_view fraction = point == std::string_view::npos ? "" : digits.substr(point + 1);
     check(allDigits(integer) && allDigits(fraction), "a shown number has only digits");
-    check(fraction.size() == static_cast<std::size_t>(decimals)
-              && (decimals > 0 || point == std::string_view::npos),
+    check(fraction.size() == static_cast<std::size_t>(decimals) && (decimals > 0 || point == std::string_view::npos),
           "a shown number has its fixed decimals");
     check(decimals > 0 ? integer.empty() || integer.front() != '0'
                        : !integer.empty() && (integer == "0" || integer.front() != '0'),
@@ -239,8 +237,7 @@ void checkNumber(std::string_view shown, double value, std::string_view pattern,
           "zero shows without a minus sign");
     const double readBack = std::strtod(std::string(shown).c_str(), nullptr);
     const double halfUnit = 0.5 * std::pow(10.0, -decimals) * (1.0 + 1e-9);
-    check(std::fabs(readBack - value) <= halfUnit + 1e-15 * std::fabs(value),
-          "a shown number is its value rounded");
+    check(std::fabs(readBack - value) <= halfUnit + 1e-15 * std::fabs(value), "a shown number is its value rounded");
 }
 
 void checkTableMessage(const BuildResult& build, std::int64_t nr)
@@ -255,7 +252,8 @@ void checkTableMessage(const BuildResult& build, std::int64_t nr)
         return;
     }
     std::string_view rest = after(*message, "Missing data in row ", "the missing-data message begins with its words");
-    const std::string_view row = fieldBefore(rest, ". Results will be inaccurate.", "the missing-data message ends with its words");
+    const std::string_view row = fieldBefore(rest, ". Results will be inaccurate.",
+                                             "the missing-data message ends with its words");
     check(rest.empty() && row == integerText(build.missingRow), "the missing-data message names the row");
     check(build.missingRow >= 1 && build.missingRow <= nr, "the missing row is a row of the table");
 }
@@ -268,8 +266,8 @@ void checkNotice(const TestResult& s)
         return;
     checkPrintable(*notice);
     std::string_view rest = after(*notice,
-        s.smallLevel == SmallLevel::smallWarning ? "Warning: Invalid results. " : "Caution: ",
-        "the notice begins with its words");
+                                  s.smallLevel == SmallLevel::smallWarning ? "Warning: Invalid results. " : "Caution: ",
+                                  "the notice begins with its words");
     const std::string_view percent = fieldBefore(rest, "% of cells with expected frequency less than 5.",
                                                  "the notice ends with its words");
     check(rest.empty(), "nothing follows the notice");
@@ -299,7 +297,7 @@ void checkResultLines(const TestResult& s)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -175,7 +175,8 @@ void checkRows(const TableRead& read, const TableReadOptions& options)
     }
     check(labels.rows.empty() || labels.rows.size() == rows.size(), "row labels label every row");
     check(labels.columns.size() <= options.maxColumns, "column labels are within the limit");
-    check(labels.columns.empty() || labels.columns.size() == rows.front().size(), "the column labels label every column");
+    check(labels.columns.empty() || labels.columns.size() == rows.front().size(),
+          "the column labels label every column");
     for (const auto* list : {&labels.rows, &labels.columns})
         for (const std::string& label : *list)
             check(isUtf8(label), "a label is UTF-8 text");
@@ -223,7 +224,8 @@ std::size_t linesOfRecords(std::string_view text)
     // A first line end of CR alone makes every CR a line end.
     std::string converted;
     const std::size_t first = text.find_first_of("\r\n");
-    if (first != std::string_view::npos && text[first] == '\r' && (first + 1 == text.size() || text[first + 1] != '\n')) {
+    if (first != std::string_view::npos && text[first] == '\r'
+        && (first + 1 == text.size() || text[first + 1] != '\n')) {
         converted.assign(text);
         std::replace(converted.begin(), converted.end(), '\r', '\n');
         text = converted;
@@ -259,7 +261,8 @@ RecordsOptions recordsOptionsFrom(const std::uint8_t* header)
 // a table within the limits, its labels unique and filled in, every
 // category with a case, and, for a text without quotes, every line a case
 // counted or left out but for a header.
-void checkRecords(std::string_view text, const RecordsOptions& options, std::size_t pieceSize, const FisherOutcome& fisher)
+void checkRecords(std::string_view text, const RecordsOptions& options, std::size_t pieceSize,
+                  const FisherOutcome& fisher)
 {
     const RecordsRead read = readRecords(text, options);
     RecordsReader reader(options);
@@ -305,7 +308,8 @@ void checkRecords(std::string_view text, const RecordsOptions& options, std::siz
         const auto lines = static_cast<std::int64_t>(linesOfRecords(text));
         const std::int64_t read = cases + *labels.casesLeftOut;
         const bool header = options.header == HeaderLine::present || options.columnNames;
-        check(read == lines - (header ? 1 : 0) || (options.header == HeaderLine::recognised && !header && read == lines - 1),
+        check(read == lines - (header ? 1 : 0)
+                  || (options.header == HeaderLine::recognised && !header && read == lines - 1),
               "every line is a case counted or left out, but for a header");
     }
     const FrequencyTable table = frequencyTableOfRows(read.rows);
@@ -314,7 +318,7 @@ void checkRecords(std::string_view text, const RecordsOptions& options, std::siz
     checkLabelledReports(analysis, fisher, labels);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -339,7 +343,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkReports(analysis, fisherFrom(data[2]));
     checkLabelledReports(analysis, fisherFrom(data[2]), read.labels);
     if (analysis.undefined.cause != UndefinedCause::badShape) {
-        const TableRead again = readTable(reportText(analysis, fisherFrom(data[2]), {}, read.labels), tableFileOptions());
+        const TableRead again = readTable(reportText(analysis, fisherFrom(data[2]), {}, read.labels),
+                                          tableFileOptions());
         check(!again.error && again.rows == read.rows, "a readable report reads back as its counts");
     }
     return 0;

@@ -9,7 +9,7 @@ namespace {
 
 Application* theApplication = nullptr;
 
-} // namespace
+}  // namespace
 
 Application::Application(int& argc, char** argv, std::vector<std::string> pictureFolders)
     : toolkit_(std::make_unique<Toolkit>(argc, argv, *this)), menuBar_(std::make_unique<MenuBar>()),
@@ -42,10 +42,7 @@ Application::~Application()
     theApplication = nullptr;
 }
 
-Application& Application::Instance()
-{
-    return *theApplication;
-}
+Application& Application::Instance() { return *theApplication; }
 
 void Application::SetVersion(const VersionData& version)
 {
@@ -53,12 +50,6 @@ void Application::SetVersion(const VersionData& version)
     QCoreApplication::setApplicationVersion(QString::fromStdString(version.shortVersion));
 }
 
-int Application::Run()
-{
-    return QApplication::exec();
-}
+int Application::Run() { return QApplication::exec(); }
 
-void Application::Quit()
-{
-    QCoreApplication::exit(0);
-}
+void Application::Quit() { QCoreApplication::exit(0); }

@@ -64,8 +64,7 @@ public:
     // The window kept under `key`, or nothing.
     Window* FindWindow(std::string_view key) const;
     // The registered window of the class, created, opened and shown when absent.
-    template <class W>
-    W& GetOrCreate()
+    template <class W> W& GetOrCreate()
     {
         if (Window* existing = FindWindow(W::kRegistryKey))
             return dynamic_cast<W&>(*existing);
@@ -108,18 +107,15 @@ public:
     // in the order they subscribed. The last message of each type is kept: a
     // window that subscribes later receives it at once. A window's
     // subscriptions end when it closes.
-    template <class Message>
-    void Publish(Message message)
+    template <class Message> void Publish(Message message)
     {
         publish(typeid(Message), std::make_shared<const Message>(std::move(message)));
     }
-    template <class Message>
-    void Subscribe(Window& subscriber, std::function<void(const Message&)> receive)
+    template <class Message> void Subscribe(Window& subscriber, std::function<void(const Message&)> receive)
     {
-        subscribe(typeid(Message), subscriber,
-                  [receive = std::move(receive)](const void* message) {
-                      receive(*static_cast<const Message*>(message));
-                  });
+        subscribe(typeid(Message), subscriber, [receive = std::move(receive)](const void* message) {
+            receive(*static_cast<const Message*>(message));
+        });
     }
 
     void windowClosed(Window& window);

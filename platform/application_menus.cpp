@@ -30,12 +30,13 @@ bool textSelectedEditable(const QTextEdit& e) { return e.textCursor().hasSelecti
 constexpr std::array<EditCommand, 5> kEditCommands{{
     {MenuItemKind::EditUndo, [](QLineEdit& e) { e.undo(); }, [](const QLineEdit& e) { return e.isUndoAvailable(); },
      [](QTextEdit& e) { e.undo(); }, [](const QTextEdit& e) { return e.document()->isUndoAvailable(); }},
-    {MenuItemKind::EditCut, [](QLineEdit& e) { e.cut(); }, lineSelectedEditable,
-     [](QTextEdit& e) { e.cut(); }, textSelectedEditable},
-    {MenuItemKind::EditCopy, [](QLineEdit& e) { e.copy(); }, lineSelected,
-     [](QTextEdit& e) { e.copy(); }, textSelected},
-    {MenuItemKind::EditPaste, [](QLineEdit& e) { pasteInto(e); }, [](const QLineEdit& e) { return !e.isReadOnly() && canPaste(); },
-     [](QTextEdit& e) { e.paste(); }, [](const QTextEdit& e) { return e.canPaste(); }},
+    {MenuItemKind::EditCut, [](QLineEdit& e) { e.cut(); }, lineSelectedEditable, [](QTextEdit& e) { e.cut(); },
+     textSelectedEditable},
+    {MenuItemKind::EditCopy, [](QLineEdit& e) { e.copy(); }, lineSelected, [](QTextEdit& e) { e.copy(); },
+     textSelected},
+    {MenuItemKind::EditPaste, [](QLineEdit& e) { pasteInto(e); },
+     [](const QLineEdit& e) { return !e.isReadOnly() && canPaste(); }, [](QTextEdit& e) { e.paste(); },
+     [](const QTextEdit& e) { return e.canPaste(); }},
     {MenuItemKind::EditClear, [](QLineEdit& e) { e.del(); }, lineSelectedEditable,
      [](QTextEdit& e) { e.textCursor().removeSelectedText(); }, textSelectedEditable},
 }};
@@ -67,8 +68,7 @@ void runEdit(const EditCommand& command)
         command.onText(*text);
 }
 
-template <class Visit>
-void forEachItem(const std::vector<std::unique_ptr<MenuItem>>& items, const Visit& visit)
+template <class Visit> void forEachItem(const std::vector<std::unique_ptr<MenuItem>>& items, const Visit& visit)
 {
     for (const auto& item : items) {
         visit(*item);
@@ -76,7 +76,7 @@ void forEachItem(const std::vector<std::unique_ptr<MenuItem>>& items, const Visi
     }
 }
 
-} // namespace
+}  // namespace
 
 bool ShortcutWatch::eventFilter(QObject* watched, QEvent* event)
 {

@@ -31,7 +31,8 @@ void Application::windowClosed(Window& window)
     // Gone from the registry at once; destroyed once its close event is over.
     closedWindows_.push_back(std::move(*found));
     windows_.erase(found);
-    QMetaObject::invokeMethod(&toolkit_->app, [this] { closedWindows_.clear(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &toolkit_->app, [this] { closedWindows_.clear(); }, Qt::QueuedConnection);
 }
 
 Window* Application::ActiveWindow() const

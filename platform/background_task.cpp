@@ -10,14 +10,14 @@
 // What the worker thread and the user-interface thread share about one job.
 struct BackgroundTask::Run {
     std::atomic<bool> cancelled{false};
-    std::atomic<bool> ended{false};      // the job has returned
+    std::atomic<bool> ended{false};  // the job has returned
     std::atomic<double> share{0.0};
     std::atomic<bool> progressPosted{false};
     std::function<void(double)> onProgress;
     std::mutex mutex;
     std::condition_variable endedSignal;
     std::function<void()> end;  // under the mutex
-    bool delivered = false;     // user-interface thread only
+    bool delivered = false;  // user-interface thread only
 
     // On the user-interface thread: the job's end, once, unless cancelled.
     void deliver()
@@ -44,13 +44,12 @@ struct BackgroundTask::Worker {
 namespace {
 
 // Runs `call` on the user-interface thread, from any thread.
-template <class Call>
-void post(Call call)
+template <class Call> void post(Call call)
 {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
 }
 
-} // namespace
+}  // namespace
 
 BackgroundTask::BackgroundTask() = default;
 
@@ -99,7 +98,8 @@ bool BackgroundTask::Finish(int milliseconds)
         return false;
     {
         std::unique_lock lock(run_->mutex);
-        if (!run_->endedSignal.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return run_->ended.load(); }))
+        if (!run_->endedSignal.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                        [this] { return run_->ended.load(); }))
             return false;
     }
     run_->deliver();
@@ -113,10 +113,7 @@ void BackgroundTask::Cancel()
     run_.reset();
 }
 
-bool BackgroundTask::Running() const
-{
-    return run_ && !run_->delivered;
-}
+bool BackgroundTask::Running() const { return run_ && !run_->delivered; }
 
 void BackgroundTask::joinWorker()
 {

@@ -29,7 +29,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 Choice& LayoutBox::AddChoice(const ChoiceLayout& layout)
 {

@@ -43,8 +43,7 @@ QString displayText(const std::string& text)
 class QtLabel : public QtControl<Label, QLabel> {
 public:
     QtLabel(const LabelLayout& layout, QLabel* label, QWidget* content)
-        : QtControl(layout.name, label, content), designWidth_(layout.frame.width),
-          widenUpTo_(layout.widenUpTo)
+        : QtControl(layout.name, label, content), designWidth_(layout.frame.width), widenUpTo_(layout.widenUpTo)
     {
         widget_->setAccessibleName(QString::fromUtf8(layout.spokenText));
         widget_->setAccessibleDescription(QString::fromUtf8(layout.accessibleDescription));
@@ -90,8 +89,7 @@ private:
     TextControl::KeyDownHandler handler_;
 };
 
-template <class Base, class W>
-class QtTextControl : public QtControl<Base, W> {
+template <class Base, class W> class QtTextControl : public QtControl<Base, W> {
 public:
     using QtControl<Base, W>::QtControl;
     void OnKeyDown(TextControl::KeyDownHandler handler) override
@@ -109,16 +107,14 @@ public:
 
     void OnPaste(PasteHandler handler) override
     {
-        widget_->setPasteHandler([this, handler = std::move(handler)](const QString& text) {
-            handler(*this, text.toStdString());
-        });
+        widget_->setPasteHandler(
+            [this, handler = std::move(handler)](const QString& text) { handler(*this, text.toStdString()); });
     }
     void Insert(const std::string& text) override { widget_->insertText(QString::fromStdString(text)); }
     void OnEdit(std::function<void(TextField&)> handler) override
     {
-        QObject::connect(widget_, &QLineEdit::textEdited, widget_, [this, handler = std::move(handler)] {
-            handler(*this);
-        });
+        QObject::connect(widget_, &QLineEdit::textEdited, widget_,
+                         [this, handler = std::move(handler)] { handler(*this); });
     }
 
     std::string Text() const override { return widget_->text().toStdString(); }
@@ -141,8 +137,7 @@ class QtTextArea : public QtTextControl<TextArea, QTextEdit> {
 public:
     QtTextArea(const TextAreaLayout& layout, QTextEdit* area, QWidget* content)
         : QtTextControl(layout.name, area, content), styled_(layout.styled)
-    {
-    }
+    {}
 
     std::string Text() const override
     {
@@ -277,8 +272,8 @@ protected:
         painter.setPen(QPen(toQColor(layout_.border), layout_.borderWidth));
         painter.setBrush(toQColor(layout_.fill));
         const qreal inset = layout_.borderWidth / 2.0;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
-                                layout_.corner.width / 2.0, layout_.corner.height / 2.0);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), layout_.corner.width / 2.0,
+                                layout_.corner.height / 2.0);
     }
 
 private:
@@ -290,10 +285,9 @@ public:
     using QtControl::QtControl;
 };
 
-} // namespace
+}  // namespace
 
-template <class T>
-T& Window::keep(std::unique_ptr<T> control)
+template <class T> T& Window::keep(std::unique_ptr<T> control)
 {
     T& kept = *control;
     controls_.push_back(std::move(control));

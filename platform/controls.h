@@ -151,7 +151,7 @@ struct FieldLayout {
     std::string accessibleName;
     Rect frame;
     Font font;
-    int maxLength = 0;   // 0: no limit; a key typed beyond it is dropped without a beep
+    int maxLength = 0;  // 0: no limit; a key typed beyond it is dropped without a beep
     bool centred = false;
     // What the field may hold, whatever way text reaches it: typing, an input
     // method (dead keys, Compose), paste, drop, undo and redo, setting its
@@ -166,7 +166,7 @@ struct TextAreaLayout {
     Rect frame;
     Font font;
     bool readOnly = false;
-    bool styled = false;   // keeps character styles such as bold
+    bool styled = false;  // keeps character styles such as bold
     bool border = true;
     bool anchored = false;
     bool takesFocus = true;  // false: out of the Tab order, and clicks do not focus it

@@ -13,7 +13,7 @@
 struct DrawnRect {
     double x = 0.0;
     double y = 0.0;
-    double width = 0.0;   // a rectangle without height draws as a line
+    double width = 0.0;  // a rectangle without height draws as a line
     double height = 0.0;
     Rgb fill = 0xFFFFFF;
     Rgb outline = 0x000000;
@@ -27,7 +27,7 @@ struct DrawnText {
     double x = 0.0;
     double y = 0.0;  // the middle of the text's height
     TextAlign align = TextAlign::Centre;
-    double size = 11.0;     // in the drawing's units
+    double size = 11.0;  // in the drawing's units
     bool bold = false;
     bool vertical = false;  // turned to read bottom to top, (x, y) its middle
     Rgb color = 0x000000;

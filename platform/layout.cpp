@@ -25,7 +25,7 @@ public:
     using QtControl::QtControl;
 };
 
-} // namespace
+}  // namespace
 
 LayoutBox::LayoutBox(Window& window, Direction direction) : window_(window)
 {
@@ -35,10 +35,7 @@ LayoutBox::LayoutBox(Window& window, Direction direction) : window_(window)
 
 LayoutBox::LayoutBox(Window& window, std::shared_ptr<Target> target) : window_(window), target_(std::move(target)) {}
 
-void LayoutBox::keepControl(std::unique_ptr<Control> control)
-{
-    window_.controls_.push_back(std::move(control));
-}
+void LayoutBox::keepControl(std::unique_ptr<Control> control) { window_.controls_.push_back(std::move(control)); }
 
 LayoutBox LayoutBox::AddBox(Direction direction, int stretch)
 {
@@ -81,7 +78,4 @@ PushButton& LayoutBox::AddButton(const ButtonLayout& layout)
     return keep(std::make_unique<QtPushButton>(layout.name, button, target_->content));
 }
 
-void LayoutBox::AddStretch(int stretch)
-{
-    target_->layout->addStretch(stretch);
-}
+void LayoutBox::AddStretch(int stretch) { target_->layout->addStretch(stretch); }

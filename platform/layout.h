@@ -105,8 +105,7 @@ public:
 
 private:
     LayoutBox(Window& window, std::shared_ptr<Target> target);
-    template <class T>
-    T& keep(std::unique_ptr<T> control)
+    template <class T> T& keep(std::unique_ptr<T> control)
     {
         T& kept = *control;
         keepControl(std::move(control));

@@ -9,9 +9,9 @@
 // shows the same items, so an item's enabled state is shared among them.
 
 enum class MenuItemKind {
-    Ordinary,          // runs the active window's handler for its name
-    Quit,              // quits the application
-    ApplicationMenu,   // belongs in the application menu where a platform has one
+    Ordinary,  // runs the active window's handler for its name
+    Quit,  // quits the application
+    ApplicationMenu,  // belongs in the application menu where a platform has one
     // The standard edit commands: they act on the focused text control,
     // unless the active window has a handler for the item's name.
     EditUndo,
@@ -34,9 +34,9 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& Text() const { return text_; }
-    void SetText(std::string text);          // "-" makes a separator; empty hides the item
+    void SetText(std::string text);  // "-" makes a separator; empty hides the item
     const std::string& CommandKey() const { return commandKey_; }
-    void SetCommandKey(std::string key);     // written as "Ctrl+Q"; empty: none
+    void SetCommandKey(std::string key);  // written as "Ctrl+Q"; empty: none
     bool AutoEnable() const { return autoEnable_; }
     void SetAutoEnable(bool on) { autoEnable_ = on; }
     bool Visible() const { return visible_; }

@@ -22,7 +22,7 @@ QString headedTable(const PrintedPage& page)
         + QString::fromStdString(TableHtml(page.table));
 }
 
-} // namespace
+}  // namespace
 
 void PrintOnOnePage(PrintSurface& surface, const PrintedPage& page)
 {

@@ -50,7 +50,8 @@ void paintText(QPainter& painter, const DrawnText& text, QPointF at, double scal
 // A plot that screen readers announce as a picture, with its description.
 class PlotWidget : public QWidget {
 public:
-    PlotWidget(const PlotViewLayout& layout, QWidget* parent) : QWidget(parent), preferred_(layout.preferred.width, layout.preferred.height)
+    PlotWidget(const PlotViewLayout& layout, QWidget* parent)
+        : QWidget(parent), preferred_(layout.preferred.width, layout.preferred.height)
     {
         QAccessible::installFactory(accessibleFactory);
         setFocusPolicy(Qt::StrongFocus);
@@ -129,17 +130,14 @@ private:
 class QtPlotView : public QtControl<PlotView, PlotWidget> {
 public:
     using QtControl::QtControl;
-    void SetDrawing(std::vector<Drawing> arrangements) override
-    {
-        widget_->setArrangements(std::move(arrangements));
-    }
+    void SetDrawing(std::vector<Drawing> arrangements) override { widget_->setArrangements(std::move(arrangements)); }
     void SetDescription(const std::string& text) override
     {
         widget_->setAccessibleDescription(QString::fromStdString(text));
     }
 };
 
-} // namespace
+}  // namespace
 
 void paintDrawing(QPainter& painter, const Drawing& drawing, const QRectF& room)
 {
@@ -155,8 +153,8 @@ void paintDrawing(QPainter& painter, const Drawing& drawing, const QRectF& room)
         pen.setStyle(shape.dashed ? Qt::DashLine : Qt::SolidLine);
         painter.setPen(pen);
         painter.setBrush(toQColor(shape.fill));
-        painter.drawRect(QRectF(placed(room, scale, drawn, shape.x, shape.y),
-                                QSizeF(shape.width * scale, shape.height * scale)));
+        painter.drawRect(
+            QRectF(placed(room, scale, drawn, shape.x, shape.y), QSizeF(shape.width * scale, shape.height * scale)));
     }
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     for (const DrawnText& text : drawing.texts)
@@ -167,7 +165,8 @@ void paintDrawing(QPainter& painter, const Drawing& drawing, const QRectF& room)
 std::string DrawingPng(const Drawing& drawing, int pixelWidth)
 {
     const int pixelHeight = drawing.width > 0.0
-        ? static_cast<int>(std::lround(pixelWidth * drawing.height / drawing.width)) : pixelWidth;
+        ? static_cast<int>(std::lround(pixelWidth * drawing.height / drawing.width))
+        : pixelWidth;
     QImage image(pixelWidth, std::max(1, pixelHeight), QImage::Format_RGB32);
     image.fill(Qt::white);
     {

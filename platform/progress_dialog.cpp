@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kSteps = 100;  // the bar counts in per cent
 
-} // namespace
+}  // namespace
 
 struct ProgressDialog::Dialog {
     QProgressDialog dialog;
@@ -41,8 +41,7 @@ struct ProgressDialog::Dialog {
 
 ProgressDialog::ProgressDialog(Window& over, const ProgressDialogLayout& layout)
     : dialog_(std::make_unique<Dialog>(&over.view(), layout))
-{
-}
+{}
 
 ProgressDialog::~ProgressDialog() = default;
 

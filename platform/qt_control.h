@@ -10,8 +10,7 @@
 
 #include <string>
 
-template <class Base, class W>
-class QtControl : public Base {
+template <class Base, class W> class QtControl : public Base {
 public:
     QtControl(std::string name, W* widget, QWidget* content)
         : name_(std::move(name)), widget_(widget), content_(content)

@@ -33,20 +33,27 @@ QFont toQFont(const Font& font)
     return qfont;
 }
 
-QColor toQColor(Rgb rgb)
-{
-    return QColor::fromRgb(static_cast<QRgb>(rgb));
-}
+QColor toQColor(Rgb rgb) { return QColor::fromRgb(static_cast<QRgb>(rgb)); }
 
 std::string keyText(const QKeyEvent& event)
 {
     // Editing and navigation keys arrive as control characters, whatever
     // text the platform attaches to them.
     static constexpr std::array<std::pair<int, char>, 15> kControlKeys{{
-        {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9}, {Qt::Key_Backtab, 9},
-        {Qt::Key_Return, 13}, {Qt::Key_Enter, 3}, {Qt::Key_Escape, 27},
-        {Qt::Key_Left, 28}, {Qt::Key_Right, 29}, {Qt::Key_Up, 30}, {Qt::Key_Down, 31},
-        {Qt::Key_Home, 1}, {Qt::Key_End, 4}, {Qt::Key_PageUp, 11}, {Qt::Key_PageDown, 12},
+        {Qt::Key_Backspace, 8},
+        {Qt::Key_Tab, 9},
+        {Qt::Key_Backtab, 9},
+        {Qt::Key_Return, 13},
+        {Qt::Key_Enter, 3},
+        {Qt::Key_Escape, 27},
+        {Qt::Key_Left, 28},
+        {Qt::Key_Right, 29},
+        {Qt::Key_Up, 30},
+        {Qt::Key_Down, 31},
+        {Qt::Key_Home, 1},
+        {Qt::Key_End, 4},
+        {Qt::Key_PageUp, 11},
+        {Qt::Key_PageDown, 12},
         {Qt::Key_Delete, 127},
     }};
     for (const auto& [key, code] : kControlKeys)

@@ -46,15 +46,9 @@ RuleLineEdit::~RuleLineEdit()
     disconnect(this, nullptr, this, nullptr);
 }
 
-bool RuleLineEdit::fits(const QString& text) const
-{
-    return maxLength_ <= 0 || text.size() <= maxLength_;
-}
+bool RuleLineEdit::fits(const QString& text) const { return maxLength_ <= 0 || text.size() <= maxLength_; }
 
-bool RuleLineEdit::follows(const QString& text) const
-{
-    return !rule_ || rule_(text.toStdString());
-}
+bool RuleLineEdit::follows(const QString& text) const { return !rule_ || rule_(text.toStdString()); }
 
 void RuleLineEdit::rejected()
 {

@@ -13,18 +13,27 @@ std::string colourText(Rgb rgb)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string HtmlEscaped(const std::string& text)
 {
     std::string out;
     for (const char ch : text) {
         switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += ch;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += ch;
         }
     }
     return out;
@@ -47,13 +56,15 @@ std::string TableTsv(const TableContent& content)
 
 std::string TableHtml(const TableContent& content)
 {
-    std::string out = "<p><b>" + HtmlEscaped(content.caption) + "</b></p>\n"
-        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th></th>";
+    std::string out = "<p><b>" + HtmlEscaped(content.caption)
+        + "</b></p>\n"
+          "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th></th>";
     for (const std::string& heading : content.columnHeadings)
         out += "<th>" + HtmlEscaped(heading) + "</th>";
     out += "</tr>\n";
     for (std::size_t r = 0; r < content.rows.size(); ++r) {
-        out += "<tr><th>" + HtmlEscaped(r < content.rowHeadings.size() ? content.rowHeadings[r] : std::string()) + "</th>";
+        out += "<tr><th>" + HtmlEscaped(r < content.rowHeadings.size() ? content.rowHeadings[r] : std::string())
+            + "</th>";
         for (const TableCell& cell : content.rows[r]) {
             const std::optional<Rgb> background = cell.total ? kTotalBackground : cell.background;
             out += "<td align=\"right\"";

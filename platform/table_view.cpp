@@ -115,7 +115,7 @@ private:
     }
 };
 
-} // namespace
+}  // namespace
 
 TableView& LayoutBox::AddTableView(const TableViewLayout& layout, int stretch)
 {

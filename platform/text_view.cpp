@@ -11,7 +11,8 @@ namespace {
 class TextViewWidget : public QPlainTextEdit {
 public:
     TextViewWidget(const TextViewLayout& layout)
-        : preferred_(layout.preferred.width, layout.preferred.height), minimum_(layout.minimum.width, layout.minimum.height)
+        : preferred_(layout.preferred.width, layout.preferred.height),
+          minimum_(layout.minimum.width, layout.minimum.height)
     {
         setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -22,10 +23,7 @@ public:
         setAccessibleName(QString::fromUtf8(layout.accessibleName));
     }
     QSize sizeHint() const override { return preferred_; }
-    QSize minimumSizeHint() const override
-    {
-        return minimum_.isEmpty() ? QPlainTextEdit::minimumSizeHint() : minimum_;
-    }
+    QSize minimumSizeHint() const override { return minimum_.isEmpty() ? QPlainTextEdit::minimumSizeHint() : minimum_; }
 
 private:
     QSize preferred_;
@@ -55,7 +53,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 TextView& LayoutBox::AddTextView(const TextViewLayout& layout, int stretch)
 {

@@ -94,15 +94,9 @@ void Window::ApplyProperties(const WindowLayout& layout)
     visibleWhenCreated_ = layout.visible;
 }
 
-void Window::SetMenuBar(std::unique_ptr<MenuBar> bar)
-{
-    menuBar_ = std::move(bar);
-}
+void Window::SetMenuBar(std::unique_ptr<MenuBar> bar) { menuBar_ = std::move(bar); }
 
-MenuBar& Window::ShownMenuBar()
-{
-    return menuBar_ ? *menuBar_ : Application::Instance().DefaultMenuBar();
-}
+MenuBar& Window::ShownMenuBar() { return menuBar_ ? *menuBar_ : Application::Instance().DefaultMenuBar(); }
 
 void Window::AddMenuHandler(std::string itemName, std::function<void()> handler)
 {
@@ -125,15 +119,9 @@ void Window::Show()
     view_->activateWindow();
 }
 
-void Window::Hide()
-{
-    view_->hide();
-}
+void Window::Hide() { view_->hide(); }
 
-bool Window::IsVisible() const
-{
-    return view_->isVisible();
-}
+bool Window::IsVisible() const { return view_->isVisible(); }
 
 Control& Window::control(std::string_view name) const
 {

@@ -15,7 +15,7 @@
 enum class WindowKind { Document, Dialog };
 
 struct WindowLayout {
-    Size content{};           // the area below the menu bar
+    Size content{};  // the area below the menu bar
     bool resizable = true;
     Size minimum{64, 64};
     Size maximum{32000, 32000};
@@ -24,7 +24,7 @@ struct WindowLayout {
     bool minimiseButton = true;
     bool maximiseButton = true;
     std::optional<Rgb> background{};  // painted by the window, or not at all
-    bool visible = true;            // shown as soon as it is created
+    bool visible = true;  // shown as soon as it is created
 };
 
 // A window of the program. Subclasses build themselves in their constructor
@@ -50,8 +50,17 @@ public:
     virtual void Close() {}
     virtual void Activate() {}
     virtual void EnableMenuItems() {}
-    virtual bool KeyDown(const std::string& key) { (void)key; return false; }
-    virtual bool MouseDown(std::int64_t x, std::int64_t y) { (void)x; (void)y; return false; }
+    virtual bool KeyDown(const std::string& key)
+    {
+        (void)key;
+        return false;
+    }
+    virtual bool MouseDown(std::int64_t x, std::int64_t y)
+    {
+        (void)x;
+        (void)y;
+        return false;
+    }
 
     // The handler this window registered for a menu item's name, or nothing.
     const std::function<void()>* MenuHandler(std::string_view itemName) const;
@@ -59,8 +68,7 @@ public:
     MenuBar& ShownMenuBar();
 
     // Controls by name, typed; the control must exist.
-    template <class T>
-    T& Find(std::string_view name) const { return dynamic_cast<T&>(control(name)); }
+    template <class T> T& Find(std::string_view name) const { return dynamic_cast<T&>(control(name)); }
 
     View& view() { return *view_; }
 
@@ -88,8 +96,7 @@ private:
     friend class Application;
     friend class LayoutBox;  // keeps the controls it lays out
     Control& control(std::string_view name) const;
-    template <class T>
-    T& keep(std::unique_ptr<T> control);
+    template <class T> T& keep(std::unique_ptr<T> control);
 
     std::string key_;
     bool visibleWhenCreated_ = true;

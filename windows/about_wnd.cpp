@@ -15,8 +15,16 @@ const WindowLayout kWindow{
     .background = 0xFFFFFF,
 };
 
-constexpr LabelLayout kCopyright{"StaticText5", {20, 121, 472, 21}, product::kCopyright,
-                               {FontFamily::Times, 12, true}, 0x803F02, true, true, true, 0, true};
+constexpr LabelLayout kCopyright{"StaticText5",
+                                 {20, 121, 472, 21},
+                                 product::kCopyright,
+                                 {FontFamily::Times, 12, true},
+                                 0x803F02,
+                                 true,
+                                 true,
+                                 true,
+                                 0,
+                                 true};
 constexpr CanvasLayout kTitle{"Canvas1", {20, 39, 472, 55}, "Tabulon title", true};
 constexpr TimerSettings kSplashTimer{"Timer1", 4000, true};
 
@@ -28,12 +36,9 @@ void handOver()
     ControlWnd::Get().Show();
 }
 
-} // namespace
+}  // namespace
 
-AboutWnd& AboutWnd::Get()
-{
-    return Application::Instance().GetOrCreate<AboutWnd>();
-}
+AboutWnd& AboutWnd::Get() { return Application::Instance().GetOrCreate<AboutWnd>(); }
 
 AboutWnd::AboutWnd() : Window(kRegistryKey)
 {
@@ -44,10 +49,7 @@ AboutWnd::AboutWnd() : Window(kRegistryKey)
     AddMenuHandler("AboutMenuItem", showAboutAction);
 }
 
-void AboutWnd::SplashTimer_Action()
-{
-    handOver();
-}
+void AboutWnd::SplashTimer_Action() { handOver(); }
 
 bool AboutWnd::KeyDown(const std::string&)
 {
@@ -61,7 +63,4 @@ bool AboutWnd::MouseDown(std::int64_t, std::int64_t)
     return false;
 }
 
-void showAboutAction()
-{
-    AboutWnd::Get().Show();
-}
+void showAboutAction() { AboutWnd::Get().Show(); }

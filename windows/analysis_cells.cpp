@@ -14,7 +14,7 @@ constexpr const char* kCountsView = "Counts";
 // Light shades of the mosaic plot's blue and red.
 constexpr Rgb kMoreBackground = 0xD1E5F0;
 constexpr Rgb kFewerBackground = 0xFDDBC7;
-constexpr const char* kMoreMark = "\u25B2";   // a triangle pointing up
+constexpr const char* kMoreMark = "\u25B2";  // a triangle pointing up
 constexpr const char* kFewerMark = "\u25BC";  // and down
 
 // The cell figures that have a view, in the selector's order after the counts.
@@ -49,7 +49,7 @@ std::vector<std::string> headings(const std::vector<std::string>& labels, std::i
     return texts;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> cellViewNames()
 {
@@ -59,10 +59,7 @@ std::vector<std::string> cellViewNames()
     return names;
 }
 
-std::string widestCellFigure()
-{
-    return std::to_string(kLargestCount) + ".99 " + kMoreMark;
-}
+std::string widestCellFigure() { return std::to_string(kLargestCount) + ".99 " + kMoreMark; }
 
 std::vector<std::string> cellMarkNames()
 {
@@ -81,7 +78,7 @@ const Figure& markingFigure(int choice)
     return *(choice >= 0 && index < marking.size() ? marking[index] : marking.front());
 }
 
-} // namespace
+}  // namespace
 
 std::string cellMarkLegend(int choice)
 {

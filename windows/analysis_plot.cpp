@@ -21,8 +21,8 @@ TextAlign alignOf(TextAnchor anchor)
 
 DrawnText drawn(const PlotText& text)
 {
-    return {text.text, text.x, text.y, alignOf(text.anchor), text.heading ? kHeadingSize : kTextSize, text.heading,
-            text.vertical};
+    return {text.text,    text.x,       text.y, alignOf(text.anchor), text.heading ? kHeadingSize : kTextSize,
+            text.heading, text.vertical};
 }
 
 DrawnRect drawn(const PlotBox& box, const ShadeStyle& style)
@@ -30,7 +30,7 @@ DrawnRect drawn(const PlotBox& box, const ShadeStyle& style)
     return {box.x, box.y, box.width, box.height, style.fill, kOutline, style.dashed};
 }
 
-} // namespace
+}  // namespace
 
 Drawing mosaicDrawing(const MosaicPlot& plot)
 {

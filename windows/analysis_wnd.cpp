@@ -32,15 +32,20 @@ const WindowLayout kWindow{
 constexpr Font kInterface{FontFamily::System, 13, false};
 
 const NoteLayout kHint{"hint",
-                     "No table yet: type the counts in the main window and press Calculate, and its analysis "
-                     "appears here.",
-                     kInterface};
+                       "No table yet: type the counts in the main window and press Calculate, and its analysis "
+                       "appears here.",
+                       kInterface};
 // The sentence for a paper, with its Greek letter and italics, to be
 // selected or copied whole.
-const NoteLayout kSummary{.name = "summary", .text = "", .font = {FontFamily::System, 14, false}, .wraps = true,
-                          .html = true, .selectable = true};
+const NoteLayout kSummary{.name = "summary",
+                          .text = "",
+                          .font = {FontFamily::System, 14, false},
+                          .wraps = true,
+                          .html = true,
+                          .selectable = true};
 const ButtonLayout kCopySummary{"copySummary", "Copy &summary"};
-const NoteLayout kTableHeading{.name = "tableHeading", .text = "", .font = {FontFamily::System, 13, true}, .wraps = true};
+const NoteLayout kTableHeading{
+    .name = "tableHeading", .text = "", .font = {FontFamily::System, 13, true}, .wraps = true};
 const NoteLayout kLegend{.name = "legend", .text = "", .font = kInterface, .wraps = true};
 const CheckBoxLayout kOrdered{"ordered", "Both variables are &ordered"};
 // While Fisher's test runs: stop it, or take a Monte Carlo estimate instead
@@ -49,8 +54,8 @@ const NoteLayout kFisherRunning{"fisherRunning", "Fisher's exact test:", kInterf
 const ButtonLayout kCancelFisher{"cancelFisher", "Ca&ncel"};
 const ButtonLayout kEstimateFisher{"estimateFisher", "&Estimate instead"};
 // How long the test runs before those buttons show.
-constexpr TimerSettings kFisherBlink{.name = "fisherBlink", .periodMs = 100, .singleShot = true,
-                                     .startsWithWindow = false};
+constexpr TimerSettings kFisherBlink{
+    .name = "fisherBlink", .periodMs = 100, .singleShot = true, .startsWithWindow = false};
 const PlotViewLayout kPlot{"plot", "Mosaic plot", {400, 300}};
 // At the least, room for a figure's name and the start of its value.
 const TextViewLayout kReport{"report", "Report", {FontFamily::Courier, 13, false}, {600, 300}, {200, 100}};
@@ -61,26 +66,17 @@ TableViewLayout cellsLayout()
     return {"cells", "Cell table", kGridRows + 1, kGridColumns + 1, kTotalsHeading, widestCellFigure()};
 }
 
-ChoiceLayout cellViewLayout()
-{
-    return {"cellView", "Show in &cells:", cellViewNames()};
-}
+ChoiceLayout cellViewLayout() { return {"cellView", "Show in &cells:", cellViewNames()}; }
 
-ChoiceLayout cellMarksLayout()
-{
-    return {"cellMarks", "&Mark cells:", cellMarkNames()};
-}
+ChoiceLayout cellMarksLayout() { return {"cellMarks", "&Mark cells:", cellMarkNames()}; }
 
-} // namespace
+}  // namespace
 
-AnalysisWnd& AnalysisWnd::Get()
-{
-    return Application::Instance().GetOrCreate<AnalysisWnd>();
-}
+AnalysisWnd& AnalysisWnd::Get() { return Application::Instance().GetOrCreate<AnalysisWnd>(); }
 
 AnalysisWnd::AnalysisWnd() : Window(kRegistryKey)
 {
-    Layout();          // window properties
+    Layout();  // window properties
     CreateControls();  // the boxes and their controls, handlers connected
     AddMenuHandlers();
     // The hint until the last table published, if there was one, arrives
@@ -90,10 +86,7 @@ AnalysisWnd::AnalysisWnd() : Window(kRegistryKey)
                                                     [this](const TableChanged& change) { Table_Change(change); });
 }
 
-void AnalysisWnd::Layout()
-{
-    ApplyProperties(kWindow);
-}
+void AnalysisWnd::Layout() { ApplyProperties(kWindow); }
 
 void AnalysisWnd::CreateControls()
 {
@@ -139,7 +132,8 @@ void AnalysisWnd::CreateControls()
     LayoutBox bottom = results.AddBox(Across, 1);
     report_ = &bottom.AddTextView(kReport, 3);
     plot_ = &bottom.AddPlotView(kPlot, 2);
-    SetTabOrder({kCopySummary.name, "cellView", "cellMarks", cells.name, kOrdered.name, kCancelFisher.name, kEstimateFisher.name, kPlot.name, kReport.name});
+    SetTabOrder({kCopySummary.name, "cellView", "cellMarks", cells.name, kOrdered.name, kCancelFisher.name,
+                 kEstimateFisher.name, kPlot.name, kReport.name});
 }
 
 void AnalysisWnd::AddMenuHandlers()
@@ -162,17 +156,8 @@ void AnalysisWnd::EnableMenuItems()
         item->SetEnabled(analysis_ != nullptr);
 }
 
-void AnalysisWnd::Close()
-{
-    fisherTask_.Cancel();
-}
+void AnalysisWnd::Close() { fisherTask_.Cancel(); }
 
-void AnalysisWnd::ControlMenuItem_Action()
-{
-    ControlWnd::Get().Show();
-}
+void AnalysisWnd::ControlMenuItem_Action() { ControlWnd::Get().Show(); }
 
-void AnalysisWnd::AnalysisMenuItem_Action()
-{
-    Show();
-}
+void AnalysisWnd::AnalysisMenuItem_Action() { Show(); }

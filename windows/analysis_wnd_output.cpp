@@ -22,16 +22,14 @@ constexpr int kImageWidth = 960;
 
 // Cancel gives up the wait, not the test, which goes on in the window; the
 // printout or copy says why it has no figure.
-const ProgressDialogLayout kPrintWait{"Print",
-                                      "Printing waits for Fisher's exact test to finish. Cancel prints without it.",
-                                      "Fisher's exact test"};
+const ProgressDialogLayout kPrintWait{
+    "Print", "Printing waits for Fisher's exact test to finish. Cancel prints without it.", "Fisher's exact test"};
 constexpr std::string_view kPrintedEarly = "printed before it finished";
-const ProgressDialogLayout kCopyWait{"Copy",
-                                     "Copying waits for Fisher's exact test to finish. Cancel copies without it.",
-                                     "Fisher's exact test"};
+const ProgressDialogLayout kCopyWait{
+    "Copy", "Copying waits for Fisher's exact test to finish. Cancel copies without it.", "Fisher's exact test"};
 constexpr std::string_view kCopiedEarly = "copied before it finished";
 
-} // namespace
+}  // namespace
 
 // The test's outcome once it has ended, waited for in a dialog that shows
 // its progress; not computed, saying why, when the user would not wait.

@@ -157,8 +157,7 @@ void AnalysisWnd::showReport()
 
 TableContent AnalysisWnd::shownCells() const
 {
-    return cellTable(*analysis_, static_cast<std::size_t>(cellView_->Selected()),
-                     cellMarks_->Selected(), labels_);
+    return cellTable(*analysis_, static_cast<std::size_t>(cellView_->Selected()), cellMarks_->Selected(), labels_);
 }
 
 std::string AnalysisWnd::shownReport(const FisherOutcome& fisher) const
@@ -166,15 +165,9 @@ std::string AnalysisWnd::shownReport(const FisherOutcome& fisher) const
     return reportText(*analysis_, fisher, shownParts(), labels_);
 }
 
-MosaicPlot AnalysisWnd::shownPlot() const
-{
-    return mosaicPlot(*analysis_, labels_);
-}
+MosaicPlot AnalysisWnd::shownPlot() const { return mosaicPlot(*analysis_, labels_); }
 
-ReportParts AnalysisWnd::shownParts() const
-{
-    return {.orderedCategories = ordered_->Checked()};
-}
+ReportParts AnalysisWnd::shownParts() const { return {.orderedCategories = ordered_->Checked()}; }
 
 std::string AnalysisWnd::heading() const
 {

@@ -40,27 +40,44 @@ constexpr std::array kButtons{
 // the window's edge so that no result is cut off.
 constexpr LabelLayout resultLine(const char* name, Rect frame, const char* text)
 {
-    return {.name = name, .frame = frame, .text = text, .font = kCourier12, .visible = false,
-            .widenUpTo = kWindowWidth, .selectable = true};
+    return {.name = name,
+            .frame = frame,
+            .text = text,
+            .font = kCourier12,
+            .visible = false,
+            .widenUpTo = kWindowWidth,
+            .selectable = true};
 }
 
 constexpr std::array kLabels{
     LabelLayout{"copyright", {174, 49, 294, 16}, product::kCopyright, kCourier10, 0x803F02, false},
     // The headings are spaced out a letter at a time, and read as words.
-    LabelLayout{.name = "var1Text", .frame = {152, 92, 225, 17},
-                .text = "V    a    r    i    a    b    l    e         #1", .font = kSystem12Bold,
+    LabelLayout{.name = "var1Text",
+                .frame = {152, 92, 225, 17},
+                .text = "V    a    r    i    a    b    l    e         #1",
+                .font = kSystem12Bold,
                 .spokenText = "Variable #1"},
-    LabelLayout{.name = "var2Text", .frame = {22, 149, 17, 179},
-                .text = "V\r\na\r\nr\r\ni\r\na\r\nb\r\nl\r\ne\r\n\r\n#\r\n2", .font = kSystem12Bold,
-                .textColor = 0x000000, .visible = true, .centred = true, .multiline = true,
+    LabelLayout{.name = "var2Text",
+                .frame = {22, 149, 17, 179},
+                .text = "V\r\na\r\nr\r\ni\r\na\r\nb\r\nl\r\ne\r\n\r\n#\r\n2",
+                .font = kSystem12Bold,
+                .textColor = 0x000000,
+                .visible = true,
+                .centred = true,
+                .multiline = true,
                 .spokenText = "Variable #2"},
     resultLine("ctext", {50, 371, 300, 18}, "Chi-square = "),
     resultLine("cctext", {50, 387, 250, 18}, "Contingency coefficient = "),
     resultLine("ktext", {343, 403, 125, 18}, "Kappa = "),
     resultLine("ptext", {50, 403, 250, 18}, "Phi coefficient = "),
     // Under the result lines, above the buttons: what became of a paste.
-    LabelLayout{.name = "pasteNote", .frame = {50, 421, 422, 14}, .text = "", .font = kSystem11,
-                .textColor = 0x4D4D4D, .visible = false, .accessibleDescription = "Note on the last paste"},
+    LabelLayout{.name = "pasteNote",
+                .frame = {50, 421, 422, 14},
+                .text = "",
+                .font = kSystem11,
+                .textColor = 0x4D4D4D,
+                .visible = false,
+                .accessibleDescription = "Note on the last paste"},
 };
 
 constexpr RoundRectangleLayout kPanel{"RoundRectangle1", {48, 111, 424, 256}, 0xFFCC66, 0x8C0000, 2, {16, 16}};
@@ -84,21 +101,15 @@ FieldLayout cellLayout(int row, int column)
     };
 }
 
-} // namespace
+}  // namespace
 
-std::string cellName(int row, int column)
-{
-    return "data" + std::to_string(row) + std::to_string(column);
-}
+std::string cellName(int row, int column) { return "data" + std::to_string(row) + std::to_string(column); }
 
-ControlWnd& ControlWnd::Get()
-{
-    return Application::Instance().GetOrCreate<ControlWnd>();
-}
+ControlWnd& ControlWnd::Get() { return Application::Instance().GetOrCreate<ControlWnd>(); }
 
 ControlWnd::ControlWnd() : Window(kRegistryKey)
 {
-    Layout();          // window properties and its own menu bar
+    Layout();  // window properties and its own menu bar
     CreateControls();  // controls in stacking order, handlers connected
     AddMenuHandlers();
 }
@@ -144,9 +155,8 @@ void ControlWnd::CreateControls()
     for (int row = 1; row <= kGridRows; ++row) {
         for (int column = 1; column <= kGridColumns; ++column) {
             TextField& cell = AddField(cellLayout(row, column));
-            cell.OnKeyDown([this, row, column](TextControl&, const std::string& key) {
-                return Cell_KeyDown(row, column, key);
-            });
+            cell.OnKeyDown(
+                [this, row, column](TextControl&, const std::string& key) { return Cell_KeyDown(row, column, key); });
             cell.OnPaste([this, row, column](TextField&, const std::string& text) { Cell_Paste(row, column, text); });
             cell.OnEdit([this](TextField&) { Cell_Edit(); });
             cells_[row - 1][column - 1] = &cell;

@@ -15,7 +15,7 @@ void showLine(Label& label, const std::string& text)
     label.SetText(text);
 }
 
-} // namespace
+}  // namespace
 
 CellTexts ControlWnd::readGrid() const
 {

@@ -17,17 +17,14 @@ constexpr int kRight = 29;
 constexpr int kUp = 30;
 constexpr int kDown = 31;
 
-bool atStart(const TextControl& cell)
-{
-    return cell.SelectionStart() == 0;
-}
+bool atStart(const TextControl& cell) { return cell.SelectionStart() == 0; }
 
 bool atEnd(const TextControl& cell)
 {
     return cell.SelectionStart() + cell.SelectionLength() == static_cast<std::int64_t>(cell.Text().size());
 }
 
-} // namespace
+}  // namespace
 
 bool isCellText(std::string_view text)
 {

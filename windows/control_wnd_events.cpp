@@ -8,15 +8,9 @@
 #include "windows/analysis_wnd.h"
 #include "windows/description_wnd.h"
 
-void ControlWnd::ChiTitle_MouseEnter()
-{
-    copyrightLine_->SetVisible(true);
-}
+void ControlWnd::ChiTitle_MouseEnter() { copyrightLine_->SetVisible(true); }
 
-void ControlWnd::ChiTitle_MouseExit()
-{
-    copyrightLine_->SetVisible(false);
-}
+void ControlWnd::ChiTitle_MouseExit() { copyrightLine_->SetVisible(false); }
 
 bool ControlWnd::QuestionMark_MouseDown()
 {
@@ -24,15 +18,9 @@ bool ControlWnd::QuestionMark_MouseDown()
     return false;
 }
 
-void ControlWnd::Activate()
-{
-    AboutWnd::Get().Hide();
-}
+void ControlWnd::Activate() { AboutWnd::Get().Hide(); }
 
-void ControlWnd::Close()
-{
-    Application::Instance().Quit();
-}
+void ControlWnd::Close() { Application::Instance().Quit(); }
 
 void ControlWnd::EnableMenuItems()
 {
@@ -52,12 +40,6 @@ void ControlWnd::AddMenuHandlers()
     AddMenuHandler("EditCopyResults", [this] { CopyResults_Action(); });
 }
 
-void ControlWnd::DescriptionMenuItem_Action()
-{
-    DescriptionWnd::Get().Show();
-}
+void ControlWnd::DescriptionMenuItem_Action() { DescriptionWnd::Get().Show(); }
 
-void ControlWnd::AnalysisMenuItem_Action()
-{
-    AnalysisWnd::Get().Show();
-}
+void ControlWnd::AnalysisMenuItem_Action() { AnalysisWnd::Get().Show(); }

@@ -51,7 +51,7 @@ std::optional<std::string> refusedValueNote(std::string_view value, std::int64_t
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 // A single value goes in as typed text would, by the cell's own rule. A block
 // fills the grid from this cell rightwards and downwards, showing the cells
@@ -128,7 +128,8 @@ bool ControlWnd::gridEmptyOutside(std::size_t rows, std::size_t columns) const
 {
     for (int r = 1; r <= kGridRows; ++r)
         for (int c = 1; c <= kGridColumns; ++c)
-            if ((static_cast<std::size_t>(r) > rows || static_cast<std::size_t>(c) > columns) && !Cell(r, c).Text().empty())
+            if ((static_cast<std::size_t>(r) > rows || static_cast<std::size_t>(c) > columns)
+                && !Cell(r, c).Text().empty())
                 return false;
     return true;
 }

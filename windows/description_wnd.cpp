@@ -17,20 +17,18 @@ const WindowLayout kWindow{
 
 // The framed area behind shows its bottom edge as a line under the text; it
 // is hidden otherwise, so the keyboard never goes there.
-constexpr TextAreaLayout kFrame{"DescribeFld", {1, -1, 427, 478}, {FontFamily::Courier, 10, false}, true, false, true, true,
-                              false};
-constexpr TextAreaLayout kText{"DescribeFld2", {-1, -1, 429, 476}, {FontFamily::Times, 11, false}, false, true, false, true};
+constexpr TextAreaLayout kFrame{
+    "DescribeFld", {1, -1, 427, 478}, {FontFamily::Courier, 10, false}, true, false, true, true, false};
+constexpr TextAreaLayout kText{
+    "DescribeFld2", {-1, -1, 429, 476}, {FontFamily::Times, 11, false}, false, true, false, true};
 
 // Every page holds one 492 x 600 block at (36, 36), whatever the paper.
 constexpr int kPageWidth = 540;
 constexpr int kPageHeight = 648;
 
-} // namespace
+}  // namespace
 
-DescriptionWnd& DescriptionWnd::Get()
-{
-    return Application::Instance().GetOrCreate<DescriptionWnd>();
-}
+DescriptionWnd& DescriptionWnd::Get() { return Application::Instance().GetOrCreate<DescriptionWnd>(); }
 
 DescriptionWnd::DescriptionWnd() : Window(kRegistryKey)
 {
@@ -62,10 +60,7 @@ void DescriptionWnd::Open()
 }
 
 // This window shows the application's bar, so these are that bar's items.
-void DescriptionWnd::Close()
-{
-    printItem_->SetEnabled(false);
-}
+void DescriptionWnd::Close() { printItem_->SetEnabled(false); }
 
 void DescriptionWnd::EnableMenuItems()
 {
@@ -73,10 +68,7 @@ void DescriptionWnd::EnableMenuItems()
         item->SetEnabled(true);
 }
 
-void DescriptionWnd::ControlMenuItem_Action()
-{
-    ControlWnd::Get().Show();
-}
+void DescriptionWnd::ControlMenuItem_Action() { ControlWnd::Get().Show(); }
 
 void DescriptionWnd::FilePrint_Action()
 {

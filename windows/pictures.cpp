@@ -2,12 +2,6 @@
 
 #include "platform/application.h"
 
-Picture titlePicture()
-{
-    return Application::Instance().LoadPicture("chi.png");
-}
+Picture titlePicture() { return Application::Instance().LoadPicture("chi.png"); }
 
-Picture questionMarkPicture()
-{
-    return Application::Instance().LoadPicture("Quest32.png");
-}
+Picture questionMarkPicture() { return Application::Instance().LoadPicture("Quest32.png"); }

@@ -25,7 +25,7 @@ private:
     bool withText_;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -60,8 +60,9 @@ void adjustByHolm(Analysis& a)
             order.push_back(&a.cells[r][c]);
     const std::size_t m = order.size();
     // Stable, so that cells of equal p keep the table's order.
-    std::stable_sort(order.begin(), order.end(),
-                     [](const CellFigures* x, const CellFigures* y) { return x->adjustedResidualP < y->adjustedResidualP; });
+    std::stable_sort(order.begin(), order.end(), [](const CellFigures* x, const CellFigures* y) {
+        return x->adjustedResidualP < y->adjustedResidualP;
+    });
     double running = 0.0;
     for (std::size_t k = 0; k < m; ++k) {
         running = std::max(running, std::min(1.0, static_cast<double>(m - k) * order[k]->adjustedResidualP));
@@ -84,7 +85,7 @@ double likelihoodRatioStatistic(const Analysis& a)
     return std::max(0.0, 2.0 * g2);
 }
 
-} // namespace
+}  // namespace
 
 Analysis analyseTable(const FrequencyTable& table)
 {

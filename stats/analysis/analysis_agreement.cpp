@@ -47,7 +47,7 @@ double mcnemarExactP(const FrequencyTable& t)
     return std::min(1.0, 2.0 * tail);
 }
 
-} // namespace
+}  // namespace
 
 AgreementFigures agreementFigures(const Analysis& analysis, double quantile)
 {

@@ -92,7 +92,7 @@ void cutInterval(KappaFigures& f, double quantile)
     f.ciClipped = f.ci.low != wide.low || f.ci.high != wide.high;
 }
 
-} // namespace
+}  // namespace
 
 KappaFigures kappaFigures(const Analysis& analysis, double quantile)
 {

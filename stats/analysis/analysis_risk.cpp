@@ -108,15 +108,18 @@ void addConditionalOddsRatio(RiskFigures& f, const FrequencyTable& t, double z)
 
     const bool least = x == distribution.least();
     const bool greatest = x == distribution.greatest();
-    f.conditionalOddsRatio = least ? 0.0 : greatest ? kInfinity
-        : solve([&](double theta) { return sums(theta).meanLessX; }, guess);
-    f.conditionalOddsRatioCi.low = least ? 0.0 : solve([&](double theta) { return sums(theta).atLeast - kTail; },
-                                                       guess - z * step);
-    f.conditionalOddsRatioCi.high = greatest ? kInfinity
+    f.conditionalOddsRatio = least ? 0.0
+        : greatest                 ? kInfinity
+                                   : solve([&](double theta) { return sums(theta).meanLessX; }, guess);
+    f.conditionalOddsRatioCi.low = least
+        ? 0.0
+        : solve([&](double theta) { return sums(theta).atLeast - kTail; }, guess - z * step);
+    f.conditionalOddsRatioCi.high = greatest
+        ? kInfinity
         : solve([&](double theta) { return kTail - sums(theta).atMost; }, guess + z * step);
 }
 
-} // namespace
+}  // namespace
 
 RiskFigures riskFigures(const Analysis& analysis, double quantile)
 {

@@ -12,7 +12,7 @@ Interval logScaleInterval(double ratio, double standardError, double quantile)
     return {std::exp(std::log(ratio) - quantile * standardError), std::exp(std::log(ratio) + quantile * standardError)};
 }
 
-} // namespace
+}  // namespace
 
 TwoByTwoFigures twoByTwoFigures(const Analysis& analysis, double quantile)
 {
@@ -23,8 +23,8 @@ TwoByTwoFigures twoByTwoFigures(const Analysis& analysis, double quantile)
     double smallestGap = 0.5;
     for (std::int64_t r = 1; r <= 2; ++r)
         for (std::int64_t c = 1; c <= 2; ++c)
-            smallestGap = std::min(smallestGap, std::fabs(static_cast<double>(table.data[r][c])
-                                                          - analysis.cells[r][c].expected));
+            smallestGap = std::min(smallestGap,
+                                   std::fabs(static_cast<double>(table.data[r][c]) - analysis.cells[r][c].expected));
     double yates = 0.0;
     for (std::int64_t r = 1; r <= 2; ++r) {
         for (std::int64_t c = 1; c <= 2; ++c) {
@@ -46,7 +46,7 @@ TwoByTwoFigures twoByTwoFigures(const Analysis& analysis, double quantile)
     f.oddsRatioCi = logScaleInterval(f.oddsRatio, std::sqrt(1.0 / a + 1.0 / b + 1.0 / c + 1.0 / d), quantile);
 
     f.relativeRisk = (a / (a + b)) / (c / (c + d));
-    f.relativeRiskCi = logScaleInterval(
-        f.relativeRisk, std::sqrt(1.0 / a - 1.0 / (a + b) + 1.0 / c - 1.0 / (c + d)), quantile);
+    f.relativeRiskCi = logScaleInterval(f.relativeRisk, std::sqrt(1.0 / a - 1.0 / (a + b) + 1.0 / c - 1.0 / (c + d)),
+                                        quantile);
     return f;
 }

@@ -17,10 +17,7 @@ static_assert(kLargestTableColumns < 64, "a column set holds every column of the
 // square of the sets.
 constexpr std::size_t kMostLetterSets = 4 * kColumnLetters;
 
-ColumnSet columnBit(std::int64_t column)
-{
-    return ColumnSet{1} << (column - 1);
-}
+ColumnSet columnBit(std::int64_t column) { return ColumnSet{1} << (column - 1); }
 
 // Splits every letter set holding both columns in two, one without each,
 // then drops the sets that another set holds whole (Piepho's insert and
@@ -77,7 +74,7 @@ double columnPairZ(const FrequencyTable& table, std::int64_t row, std::int64_t f
     return (x1 / n1 - x2 / n2) / std::sqrt(variance);
 }
 
-} // namespace
+}  // namespace
 
 double columnPairP(const FrequencyTable& table, std::int64_t row, std::int64_t first, std::int64_t second,
                    std::int64_t pairs)

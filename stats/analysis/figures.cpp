@@ -26,11 +26,19 @@ constexpr std::string_view kNothingOffDiagonal = "no count lies off the diagonal
 // A measure, found where the type of its member pointer says.
 const Measure& measureAt(const FigureSource& s, Measure NominalMeasures::*m) { return s.analysis.nominal.*m; }
 const Measure& measureAt(const FigureSource& s, Measure OrdinalMeasures::*m) { return s.analysis.ordinal.*m; }
-const Measure& measureAt(const FigureSource& s, std::optional<KappaFigures> Analysis::*k) { return (s.analysis.*k)->measure; }
-const Measure& measureAt(const FigureSource& s, KappaFigures AgreementFigures::*k) { return (agreementOf(s).*k).measure; }
+const Measure& measureAt(const FigureSource& s, std::optional<KappaFigures> Analysis::*k)
+{
+    return (s.analysis.*k)->measure;
+}
+const Measure& measureAt(const FigureSource& s, KappaFigures AgreementFigures::*k)
+{
+    return (agreementOf(s).*k).measure;
+}
 // Its value, ASE, z or p.
-template <auto measure, double Measure::*field>
-FigureValue measureField(const FigureSource& s) { return measureAt(s, measure).*field; }
+template <auto measure, double Measure::*field> FigureValue measureField(const FigureSource& s)
+{
+    return measureAt(s, measure).*field;
+}
 template <auto measure> constexpr auto valueOf = measureField<measure, &Measure::value>;
 template <auto measure> constexpr auto aseOf = measureField<measure, &Measure::ase>;
 template <auto measure> constexpr auto zOf = measureField<measure, &Measure::z>;
@@ -64,7 +72,9 @@ void smallestExpectedSentence(std::string& out, const Analysis& a)
 {
     out.append("Smallest expected count: ");
     appendFixed(out, a.minExpected, 2);
-    out.append("; cells below 5: ").append(std::to_string(a.resultLineStatistics.smallCount)).append(" of ")
+    out.append("; cells below 5: ")
+        .append(std::to_string(a.resultLineStatistics.smallCount))
+        .append(" of ")
         .append(std::to_string(a.table.nr * a.table.nc));
 }
 
@@ -72,8 +82,11 @@ void largestResidualSentence(std::string& out, const Analysis& a)
 {
     out.append("Largest in size: ");
     appendFixed(out, a.maxAbsAdjustedResidual, 2);
-    out.append(" (row ").append(std::to_string(a.maxResidualRow)).append(", column ")
-        .append(std::to_string(a.maxResidualColumn)).append(")");
+    out.append(" (row ")
+        .append(std::to_string(a.maxResidualRow))
+        .append(", column ")
+        .append(std::to_string(a.maxResidualColumn))
+        .append(")");
 }
 
 void columnLetters(std::string& out, const Analysis& a, std::int64_t r, std::int64_t c)
@@ -91,7 +104,9 @@ void columnLettersSentence(std::string& out, const Analysis& a)
     out.append(beyond.size() == 1 ? "; row " : "; rows ");
     for (std::size_t i = 0; i < beyond.size(); ++i)
         out.append(i == 0 ? "" : ", ").append(std::to_string(beyond[i]));
-    out.append(beyond.size() == 1 ? " needs" : " need").append(" more than ").append(std::to_string(kColumnLetters))
+    out.append(beyond.size() == 1 ? " needs" : " need")
+        .append(" more than ")
+        .append(std::to_string(kColumnLetters))
         .append(" letters and shows none");
 }
 
@@ -102,7 +117,9 @@ void holmSentence(std::string& out, const Analysis& a)
         for (std::int64_t c = 1; c <= a.table.nc; ++c)
             below += a.cells[r][c].adjustedResidualHolmP < kNotableResidualP ? 1 : 0;
     out.append("Cells below .05 after Holm's adjustment over all ")
-        .append(std::to_string(a.table.nr * a.table.nc)).append(" cells: ").append(std::to_string(below));
+        .append(std::to_string(a.table.nr * a.table.nc))
+        .append(" cells: ")
+        .append(std::to_string(below));
 }
 
 // Grouped by scope, each group in the order its figures are read. Kept as
@@ -441,12 +458,9 @@ const Figure kFigures[] = {
 };
 // clang-format on
 
-} // namespace
+}  // namespace
 
-std::span<const Figure> figures()
-{
-    return kFigures;
-}
+std::span<const Figure> figures() { return kFigures; }
 
 void forEachNamedValue(const Analysis& a, const FisherOutcome& fisher,
                        const std::function<void(std::string_view name, const FigureValue& value)>& visit)
@@ -459,7 +473,10 @@ void forEachNamedValue(const Analysis& a, const FisherOutcome& fisher,
         if (figure.scope == FigureScope::eachCell) {
             for (std::int64_t r = 1; r <= a.table.nr; ++r) {
                 for (std::int64_t c = 1; c <= a.table.nc; ++c) {
-                    cellName.assign(figure.name).append("_").append(std::to_string(r)).append("_")
+                    cellName.assign(figure.name)
+                        .append("_")
+                        .append(std::to_string(r))
+                        .append("_")
                         .append(std::to_string(c));
                     visit(cellName, FigureValue(a.cells[r][c].*figure.cellValue));
                 }
@@ -477,7 +494,8 @@ void forEachTableTextValue(const TableLabels& labels,
                            const std::function<void(std::string_view name, std::string_view label)>& visitLabel,
                            const std::function<void(std::string_view name, std::int64_t count)>& visitCount)
 {
-    for (const auto& [prefix, list] : {std::pair{"row_label_", &labels.rows}, std::pair{"column_label_", &labels.columns}})
+    for (const auto& [prefix, list] :
+         {std::pair{"row_label_", &labels.rows}, std::pair{"column_label_", &labels.columns}})
         for (std::size_t k = 0; k < list->size(); ++k)
             visitLabel(prefix + std::to_string(k + 1), (*list)[k]);
     if (labels.casesLeftOut)
@@ -566,7 +584,7 @@ double totalFigure(const Analysis& a, const Figure& figure, std::int64_t r, std:
     return 0.0;
 }
 
-} // namespace
+}  // namespace
 
 std::string cellViewText(const Analysis& a, const Figure* figure, std::int64_t r, std::int64_t c)
 {

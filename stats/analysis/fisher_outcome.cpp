@@ -6,7 +6,7 @@ static_assert(kFisherLargestTotal == 1'000'000, "the sentence names the limit");
 constexpr std::string_view kTooManyCases = "more than 1,000,000 cases, where chi-square's approximation is close";
 constexpr std::string_view kNotATable = "not a table the test takes";
 
-} // namespace
+}  // namespace
 
 std::optional<FisherNotComputed> fisherNotTaken(const FrequencyTable& table)
 {

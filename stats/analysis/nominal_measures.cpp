@@ -75,9 +75,9 @@ std::int64_t firstLargest(std::span<const std::int64_t> totals, std::int64_t cou
 // The largest count of each row and of each column, and where it stands:
 // the first column of a row and the first row of a column where counts tie.
 struct Largest {
-    Indices inRow;     // l_i, the column of row i's largest count
+    Indices inRow;  // l_i, the column of row i's largest count
     Indices inColumn;  // k_j, the row of column j's largest count
-    Indices ofRow;     // that count
+    Indices ofRow;  // that count
     Indices ofColumn;
 };
 
@@ -112,11 +112,11 @@ Largest largestCounts(const FrequencyTable& t)
 // category of the predicting variable (`largest`, in the predicted
 // category `at`), and the largest total of the predicted variable, in
 // category `best`.
-Measure directionalLambda(std::int64_t total, std::int64_t predictors, const Indices& largest,
-                          const Indices& at, std::int64_t bestTotal, std::int64_t best)
+Measure directionalLambda(std::int64_t total, std::int64_t predictors, const Indices& largest, const Indices& at,
+                          std::int64_t bestTotal, std::int64_t best)
 {
-    std::int64_t sum = 0;        // of the largest counts
-    std::int64_t inBest = 0;     // of those in the category of the largest total
+    std::int64_t sum = 0;  // of the largest counts
+    std::int64_t inBest = 0;  // of those in the category of the largest total
     for (std::int64_t i = 1; i <= predictors; ++i) {
         sum += largest[i];
         if (at[i] == best)
@@ -143,9 +143,9 @@ void fillLambda(NominalMeasures& m, const Analysis& a)
         largestSum += largest.ofColumn[j];
     const std::int64_t largestTotals = t.col[l] + t.row[k];
     const double n = asDouble(a.total);
-    const double aRest = asDouble(2 * a.total - largestSum) / n;     // 2 - A
+    const double aRest = asDouble(2 * a.total - largestSum) / n;  // 2 - A
     const double bRest = asDouble(2 * a.total - largestTotals) / n;  // 2 - B
-    const double mean = 2.0 * (bRest - aRest) / (bRest * bRest);    // 2 (A - B) / (2 - B)^2
+    const double mean = 2.0 * (bRest - aRest) / (bRest * bRest);  // 2 (A - B) / (2 - B)^2
     const double perA = 1.0 / bRest;
     const double perB = aRest / (bRest * bRest);
     const double error = deltaMethodError(t, n, mean, [&](std::int64_t i, std::int64_t j) {
@@ -168,7 +168,7 @@ void fillLambda(NominalMeasures& m, const Analysis& a)
 struct TauView {
     const Analysis& a;
     const Cells& residuals;  // delta_ij of the table as it stands
-    bool transposed;         // predicting the rows from the columns
+    bool transposed;  // predicting the rows from the columns
 
     std::int64_t rows() const { return transposed ? a.table.nc : a.table.nr; }
     std::int64_t columns() const { return transposed ? a.table.nr : a.table.nc; }
@@ -227,7 +227,8 @@ Measure goodmanKruskalTau(const TauView& v)
     };
     // deltaMethodError reads the table as it stands.
     const double error = v.transposed
-        ? deltaMethodError(v.a.table, n, mean, [&](std::int64_t row, std::int64_t column) { return gradient(column, row); })
+        ? deltaMethodError(v.a.table, n, mean,
+                           [&](std::int64_t row, std::int64_t column) { return gradient(column, row); })
         : deltaMethodError(v.a.table, n, mean, gradient);
     return {tau, error};
 }
@@ -294,7 +295,7 @@ void fillUncertainty(NominalMeasures& m, const Analysis& a)
     m.uncertaintySymmetric = {2.0 * info / (hr + hc), 2.0 * std::sqrt(symmetricSum) / (n * (hr + hc) * (hr + hc))};
 }
 
-} // namespace
+}  // namespace
 
 NominalMeasures nominalMeasures(const Analysis& analysis)
 {

@@ -66,9 +66,9 @@ Margin marginOf(const FrequencyTable& t) { return Margin(static_cast<std::size_t
 struct Concordance {
     Cells concordant;  // C_ij
     Cells discordant;  // D_ij
-    double p = 0.0;    // sum f C
-    double q = 0.0;    // sum f D
-    double balance = 0.0;     // sum f (C - D), that is P - Q
+    double p = 0.0;  // sum f C
+    double q = 0.0;  // sum f D
+    double balance = 0.0;  // sum f (C - D), that is P - Q
     bool sameBalance = true;  // every occupied cell has the same C - D
 };
 
@@ -319,7 +319,7 @@ Measure spearman(const Analysis& a)
             })};
 }
 
-} // namespace
+}  // namespace
 
 OrdinalMeasures ordinalMeasures(const Analysis& analysis)
 {

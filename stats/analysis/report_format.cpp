@@ -85,17 +85,14 @@ std::string formatted(double value, std::chars_format format, int precision)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 void appendFixed(std::string& out, double value, int decimals)
 {
     append(out, value, std::chars_format::fixed, decimals);
 }
 
-std::string fixedText(double value, int decimals)
-{
-    return formatted(value, std::chars_format::fixed, decimals);
-}
+std::string fixedText(double value, int decimals) { return formatted(value, std::chars_format::fixed, decimals); }
 
 void appendFraction(std::string& out, double value, int decimals)
 {
@@ -196,9 +193,8 @@ std::string labelOnOneLine(std::string_view label)
 
 std::size_t shownLength(std::string_view text)
 {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char ch) {
-        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
 }
 
 std::string labelHeading(const std::vector<std::string>& labels, std::int64_t k, const char* standIn,

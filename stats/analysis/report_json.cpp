@@ -15,11 +15,21 @@ void appendJsonString(std::string& out, std::string_view text)
     for (const char ch : text) {
         const auto byte = static_cast<unsigned char>(ch);
         switch (ch) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '\n': out.append("\\n"); break;
-        case '\r': out.append("\\r"); break;
-        case '\t': out.append("\\t"); break;
+        case '"':
+            out.append("\\\"");
+            break;
+        case '\\':
+            out.append("\\\\");
+            break;
+        case '\n':
+            out.append("\\n");
+            break;
+        case '\r':
+            out.append("\\r");
+            break;
+        case '\t':
+            out.append("\\t");
+            break;
         default:
             if (byte < 0x20)
                 out.append("\\u00").append(1, kHex[byte >> 4]).append(1, kHex[byte & 0xf]);
@@ -55,7 +65,7 @@ void appendCounts(std::string& out, const FrequencyTable& table)
     out.push_back(']');
 }
 
-} // namespace
+}  // namespace
 
 std::string jsonString(std::string_view text)
 {

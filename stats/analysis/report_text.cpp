@@ -20,10 +20,7 @@ constexpr std::string_view kColumnGap = "   ";
 // Where the p-values of the tests start: after a statistic and its df.
 constexpr std::size_t kPColumn = kLabelWidth + kValueWidth + 2 * kColumnGap.size() + kDfWidth;
 
-void pad(std::string& out, std::size_t width, std::size_t used)
-{
-    out.append(width > used ? width - used : 0, ' ');
-}
+void pad(std::string& out, std::size_t width, std::size_t used) { out.append(width > used ? width - used : 0, ' '); }
 
 // Texts under "Col 1".. headings beside "Row 1".. headings, or the table's
 // labels, right-aligned in columns of one width; with totals, a Total column
@@ -63,7 +60,8 @@ void Grid::appendTo(std::string& out, std::string_view title) const
     // "Col 10", "Row 10": the widest headings the grid's rows and columns get
     // without labels, so that grids without them line up alike (a larger
     // table's headings take the room they need).
-    constexpr std::size_t kHeadingWidth = std::string_view(kColumnHeadingWord).size() + digitsOf(std::max(kGridRows, kGridColumns));
+    constexpr std::size_t kHeadingWidth = std::string_view(kColumnHeadingWord).size()
+        + digitsOf(std::max(kGridRows, kGridColumns));
     const auto headings = [this](const std::vector<std::string>& labels, const char* word, std::int64_t count) {
         std::vector<std::string> list;
         for (std::int64_t k = 1; k <= count; ++k)
@@ -294,7 +292,7 @@ void addSection(std::string& out, const Section& section, const Analysis& a, con
         section.after(out, a);
 }
 
-} // namespace
+}  // namespace
 
 // The sentence that sums the result up, for a table whose statistics are
 // defined.
@@ -320,7 +318,9 @@ std::string reportText(const Analysis& a, const FisherOutcome& fisher, const Rep
         return *undefinedSentence(a.undefined) + "\n";
     addSummary(out, a, fisher);
     if (labels.casesLeftOut)
-        out.append("Cases left out for a missing category: ").append(std::to_string(*labels.casesLeftOut)).append("\n\n");
+        out.append("Cases left out for a missing category: ")
+            .append(std::to_string(*labels.casesLeftOut))
+            .append("\n\n");
     addObserved(out, a, labels);
     if (const auto sentence = undefinedSentence(a.undefined)) {
         out.append("\n").append(*sentence).append("\n");

@@ -51,20 +51,27 @@ std::string pPart(const Words& words, const Analysis& a, const FisherOutcome& fi
     return pWords(words, a.pearsonP) + " (" + smallCounts(a) + "; " + std::string(state) + ")";
 }
 
-} // namespace
+}  // namespace
 
-bool summaryNamesFisher(const Analysis& a)
-{
-    return a.resultLineStatistics.smallLevel != SmallLevel::smallNone;
-}
+bool summaryNamesFisher(const Analysis& a) { return a.resultLineStatistics.smallLevel != SmallLevel::smallNone; }
 
 std::string summarySentence(const Analysis& a, const FisherOutcome& fisher, SentenceMarkup markup)
 {
     const Words& words = markup == SentenceMarkup::html ? kHtml : kPlain;
     std::string out(words.chiSquare);
-    out.append("(").append(std::to_string(a.resultLineStatistics.df)).append(", ").append(words.n).append(" = ")
-        .append(std::to_string(a.total)).append(") = ").append(fixedText(a.resultLineStatistics.chi2, 2)).append(", ")
-        .append(pPart(words, a, fisher)).append(", ").append(words.v).append(" = ")
+    out.append("(")
+        .append(std::to_string(a.resultLineStatistics.df))
+        .append(", ")
+        .append(words.n)
+        .append(" = ")
+        .append(std::to_string(a.total))
+        .append(") = ")
+        .append(fixedText(a.resultLineStatistics.chi2, 2))
+        .append(", ")
+        .append(pPart(words, a, fisher))
+        .append(", ")
+        .append(words.v)
+        .append(" = ")
         .append(fractionText(a.resultLineStatistics.cramersV, 2));
     const Interval& v = a.cramersVCi;
     out.append(" [").append(fractionText(v.low, 2)).append(", ").append(fractionText(v.high, 2)).append("]");

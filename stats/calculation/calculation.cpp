@@ -1,6 +1,5 @@
 #include "stats/calculation/calculation.h"
 
-
 #include <charconv>
 
 namespace {
@@ -27,7 +26,7 @@ std::string resultsTextOf(const FrequencyTable& table, const ResultLines& lines)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 Calculation calculate(const CellTexts& cellText, FrequencyTable& table)
 {

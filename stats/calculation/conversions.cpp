@@ -56,7 +56,7 @@ bool incrementDigits(std::string& digits)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 double parseLeadingNumber(std::string_view text)
 {
@@ -100,10 +100,7 @@ double parseLeadingNumber(std::string_view text)
     return negative ? -magnitude : magnitude;
 }
 
-std::string integerText(std::int64_t value)
-{
-    return std::to_string(value);
-}
+std::string integerText(std::int64_t value) { return std::to_string(value); }
 
 std::string formatByPattern(double value, std::string_view pattern)
 {
@@ -114,8 +111,8 @@ std::string formatByPattern(double value, std::string_view pattern)
 
     // The shortest text that reads back as the same double, in fixed notation.
     std::array<char, 400> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                      std::fabs(value), std::chars_format::fixed);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                      std::chars_format::fixed);
     const std::string_view shortest(buffer.data(), result.ptr - buffer.data());
     const auto point = shortest.find('.');
     std::string integer(shortest.substr(0, point));

@@ -18,8 +18,7 @@ FrequencyTable::FrequencyTable(std::int64_t rows, std::int64_t columns)
     : data(static_cast<std::size_t>(std::max<std::int64_t>(rows, 0)) + 1,
            static_cast<std::size_t>(std::max<std::int64_t>(columns, 0)) + 1),
       row(data.rows(), 0), col(data.columns(), 0)
-{
-}
+{}
 
 void FrequencyTable::clear()
 {

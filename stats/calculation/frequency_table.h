@@ -69,8 +69,7 @@ inline bool withinLargestTable(const FrequencyTable& table)
 
 // A matrix of values indexed [row][column] from 1 as the block 1..nr x
 // 1..nc of `table` is: a figure or a working value for each of its cells.
-template <typename T>
-Matrix<T> cellMatrix(const FrequencyTable& table)
+template <typename T> Matrix<T> cellMatrix(const FrequencyTable& table)
 {
     return Matrix<T>(static_cast<std::size_t>(std::max<std::int64_t>(table.nr, 0)) + 1,
                      static_cast<std::size_t>(std::max<std::int64_t>(table.nc, 0)) + 1);
@@ -88,7 +87,7 @@ enum class TableOutcome { tableReady, tableTooSmall, tableMissingData };
 
 struct BuildResult {
     TableOutcome outcome = TableOutcome::tableTooSmall;
-    std::int64_t total = 0;       // grand total, with tableReady
+    std::int64_t total = 0;  // grand total, with tableReady
     std::int64_t missingRow = 0;  // highest row with an empty cell, with tableMissingData
 };
 

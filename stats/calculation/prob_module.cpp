@@ -60,7 +60,7 @@ double upperTailByContinuedFraction(double a, double x)
     return std::exp(-x + a * std::log(x) - lgamma_r(a, &sign) + std::log(h));
 }
 
-} // namespace
+}  // namespace
 
 double ProbModule::x2prob(double statistic, double degreesOfFreedom)
 {

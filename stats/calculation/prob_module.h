@@ -13,4 +13,4 @@ namespace ProbModule {
 // not-a-number.
 double x2prob(double statistic, double degreesOfFreedom);
 
-} // namespace ProbModule
+}  // namespace ProbModule

@@ -8,8 +8,7 @@ std::optional<std::string> tableMessage(const BuildResult& build)
     case TableOutcome::tableTooSmall:
         return "There must be at least a 2 x 2 table.";
     case TableOutcome::tableMissingData:
-        return "Missing data in row " + integerText(build.missingRow)
-            + ". Results will be inaccurate.";
+        return "Missing data in row " + integerText(build.missingRow) + ". Results will be inaccurate.";
     case TableOutcome::tableReady:
         break;
     }
@@ -34,8 +33,7 @@ std::optional<std::string> smallFrequencyNotice(const TestResult& result)
 ResultLines resultLines(const TestResult& result)
 {
     ResultLines lines;
-    lines.chiSquare = kChiSquareCaption + formatByPattern(result.chi2, "####.000")
-        + "  (df = " + integerText(result.df)
+    lines.chiSquare = kChiSquareCaption + formatByPattern(result.chi2, "####.000") + "  (df = " + integerText(result.df)
         + ", p = " + formatByPattern(result.pValue, ".0000") + ")";
     lines.contingency = kContingencyCaption + formatByPattern(result.contingency, "-.000");
     lines.phi = kPhiCaption + formatByPattern(result.cramersV, ".000");

@@ -21,10 +21,7 @@ SmallLevel smallLevelOf(const FrequencyTable& table, std::int64_t smallCount, do
 }
 
 // Within 2^53 the totals' products and their sums over the diagonal fit 128 bits.
-bool withinExactRange(std::int64_t value)
-{
-    return value >= -kLargestExactInteger && value <= kLargestExactInteger;
-}
+bool withinExactRange(std::int64_t value) { return value >= -kLargestExactInteger && value <= kLargestExactInteger; }
 
 // Kappa as (N x diagonal - sum r_i c_i) / (N^2 - sum r_i c_i), formed in
 // whole numbers, so that agreement at chance level gives exactly 0; nothing
@@ -53,8 +50,7 @@ double kappaOf(const FrequencyTable& table, double totalValue, std::int64_t tota
     std::int64_t diagonal = 0;
     for (std::int64_t i = 1; i <= table.nc; ++i)
         diagonal = saturatingAdd(diagonal, table.data[i][i], overflow);
-    const double po = overflow ? std::numeric_limits<double>::quiet_NaN()
-                               : static_cast<double>(diagonal) / totalValue;
+    const double po = overflow ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(diagonal) / totalValue;
     const double totalSquared = productAsDouble(total, total);
     double pe = 0.0;
     for (std::int64_t i = 1; i <= table.nc; ++i)
@@ -62,7 +58,7 @@ double kappaOf(const FrequencyTable& table, double totalValue, std::int64_t tota
     return (po - pe) / (1.0 - pe);
 }
 
-} // namespace
+}  // namespace
 
 TestResult computeStatistics(const FrequencyTable& table, std::int64_t total)
 {
@@ -74,8 +70,7 @@ TestResult computeStatistics(const FrequencyTable& table, std::int64_t total, Ch
 {
     TestResult result;
     // Counts beyond the 64-bit range make every statistic undefined.
-    const double totalValue = table.outOfRange ? std::numeric_limits<double>::quiet_NaN()
-                                               : static_cast<double>(total);
+    const double totalValue = table.outOfRange ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(total);
 
     // Rows outer, columns inner throughout: the floating-point sums depend on it.
     cells.expected = cellMatrix<double>(table);
@@ -89,8 +84,7 @@ TestResult computeStatistics(const FrequencyTable& table, std::int64_t total, Ch
         for (std::int64_t c = 1; c <= table.nc; ++c)
             if (expected[r][c] < kSmallExpected)
                 ++result.smallCount;
-    result.smallPercent = (static_cast<double>(result.smallCount)
-                           / static_cast<double>(table.nr * table.nc)) * 100.0;
+    result.smallPercent = (static_cast<double>(result.smallCount) / static_cast<double>(table.nr * table.nc)) * 100.0;
     result.smallLevel = smallLevelOf(table, result.smallCount, result.smallPercent);
 
     CellGrid& contribution = cells.contribution;

@@ -15,7 +15,7 @@ bool totalsTooLarge(const FrequencyTable& table)
     return grandTotal(table, overflow) > kLargestExactInteger || overflow;
 }
 
-} // namespace
+}  // namespace
 
 UndefinedReason undefinedReason(const FrequencyTable& table)
 {

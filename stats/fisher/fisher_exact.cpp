@@ -75,7 +75,7 @@ FisherEstimateReason estimateReasonOf(NetworkStatus status)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, const FisherOptions& options)
 {
@@ -101,7 +101,8 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
     if (options.exactWorkLimit > 0 && std::min(table->rows, table->cols) > kFisherExactRows) {
         reason = FisherEstimateReason::workLimit;
     } else if (options.exactWorkLimit > 0) {
-        NetworkLimits limits{.work = options.exactWorkLimit, .bytes = options.exactMemoryLimit, .deadline = std::nullopt};
+        NetworkLimits limits{
+            .work = options.exactWorkLimit, .bytes = options.exactMemoryLimit, .deadline = std::nullopt};
         if (options.exactTimeLimit)
             limits.deadline = start + *options.exactTimeLimit;
         const NetworkOutcome exact = fisherNetworkP(*table, criterion, logFactorials, limits, progress);
@@ -120,7 +121,8 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
             return likelyTablesWhenPrecise(counted, drawn, most);
         };
     }
-    const std::optional<MonteCarloCount> count = countTablesAtMostAsProbable(*table, criterion, logFactorials, run, progress);
+    const std::optional<MonteCarloCount> count = countTablesAtMostAsProbable(*table, criterion, logFactorials, run,
+                                                                             progress);
     if (!count)
         return std::nullopt;
     return monteCarloResult(count->counted, count->drawn, reason);

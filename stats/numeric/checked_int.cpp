@@ -7,7 +7,7 @@ namespace {
 using Limits = std::numeric_limits<std::int64_t>;
 // 2^63, exactly representable; every double below it converts safely.
 constexpr double kTwoTo63 = 9223372036854775808.0;
-} // namespace
+}  // namespace
 
 std::int64_t truncateToInt64(double value, bool& overflow)
 {

@@ -17,10 +17,7 @@ double chiSquaredUpperTail(double statistic, double degreesOfFreedom)
     return boost::math::gamma_q(0.5 * degreesOfFreedom, 0.5 * statistic, NoThrowPolicy());
 }
 
-double normalTwoSidedP(double z)
-{
-    return boost::math::erfc(std::fabs(z) / std::sqrt(2.0), NoThrowPolicy());
-}
+double normalTwoSidedP(double z) { return boost::math::erfc(std::fabs(z) / std::sqrt(2.0), NoThrowPolicy()); }
 
 double normalQuantile(double probability)
 {

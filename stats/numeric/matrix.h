@@ -10,12 +10,10 @@
 // as nested arrays are, so a table's size can follow its data. An index out
 // of range fails an assertion in a debug build; a release build checks
 // nothing, as the statistics' inner loops index it.
-template <typename T>
-class Matrix {
+template <typename T> class Matrix {
 public:
     // One row, indexed by column.
-    template <typename Value>
-    class Row {
+    template <typename Value> class Row {
     public:
         explicit Row(std::span<Value> values) : values_(values) {}
         Value& operator[](std::size_t column) const
@@ -34,8 +32,7 @@ public:
     Matrix() = default;
     Matrix(std::size_t rows, std::size_t columns, const T& value = T{})
         : columns_(columns), values_(rows * columns, value)
-    {
-    }
+    {}
 
     Row<T> operator[](std::size_t row)
     {

@@ -94,7 +94,7 @@ double nonCentralityAt(double statistic, double df, double lowerTail)
     });
 }
 
-} // namespace
+}  // namespace
 
 NonCentralities nonCentralityLimits(double statistic, double df, double tail)
 {

@@ -12,12 +12,9 @@ constexpr double kLargestLogOddsRatio = 600.0;
 class Ratios {
 public:
     Ratios(const NoncentralHypergeometric& d, double psi)
-        : n1_(static_cast<double>(d.rowOne)),
-          n2LessT_(static_cast<double>(d.rowTwo - d.columnOne)),
-          t_(static_cast<double>(d.columnOne)),
-          psi_(psi)
-    {
-    }
+        : n1_(static_cast<double>(d.rowOne)), n2LessT_(static_cast<double>(d.rowTwo - d.columnOne)),
+          t_(static_cast<double>(d.columnOne)), psi_(psi)
+    {}
     // P(X = x + 1) / P(X = x)
     double up(double x) const { return (n1_ - x) * (t_ - x) / ((x + 1.0) * (n2LessT_ + x + 1.0)) * psi_; }
     // P(X = x - 1) / P(X = x)
@@ -64,7 +61,7 @@ struct Sums {
     double total = 1.0;
     double atMost = 0.0;
     double atLeast = 0.0;
-    double first = 0.0;   // of (x - mode) times the term
+    double first = 0.0;  // of (x - mode) times the term
     double second = 0.0;  // of (x - mode)^2 times the term
 
     void add(double term, double offset, bool atMostX, bool atLeastX)
@@ -77,16 +74,13 @@ struct Sums {
     }
     // Past the mode the ratios only fall, so the terms still to come sum
     // to less than term r / (1 - r).
-    bool restNegligible(double term, double ratio) const
-    {
-        return term * ratio <= kNegligible * total * (1.0 - ratio);
-    }
+    bool restNegligible(double term, double ratio) const { return term * ratio <= kNegligible * total * (1.0 - ratio); }
 };
 
-} // namespace
+}  // namespace
 
-NoncentralHypergeometricSums noncentralHypergeometricSums(const NoncentralHypergeometric& distribution,
-                                                          std::int64_t x, double logOddsRatio)
+NoncentralHypergeometricSums noncentralHypergeometricSums(const NoncentralHypergeometric& distribution, std::int64_t x,
+                                                          double logOddsRatio)
 {
     const double psi = std::exp(std::clamp(logOddsRatio, -kLargestLogOddsRatio, kLargestLogOddsRatio));
     const Ratios ratios(distribution, psi);
@@ -116,7 +110,6 @@ NoncentralHypergeometricSums noncentralHypergeometricSums(const NoncentralHyperg
     }
 
     const double meanLessMode = sums.first / sums.total;
-    return {sums.atMost / sums.total, sums.atLeast / sums.total,
-            static_cast<double>(mode - x) + meanLessMode,
+    return {sums.atMost / sums.total, sums.atLeast / sums.total, static_cast<double>(mode - x) + meanLessMode,
             std::max(0.0, sums.second / sums.total - meanLessMode * meanLessMode)};
 }

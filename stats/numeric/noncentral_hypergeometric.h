@@ -21,8 +21,8 @@ struct NoncentralHypergeometric {
 // The distribution's tails at a count x of its support, and its mean and
 // variance, at the odds ratio exp(logOddsRatio).
 struct NoncentralHypergeometricSums {
-    double atMost = 0.0;     // P(X <= x)
-    double atLeast = 0.0;    // P(X >= x)
+    double atMost = 0.0;  // P(X <= x)
+    double atLeast = 0.0;  // P(X >= x)
     double meanLessX = 0.0;  // E[X] - x, which keeps its digits where E[X] is huge
     double variance = 0.0;
 };
@@ -33,5 +33,5 @@ struct NoncentralHypergeometricSums {
 // terms however large the counts (up to 2^31 - 1 each). The log odds ratio
 // is taken within -600 and 600, beyond which every term but one end's is
 // negligible.
-NoncentralHypergeometricSums noncentralHypergeometricSums(const NoncentralHypergeometric& distribution,
-                                                          std::int64_t x, double logOddsRatio);
+NoncentralHypergeometricSums noncentralHypergeometricSums(const NoncentralHypergeometric& distribution, std::int64_t x,
+                                                          double logOddsRatio);

@@ -207,8 +207,8 @@ double rowLabelsWidening(const TableLabels& labels)
 // Below the column names, `lower` further down where they take two lines.
 void addColumnTitle(MosaicPlot& plot, double lower)
 {
-    plot.texts.push_back({"Variable #1", plot.tileArea.x + plot.tileArea.width / 2.0, kColumnTitleY + lower,
-                          TextAnchor::middle, true});
+    plot.texts.push_back(
+        {"Variable #1", plot.tileArea.x + plot.tileArea.width / 2.0, kColumnTitleY + lower, TextAnchor::middle, true});
 }
 
 // Moves everything but the vertical axis title right by `dx`.
@@ -229,8 +229,7 @@ void shiftRight(MosaicPlot& plot, double dx)
 
 // The entries from strongest above to strongest below, each a swatch and
 // its range, placed in turn by `at`.
-template <class Place>
-void addLegendEntries(MosaicPlot& plot, Place at)
+template <class Place> void addLegendEntries(MosaicPlot& plot, Place at)
 {
     std::size_t k = 0;
     for (std::size_t i = kShades.size(); i-- > 0; ++k) {
@@ -306,12 +305,9 @@ std::string describe(const MosaicPlot& plot, const FrequencyTable& t, const Tabl
     return text;
 }
 
-} // namespace
+}  // namespace
 
-ShadeStyle shadeStyle(ResidualShade shade)
-{
-    return kShades[static_cast<std::size_t>(shade)];
-}
+ShadeStyle shadeStyle(ResidualShade shade) { return kShades[static_cast<std::size_t>(shade)]; }
 
 ResidualShade shadeOf(double r)
 {
@@ -337,8 +333,8 @@ MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels, Legen
         {"Variable #2", kRowTitleX, kTileArea.y + kTileArea.height / 2.0, TextAnchor::middle, true, true});
     if (const auto sentence = undefinedSentence(analysis.undefined)) {
         addColumnTitle(plot, 0.0);
-        plot.texts.push_back({"No mosaic plot:", kTileArea.x + kTileArea.width / 2.0,
-                              kTileArea.y + kTileArea.height / 2.0 - 10.0});
+        plot.texts.push_back(
+            {"No mosaic plot:", kTileArea.x + kTileArea.width / 2.0, kTileArea.y + kTileArea.height / 2.0 - 10.0});
         plot.texts.push_back({"chi-square is undefined.", kTileArea.x + kTileArea.width / 2.0,
                               kTileArea.y + kTileArea.height / 2.0 + 10.0});
         plot.description = "No mosaic plot. " + *sentence;

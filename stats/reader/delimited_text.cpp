@@ -8,10 +8,7 @@ namespace {
 // How much of a bad value an error message quotes.
 constexpr std::size_t kQuotedLength = 24;
 
-bool isBlank(char ch)
-{
-    return ch == ' ';
-}
+bool isBlank(char ch) { return ch == ' '; }
 
 // Length of the well-formed UTF-8 sequence starting at s[i], or 0.
 std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
@@ -19,7 +16,7 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char lead = byte(i);
     std::size_t length = 0;
-    unsigned char low = 0x80;   // range of the second byte, which excludes
+    unsigned char low = 0x80;  // range of the second byte, which excludes
     unsigned char high = 0xBF;  // overlong forms, surrogates and beyond U+10FFFF
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
@@ -103,8 +100,7 @@ public:
     Splitter(std::string_view text, std::size_t pos, FieldSyntax syntax, std::size_t mostFields,
              std::vector<std::string>& fields)
         : text_(text), pos_(pos), syntax_(syntax), roles_(byteRolesOf(syntax)), mostFields_(mostFields), fields_(fields)
-    {
-    }
+    {}
     SplitRecord split();
 
 private:
@@ -247,7 +243,7 @@ SplitRecord Splitter::split()
     return result_;
 }
 
-} // namespace
+}  // namespace
 
 SplitRecord splitRecord(std::string_view text, std::size_t pos, FieldSyntax syntax, std::size_t mostFields,
                         std::vector<std::string>& fields)

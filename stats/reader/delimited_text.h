@@ -35,15 +35,15 @@ inline constexpr FieldSyntax kRecordSyntax{false, true, 0};
 FieldSyntax tableSyntaxOf(std::string_view text);
 
 enum class SplitEnd {
-    lineEnd,        // the record ended at a line end
-    textEnd,        // the text ended without a line end
-    quoteOpen,      // the text ended inside a quoted field
-    afterQuote,     // text follows a closing quote
+    lineEnd,  // the record ended at a line end
+    textEnd,  // the text ended without a line end
+    quoteOpen,  // the text ended inside a quoted field
+    afterQuote,  // text follows a closing quote
 };
 
 struct SplitRecord {
     SplitEnd end = SplitEnd::lineEnd;
-    std::size_t next = 0;      // where the next record starts (lineEnd, textEnd)
+    std::size_t next = 0;  // where the next record starts (lineEnd, textEnd)
     std::size_t quotedLineEnds = 0;  // line ends inside quoted fields
     std::size_t fieldCount = 0;  // every field, those beyond the most kept among them
     // quoteOpen, afterQuote: the field at fault, counted from 1, and the line
@@ -87,8 +87,8 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A text that starts as UTF-16 does, with a byte-order mark (FF FE or
 // FE FF) or a NUL as its second byte, and what to say of it.
 bool looksLikeUtf16(std::string_view text);
-inline constexpr std::string_view kUtf16Sentence
-    = "The text looks like UTF-16: save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") and read it again.";
+inline constexpr std::string_view kUtf16Sentence =
+    "The text looks like UTF-16: save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") and read it again.";
 
 // Lines ended by CR alone, as old Mac exports end them: a CR and no LF in
 // the whole text.

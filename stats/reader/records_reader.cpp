@@ -9,15 +9,9 @@
 
 namespace {
 
-bool isMissing(const std::string& field)
-{
-    return field.find_first_not_of(' ') == std::string::npos;
-}
+bool isMissing(const std::string& field) { return field.find_first_not_of(' ') == std::string::npos; }
 
-std::string linePlace(std::size_t line)
-{
-    return "Line " + std::to_string(line);
-}
+std::string linePlace(std::size_t line) { return "Line " + std::to_string(line); }
 
 std::string fieldPlace(std::size_t line, std::size_t field)
 {
@@ -46,7 +40,7 @@ double numberValue(std::string_view text)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 RecordsOptions recordsOptions()
 {
@@ -176,7 +170,8 @@ std::size_t RecordsReader::readWholeRecords(std::string_view text, bool atEnd)
         // last CR ends it only when LF follows).
         std::size_t known = whole ? split.next : text.size();
         if (split.end == SplitEnd::afterQuote) {
-            const auto faultEnd = static_cast<std::size_t>(split.faultText.data() + split.faultText.size() - text.data());
+            const auto faultEnd = static_cast<std::size_t>(split.faultText.data() + split.faultText.size()
+                                                           - text.data());
             if (faultEnd + 1 >= text.size() && !atEnd)
                 break;
             known = std::min(faultEnd + 1, text.size());
@@ -188,7 +183,8 @@ std::size_t RecordsReader::readWholeRecords(std::string_view text, bool atEnd)
             break;
         }
         if (split.end == SplitEnd::quoteOpen) {
-            fail(fieldPlace(line_ + split.faultLineEnds, split.faultField) + ": the quote opened here is never closed.");
+            fail(fieldPlace(line_ + split.faultLineEnds, split.faultField)
+                 + ": the quote opened here is never closed.");
             break;
         }
         if (split.end == SplitEnd::afterQuote) {
@@ -287,8 +283,8 @@ std::string RecordsReader::tooManyError(std::size_t v, std::size_t index) const
 {
     const Variable& variable = variables_[v];
     return fieldPlace(variable.firstLines[index], fieldIndex_[v] + 1) + ": " + quotedForMessage(variable.names[index])
-        + " is one " + variable.word + " category too many: a table has at most " + std::to_string(variable.limit)
-        + " " + variable.word + "s.";
+        + " is one " + variable.word + " category too many: a table has at most " + std::to_string(variable.limit) + " "
+        + variable.word + "s.";
 }
 
 std::optional<std::size_t> RecordsReader::categoryOf(std::size_t v, const std::string& name)
@@ -393,16 +389,21 @@ RecordsRead RecordsReader::finish()
     if (orders[0].empty()) {
         if (casesLeftOut_ == 0)
             return {{}, {}, "The input holds no cases."};
-        return {{}, {}, "The input holds no case with both categories: " + counted(static_cast<std::size_t>(casesLeftOut_), "case")
-                            + (casesLeftOut_ == 1 ? " was" : " were") + " left out for a missing one."};
+        return {{},
+                {},
+                "The input holds no case with both categories: "
+                    + counted(static_cast<std::size_t>(casesLeftOut_), "case") + (casesLeftOut_ == 1 ? " was" : " were")
+                    + " left out for a missing one."};
     }
     for (std::size_t v = 0; v < 2; ++v) {
         const Variable& variable = variables_[v];
         const std::size_t least = v == 0 ? options_.minColumns : options_.minRows;
         if (orders[v].size() < least) {
-            return {{}, {}, "The cases give only " + counted(orders[v].size(), variable.word) + " category, "
-                                + quotedForMessage(variable.names[orders[v].front()]) + ": a table has at least "
-                                + std::to_string(least) + " " + variable.word + "s."};
+            return {{},
+                    {},
+                    "The cases give only " + counted(orders[v].size(), variable.word) + " category, "
+                        + quotedForMessage(variable.names[orders[v].front()]) + ": a table has at least "
+                        + std::to_string(least) + " " + variable.word + "s."};
         }
     }
     if (auto error = sortError(orders))

@@ -7,10 +7,7 @@
 
 namespace {
 
-bool isBlankLine(std::string_view line)
-{
-    return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
+bool isBlankLine(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
 bool isCommentLine(std::string_view line)
 {
@@ -18,10 +15,7 @@ bool isCommentLine(std::string_view line)
     return first != std::string_view::npos && line[first] == '#';
 }
 
-std::string countRange(std::int64_t largest)
-{
-    return "a count of 0 to " + std::to_string(largest);
-}
+std::string countRange(std::int64_t largest) { return "a count of 0 to " + std::to_string(largest); }
 
 // Leading zeros take no room: "0007" is 7.
 std::optional<std::int32_t> countOf(std::string_view field, std::int64_t largest)
@@ -50,10 +44,7 @@ struct Record {
 
 // A line of a block with nothing on it: a row of empty cells, as many as
 // the block is wide.
-bool isBlankRecord(const Record& record)
-{
-    return record.fieldCount == 1 && record.fields.front().empty();
-}
+bool isBlankRecord(const Record& record) { return record.fieldCount == 1 && record.fields.front().empty(); }
 
 bool endsInEmptyField(const Record& record)
 {
@@ -146,10 +137,7 @@ private:
     std::size_t lastRowPlace_ = 0;
 };
 
-std::string Reader::linePlace(std::size_t row) const
-{
-    return (fromFile() ? "Line " : "Row ") + std::to_string(row);
-}
+std::string Reader::linePlace(std::size_t row) const { return (fromFile() ? "Line " : "Row ") + std::to_string(row); }
 
 std::string Reader::cellPlace(std::size_t row, std::size_t column) const
 {
@@ -179,8 +167,8 @@ TableRead Reader::read(std::string_view text)
     decideLayout();
     auto error = fault_ ? std::optional(faultMessage()) : readRows();
     if (!error && cut_) {
-        error = linePlace(rowPlace(records_.size())) + (fromFile() ? ": the input" : ": the text")
-            + " goes on past " + std::to_string(options_.maxBytes) + " bytes, more than a table can need.";
+        error = linePlace(rowPlace(records_.size())) + (fromFile() ? ": the input" : ": the text") + " goes on past "
+            + std::to_string(options_.maxBytes) + " bytes, more than a table can need.";
     }
     if (!error)
         error = checkEnd();
@@ -197,7 +185,8 @@ void Reader::readRecords()
         const auto end = text_.find('\n', pos_);
         if (end == std::string_view::npos && cut_)
             return;
-        const std::string_view line = text_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
+        const std::string_view line = text_.substr(pos_,
+                                                   end == std::string_view::npos ? std::string_view::npos : end - pos_);
         if (fromFile() && (isBlankLine(line) || isCommentLine(line))) {
             pos_ = end == std::string_view::npos ? text_.size() : end + 1;
             ++line_;
@@ -312,7 +301,8 @@ std::optional<std::string> Reader::readRow(std::size_t k)
     const std::size_t skip = labelColumn_ ? 1 : 0;
     if (labelColumn_) {
         if (!isLabelText(record.fields.front()))
-            return fieldPlace(k, 1) + ": " + quotedForMessage(record.fields.front()) + " is neither a count nor a label.";
+            return fieldPlace(k, 1) + ": " + quotedForMessage(record.fields.front())
+                + " is neither a count nor a label.";
         labels_.rows.push_back(record.fields.front());
     }
     std::vector<CellCount> row;
@@ -344,7 +334,8 @@ std::optional<std::string> Reader::readRow(std::size_t k)
                 + " is not a count: counts are written without thousands separators or decimals.";
         }
         if (!count)
-            return fieldPlace(k, c) + ": " + quotedForMessage(field) + " is not " + countRange(options_.largestCount) + ".";
+            return fieldPlace(k, c) + ": " + quotedForMessage(field) + " is not " + countRange(options_.largestCount)
+                + ".";
         row.emplace_back(count);
     }
     if (firstRowSetsLength && row.size() + skip < length)
@@ -361,8 +352,8 @@ std::optional<std::string> Reader::readRow(std::size_t k)
     if (row.empty() && !fromFile())
         row.emplace_back();
     if (row.size() < options_.minColumns) {
-        return fieldPlace(k, row.size() + skip + 1) + " is missing: "
-            + limitPhrase("at least", options_.minColumns, "column");
+        return fieldPlace(k, row.size() + skip + 1)
+            + " is missing: " + limitPhrase("at least", options_.minColumns, "column");
     }
     rows_.push_back(std::move(row));
     lastRowPlace_ = rowPlace(k);
@@ -401,20 +392,20 @@ std::optional<std::string> Reader::checkEnd() const
 {
     const bool noCounts = rows_.empty()
         || (labelColumn_ && std::none_of(rows_.begin(), rows_.end(), [](const std::vector<CellCount>& row) {
-               return std::any_of(row.begin(), row.end(), [](const CellCount& cell) { return cell.has_value(); });
-           }));
+                              return std::any_of(row.begin(), row.end(),
+                                                 [](const CellCount& cell) { return cell.has_value(); });
+                          }));
     if (noCounts)
         return std::string(fromFile() ? "The input holds no counts." : "The text holds no counts.");
     if (rows_.size() < options_.minRows) {
-        const std::string rowsRead = rows_.size() == 1
-            ? linePlace(lastRowPlace_) + " holds the only row"
-            : "There are only " + std::to_string(rows_.size()) + " rows";
+        const std::string rowsRead = rows_.size() == 1 ? linePlace(lastRowPlace_) + " holds the only row"
+                                                       : "There are only " + std::to_string(rows_.size()) + " rows";
         return rowsRead + ": " + limitPhrase("at least", options_.minRows, "row");
     }
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 TableReadOptions tableFileOptions()
 {
@@ -455,7 +446,7 @@ std::string_view withoutBlankLinesAround(std::string_view text)
     return text.substr(0, lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
 }
 
-} // namespace
+}  // namespace
 
 TableRead readTable(std::string_view text, const TableReadOptions& options)
 {

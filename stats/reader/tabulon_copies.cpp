@@ -18,7 +18,7 @@ constexpr std::size_t kMostDigits = 15;
 
 struct Line {
     std::string_view text;  // without its line end
-    std::size_t next = 0;   // where the next line starts
+    std::size_t next = 0;  // where the next line starts
 };
 
 // The line that starts at `pos`, ended by LF or CR LF.
@@ -31,10 +31,7 @@ Line lineAt(std::string_view text, std::size_t pos)
     return {line, std::min(end + 1, text.size())};
 }
 
-bool isBlank(std::string_view line)
-{
-    return line.find_first_not_of(' ') == std::string_view::npos;
-}
+bool isBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
 
 // Copy Results: rows, a blank line, the result lines in their order (the
 // kappa line only for a square table), then nothing but blank lines.
@@ -116,8 +113,8 @@ private:
     bool totalsAddUp() const;
 
     std::size_t headingWidth_ = 0;  // characters of the rows' headings
-    std::size_t width_ = 0;         // characters of each column
-    std::size_t columns_ = 0;       // with the Total column
+    std::size_t width_ = 0;  // characters of each column
+    std::size_t columns_ = 0;  // with the Total column
     std::vector<std::string> rowHeadings_;
     std::vector<std::string> columnHeadings_;
     std::vector<std::vector<std::int64_t>> rows_;  // each with its total
@@ -255,7 +252,8 @@ std::string ObservedGrid::tableText() const
     columnLabels.pop_back();  // Total
     const bool labelColumn = std::any_of(rowLabels.begin(), rowLabels.end(), isTableLabel);
     const bool header = std::any_of(columnLabels.begin() + (labelColumn ? 0 : 1), columnLabels.end(), isTableLabel)
-        && std::none_of(columnLabels.begin(), columnLabels.end(), [](const std::string& label) { return isNumberText(label); });
+        && std::none_of(columnLabels.begin(), columnLabels.end(),
+                        [](const std::string& label) { return isNumberText(label); });
     std::string text;
     if (header) {
         text += labelColumn ? "\t" : "";
@@ -291,7 +289,7 @@ std::optional<std::string> observedCounts(std::string_view text)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> tableOfTabulonCopy(std::string_view text)
 {

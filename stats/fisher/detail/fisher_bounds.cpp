@@ -37,7 +37,7 @@ std::int64_t concentrateCost(int total, const int* capsDescending, int n, const 
     return cost;
 }
 
-} // namespace
+}  // namespace
 
 ColumnsLeft columnsLeft(const std::vector<int>& totals, std::size_t from, const LogFactorials& lf)
 {
@@ -52,8 +52,8 @@ ColumnsLeft columnsLeft(const std::vector<int>& totals, std::size_t from, const 
     return columns;
 }
 
-CompletionBounds completionBounds(const FisherMargins& margins, int rows, const ColumnsLeft& columns, const RowSpread& spread,
-                                  const LogFactorials& lf)
+CompletionBounds completionBounds(const FisherMargins& margins, int rows, const ColumnsLeft& columns,
+                                  const RowSpread& spread, const LogFactorials& lf)
 {
     CompletionBounds bounds;
     double logMargins = 0.0;

@@ -4,7 +4,7 @@ namespace {
 
 constexpr std::int64_t kNothing = INT64_MIN / 4;
 
-} // namespace
+}  // namespace
 
 void ColumnSearch::prepare(const FisherMargins& m, int rows, int total, const RowSpread& after)
 {
@@ -35,8 +35,10 @@ void ColumnSearch::prepare(const FisherMargins& m, int rows, int total, const Ro
         marginsFrom_[i] = marginsFrom_[i + 1] + m[i];
         logMarginsFrom_[i] = logMarginsFrom_[i + 1] + lf_.logFactorial(m[i]);
         for (int v = lowest_[i]; v <= highest_[i]; ++v) {
-            least_[static_cast<std::size_t>(i * width_ + v)] = lf_.cost(v) + after.least[static_cast<std::size_t>(m[i] - v)];
-            most_[static_cast<std::size_t>(i * width_ + v)] = lf_.cost(v) + after.most[static_cast<std::size_t>(m[i] - v)];
+            least_[static_cast<std::size_t>(i * width_ + v)] = lf_.cost(v)
+                + after.least[static_cast<std::size_t>(m[i] - v)];
+            most_[static_cast<std::size_t>(i * width_ + v)] = lf_.cost(v)
+                + after.most[static_cast<std::size_t>(m[i] - v)];
             cellLog_[static_cast<std::size_t>(i * width_ + v)] = -lf_.logFactorial(v) - lf_.logFactorial(m[i] - v);
         }
     }

@@ -50,13 +50,13 @@ private:
     // of prod 1 / (x! (m - x)!), with what the columns after add.
     double logRowsFrom(int i, int left) const
     {
-        return logColumnWays_ - logMarginsFrom_[i] + lf_.logFactorial(marginsFrom_[i]) - lf_.logFactorial(left) -
-               lf_.logFactorial(marginsFrom_[i] - left);
+        return logColumnWays_ - logMarginsFrom_[i] + lf_.logFactorial(marginsFrom_[i]) - lf_.logFactorial(left)
+            - lf_.logFactorial(marginsFrom_[i] - left);
     }
 
     const LogFactorials& lf_;
     int width_ = 0;
-    std::array<int, kFisherExactRows> lowest_{};   // the least count row i can take: the rest must fit after
+    std::array<int, kFisherExactRows> lowest_{};  // the least count row i can take: the rest must fit after
     std::array<int, kFisherExactRows> highest_{};
     std::array<int, kFisherExactRows + 1> roomFrom_{};  // the most rows i, i + 1, ... can take
     std::array<int, kFisherExactRows + 1> needFrom_{};  // and the least
@@ -86,8 +86,8 @@ void ColumnSearch::run(const FisherMargins& m, int rows, int total, const RowSpr
     // bounds; in a run, not more than the row before.
     const int lastRow = rows - 1;
     const bool lastInRun = lastRow > 0 && m[lastRow] == m[lastRow - 1];
-    auto placeLast = [&](int left, double count, std::int64_t cost, std::int64_t low, std::int64_t high, double logCells,
-                         int runPosition, int equalValues) -> bool {
+    auto placeLast = [&](int left, double count, std::int64_t cost, std::int64_t low, std::int64_t high,
+                         double logCells, int runPosition, int equalValues) -> bool {
         if (lastInRun && left > x[lastRow - 1])
             return true;
         x[lastRow] = left;
@@ -126,7 +126,8 @@ void ColumnSearch::run(const FisherMargins& m, int rows, int total, const RowSpr
             if (i + 1 == lastRow) {
                 more = placeLast(left - v, orders, cost + lf_.cost(v), rowLow, rowHigh, rowLog, position, equal);
             } else if (i + 1 < rows) {
-                more = self(self, i + 1, left - v, orders, cost + lf_.cost(v), rowLow, rowHigh, rowLog, position, equal);
+                more = self(self, i + 1, left - v, orders, cost + lf_.cost(v), rowLow, rowHigh, rowLog, position,
+                            equal);
             } else if (rowLow >= allFrom) {
                 more = counted(orders, rowLog + logColumnWays_);
             } else if (rowHigh < noneBelow) {

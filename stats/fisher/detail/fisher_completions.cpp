@@ -29,9 +29,9 @@ struct LaterStage {
 class CompletionSearch {
 public:
     CompletionSearch(const NetworkShape& shape, NetworkBudget& budget, SlotPool& pool, ColumnSearch& search)
-        : shape_(shape), lf_(*shape.logFactorials), budget_(budget), lastTwo_(shape.stages() - 2), search_(search), pool_(pool)
-    {
-    }
+        : shape_(shape), lf_(*shape.logFactorials), budget_(budget), lastTwo_(shape.stages() - 2), search_(search),
+          pool_(pool)
+    {}
 
     std::optional<MiddleCompletions> run(const std::vector<MiddleNode>& middle)
     {
@@ -111,14 +111,15 @@ private:
                 const auto [index, isNew] = next.index.insert(child);
                 std::uint64_t units = kEdgeUnits;
                 if (isNew) {
-                    next.nodes.emplace_back().bounds = completionBounds(child, rows, nextColumns, shape_.rowSpreads[static_cast<std::size_t>(s)], lf_);
+                    next.nodes.emplace_back().bounds = completionBounds(
+                        child, rows, nextColumns, shape_.rowSpreads[static_cast<std::size_t>(s)], lf_);
                     units += kNewNodeUnits;
                     budget_.keep(kNodeBytes);
                 }
                 LaterNode& target = next.nodes[index];
                 if (cost + target.bounds.least >= reference) {
-                    countedWeight += orders * fisherExp(static_cast<double>(reference - cost) * lf_.lnPerUnit() +
-                                                       target.bounds.logTotal);
+                    countedWeight += orders
+                        * fisherExp(static_cast<double>(reference - cost) * lf_.lnPerUnit() + target.bounds.logTotal);
                 } else if (cost + target.bounds.most >= lowest) {
                     target.pastLeast = std::min(target.pastLeast, node.pastLeast + cost);
                     target.pastMost = std::max(target.pastMost, node.pastMost + cost);
@@ -128,8 +129,8 @@ private:
                 return budget_.spend(units);
             };
             node.edgesBegin = stage.edges.size();
-            search_.run(m, rows, shape_.columns[static_cast<std::size_t>(s)], shape_.rowSpreads[static_cast<std::size_t>(s)],
-                        reference, lowest, budget_, counted, visit);
+            search_.run(m, rows, shape_.columns[static_cast<std::size_t>(s)],
+                        shape_.rowSpreads[static_cast<std::size_t>(s)], reference, lowest, budget_, counted, visit);
             node.edgesEnd = stage.edges.size();
             if (budget_.stopped())
                 return false;
@@ -179,8 +180,8 @@ private:
                 cost += lf_.cost(m[r] - x[r]);
             return budget_.spend(kept_.add(cost, orders, pool_) ? 1 + kNewGroupUnits : 1);
         };
-        search_.run(m, shape_.rows, shape_.columns[static_cast<std::size_t>(s)], shape_.rowSpreads[static_cast<std::size_t>(s)],
-                    reference, lowest, budget_, counted, visit);
+        search_.run(m, shape_.rows, shape_.columns[static_cast<std::size_t>(s)],
+                    shape_.rowSpreads[static_cast<std::size_t>(s)], reference, lowest, budget_, counted, visit);
     }
 
     // The children's completions, each behind the cost of the column that leads to it.
@@ -193,15 +194,16 @@ private:
             const LaterNode& child = next.nodes[edge.child];
             std::uint64_t units = 1;
             const NodeCompletions& later = child.completions;
-            completions.countedWeight +=
-                edge.orders * later.countedWeight *
-                fisherExp(static_cast<double>(reference - edge.cost - later.reference) * lf_.lnPerUnit());
+            completions.countedWeight += edge.orders * later.countedWeight
+                * fisherExp(static_cast<double>(reference - edge.cost - later.reference) * lf_.lnPerUnit());
             const CostList& listed = later.listed;
             const std::size_t firstCounted = listed.firstAtLeast(reference - edge.cost);
             completions.countedWeight += edge.orders * listed.weightFrom(firstCounted, reference - edge.cost);
             const std::size_t firstKept = listed.firstAtLeast(lowest - edge.cost);
             for (std::size_t k = firstKept; k < firstCounted; ++k)
-                units += kept_.add(listed.cost(k) + edge.cost, listed.count(k) * edge.orders, pool_) ? 1 + kNewGroupUnits : 1;
+                units += kept_.add(listed.cost(k) + edge.cost, listed.count(k) * edge.orders, pool_)
+                    ? 1 + kNewGroupUnits
+                    : 1;
             if (!budget_.spend(units))
                 return;
         }
@@ -217,7 +219,7 @@ private:
     SlotPool& pool_;
 };
 
-} // namespace
+}  // namespace
 
 std::optional<MiddleCompletions> middleCompletions(const NetworkShape& shape, const std::vector<MiddleNode>& middle,
                                                    NetworkBudget& budget, SlotPool& pool, ColumnSearch& search)

@@ -10,8 +10,7 @@ void CostList::take(PastTable& table, SlotPool& pool, double lnPerUnit)
     weights_.resize(n);
     // The steps between neighbours first, kept in countFromFirst until it is built.
     for (std::size_t i = 0; i + 1 < n; ++i)
-        weights_[i].countFromFirst =
-            fisherExp(static_cast<double>(groups_[i].cost - groups_[i + 1].cost) * lnPerUnit);
+        weights_[i].countFromFirst = fisherExp(static_cast<double>(groups_[i].cost - groups_[i + 1].cost) * lnPerUnit);
     double tail = 0.0;
     for (std::size_t i = n; i-- > 0;) {
         if (i + 1 < n)

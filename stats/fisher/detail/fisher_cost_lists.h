@@ -57,8 +57,8 @@ public:
     {
         if (first >= groups_.size())
             return 0.0;
-        return weights_[first].tail *
-               fisherExp(static_cast<double>(reference - groups_[first].cost) * lnPerUnit_ + logFactor);
+        return weights_[first].tail
+            * fisherExp(static_cast<double>(reference - groups_[first].cost) * lnPerUnit_ + logFactor);
     }
 
 private:

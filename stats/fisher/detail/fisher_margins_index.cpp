@@ -33,7 +33,9 @@ std::size_t MarginsIndex::slotOf(const FisherMargins& margins) const
     std::uint64_t h = 0;
     for (int i = 0; i < rows_; i += 2) {
         const std::uint64_t low = static_cast<std::uint32_t>(margins[i]);
-        const std::uint64_t high = i + 1 < rows_ ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(margins[i + 1])) << 32 : 0;
+        const std::uint64_t high = i + 1 < rows_
+            ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(margins[i + 1])) << 32
+            : 0;
         h += (low | high) * kOdd[i / 2];
     }
     h = (h ^ (h >> 32)) * 0x9E3779B97F4A7C15ull;

@@ -26,8 +26,7 @@ public:
                       const MonteCarloRun& run, FisherProgress& progress)
         : table_(table), criterion_(criterion), lf_(lf), run_(run), progress_(progress),
           parts_(run.tables / kPartTables + (run.tables % kPartTables != 0 ? 1 : 0))
-    {
-    }
+    {}
 
     std::optional<MonteCarloCount> run()
     {
@@ -121,12 +120,12 @@ private:
     // Parts finished before one ahead of them, with their counts: no more
     // than the threads.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> waiting_;
-    std::uint64_t inOrder_ = 0;         // parts added, in order
+    std::uint64_t inOrder_ = 0;  // parts added, in order
     std::uint64_t drawnAnyOrder_ = 0;  // tables of the parts finished in any order
     MonteCarloCount total_;
 };
 
-} // namespace
+}  // namespace
 
 std::optional<MonteCarloCount> countTablesAtMostAsProbable(const FisherTable& table, const FisherCriterion& criterion,
                                                            const LogFactorials& logFactorials, const MonteCarloRun& run,

@@ -39,5 +39,5 @@ struct MonteCarloCount {
 // order, and the run stops at the first block's end after which it has
 // enough, so the answer does not depend on the threads.
 std::optional<MonteCarloCount> countTablesAtMostAsProbable(const FisherTable& table, const FisherCriterion& criterion,
-                                                         const LogFactorials& logFactorials, const MonteCarloRun& run,
-                                                         FisherProgress& progress);
+                                                           const LogFactorials& logFactorials, const MonteCarloRun& run,
+                                                           FisherProgress& progress);

@@ -87,7 +87,8 @@ public:
                     expandNode(current.index[static_cast<std::uint32_t>(i)], s, next);
                 if (budget_.stopped())
                     return {budget_.status(), 0.0};
-                budget_.setShare(shape_.share(s, static_cast<double>(expanded) / static_cast<double>(std::max<std::size_t>(groups, 1))));
+                budget_.setShare(shape_.share(
+                    s, static_cast<double>(expanded) / static_cast<double>(std::max<std::size_t>(groups, 1))));
             }
             current = std::move(next);
         }
@@ -104,7 +105,8 @@ public:
             middleIndex.push_back(static_cast<std::uint32_t>(i));
         }
         if (!middle.empty()) {
-            const std::optional<MiddleCompletions> completions = middleCompletions(shape_, middle, budget_, pool_, search_);
+            const std::optional<MiddleCompletions> completions = middleCompletions(shape_, middle, budget_, pool_,
+                                                                                   search_);
             if (!completions)
                 return {budget_.status(), 0.0};
             if (!budget_.foresee(joinBound(current, middleIndex, *completions) / kJoinedPerUnit))
@@ -119,7 +121,8 @@ public:
                 }
                 if (budget_.stopped())
                     return {budget_.status(), 0.0};
-                budget_.setShare(shape_.share(shape_.steps() - 1, static_cast<double>(i + 1) / static_cast<double>(middle.size())));
+                budget_.setShare(
+                    shape_.share(shape_.steps() - 1, static_cast<double>(i + 1) / static_cast<double>(middle.size())));
             }
         }
         budget_.finish();
@@ -206,7 +209,8 @@ private:
             std::uint64_t units = 1;
             if (isNew) {
                 ForwardNode& node = next.nodes.emplace_back();
-                node.bounds = completionBounds(child, rows, nextColumns, shape_.rowSpreads[static_cast<std::size_t>(s)], lf_);
+                node.bounds = completionBounds(child, rows, nextColumns, shape_.rowSpreads[static_cast<std::size_t>(s)],
+                                               lf_);
                 node.arriving.expect(expectedGroups_);
                 units += kNewNodeUnits;
                 budget_.keep(kNodeBytes);
@@ -217,12 +221,15 @@ private:
             const std::size_t firstKept = expanding_.firstAtLeast(threshold - cost - target.bounds.most);
             ratioSum_ += orders * expanding_.weightFrom(firstCounted, observed - cost, target.bounds.logTotal);
             for (std::size_t e = firstKept; e < firstCounted; ++e)
-                units += target.arriving.add(expanding_.cost(e) + cost, expanding_.count(e) * orders, pool_) ? 1 + kNewGroupUnits : 1;
+                units += target.arriving.add(expanding_.cost(e) + cost, expanding_.count(e) * orders, pool_)
+                    ? 1 + kNewGroupUnits
+                    : 1;
             budget_.keep(target.arriving.bytes() - bytesBefore);
             return budget_.spend(units);
         };
-        search_.run(m, rows, shape_.columns[static_cast<std::size_t>(s)], shape_.rowSpreads[static_cast<std::size_t>(s)],
-                    threshold - expanding_.cost(0), threshold - expanding_.cost(expanding_.size() - 1), budget_, counted, visit);
+        search_.run(m, rows, shape_.columns[static_cast<std::size_t>(s)],
+                    shape_.rowSpreads[static_cast<std::size_t>(s)], threshold - expanding_.cost(0),
+                    threshold - expanding_.cost(expanding_.size() - 1), budget_, counted, visit);
     }
 
     const FisherCriterion& criterion_;
@@ -247,19 +254,21 @@ std::uint64_t setUpBytes(const FisherTable& table)
     };
     const auto rows = static_cast<std::uint64_t>(table.rows);
     const auto stages = static_cast<std::uint64_t>(table.cols);
-    return sizeof(std::int64_t) * (2 * (stages - 1) * largest(table.rowTotals) + 5 * (rows + 1) * largest(table.colTotals));
+    return sizeof(std::int64_t)
+        * (2 * (stages - 1) * largest(table.rowTotals) + 5 * (rows + 1) * largest(table.colTotals));
 }
 
-} // namespace
+}  // namespace
 
-NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
-                              const NetworkLimits& limits, FisherProgress& progress)
+NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion,
+                              const LogFactorials& logFactorials, const NetworkLimits& limits, FisherProgress& progress)
 {
     return fisherNetworkP(table, criterion, logFactorials, limits, progress, cheaperOrientation(table));
 }
 
-NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
-                              const NetworkLimits& limits, FisherProgress& progress, NetworkOrientation orientation)
+NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion,
+                              const LogFactorials& logFactorials, const NetworkLimits& limits, FisherProgress& progress,
+                              NetworkOrientation orientation)
 {
     if (table.rows < 2 || table.cols < 2)
         return {NetworkStatus::done, 1.0};

@@ -33,10 +33,12 @@ struct NetworkOutcome {
 // keeps, or its deadline) the enumeration gives way. The observed table's costs come from `logFactorials`, which must reach
 // the grand total and, in fixed point, the largest possible cell. Agrees with
 // R's fisher.test to about 1e-11 relative. Runs along the cheaper orientation.
-NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
-                              const NetworkLimits& limits, FisherProgress& progress);
+NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion,
+                              const LogFactorials& logFactorials, const NetworkLimits& limits,
+                              FisherProgress& progress);
 
 // The same p along the orientation given, where its nodes' rows are at most
 // kFisherExactRows; along the other where not.
-NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion, const LogFactorials& logFactorials,
-                              const NetworkLimits& limits, FisherProgress& progress, NetworkOrientation orientation);
+NetworkOutcome fisherNetworkP(const FisherTable& table, const FisherCriterion& criterion,
+                              const LogFactorials& logFactorials, const NetworkLimits& limits, FisherProgress& progress,
+                              NetworkOrientation orientation);

@@ -23,7 +23,7 @@ constexpr double kForeseenLimits = 2.0;
 constexpr std::uint64_t kStepForeseeFrom = 64;
 constexpr double kStepForeseenLimits = 3.5;
 
-} // namespace
+}  // namespace
 
 bool NetworkBudget::foresee(std::uint64_t units)
 {
@@ -84,8 +84,9 @@ double NetworkBudget::shownShare() const
     if (limits_.bytes < UINT64_MAX)
         spent = std::max(spent, static_cast<double>(kept_) / static_cast<double>(limits_.bytes));
     if (limits_.deadline)
-        spent = std::max(spent, std::chrono::duration<double>(std::chrono::steady_clock::now() - start_) /
-                                    std::chrono::duration<double>(*limits_.deadline - start_));
+        spent = std::max(spent,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_)
+                             / std::chrono::duration<double>(*limits_.deadline - start_));
     const bool mayGiveWay = limits_.work < UINT64_MAX || limits_.bytes < UINT64_MAX || limits_.deadline;
     const double share = std::max(share_, std::min(spent, 1.0));
     return mayGiveWay ? share / 2.0 : share;

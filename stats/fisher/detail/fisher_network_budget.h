@@ -39,8 +39,7 @@ class NetworkBudget {
 public:
     NetworkBudget(const NetworkLimits& limits, FisherProgress& progress)
         : limits_(limits), progress_(progress), start_(std::chrono::steady_clock::now())
-    {
-    }
+    {}
 
     // Counts `units`; false once the enumeration is to stop.
     bool spend(std::uint64_t units)
@@ -83,7 +82,7 @@ private:
     std::uint64_t kept_ = 0;
     double share_ = 0.0;
     int steps_ = 0;
-    int step_ = -1;                // the step under way, and
+    int step_ = -1;  // the step under way, and
     std::uint64_t stepStart_ = 0;  // the work when it began
     NetworkStatus status_ = NetworkStatus::done;
 };

@@ -74,7 +74,8 @@ double SequenceCounter::count(const Interval* values, const bool* falls, int n, 
             const int first = std::max(ntLow, tLow + v);
             const int last = std::min(ntHigh, tHigh + v);
             if (first <= last)
-                std::copy(line + (first - v - tLow), line + (last - v - tLow + 1), next_.data() + (v - lo) * nextWidth + (first - ntLow));
+                std::copy(line + (first - v - tLow), line + (last - v - tLow + 1),
+                          next_.data() + (v - lo) * nextWidth + (first - ntLow));
         }
         std::swap(ways_, next_);
         vLow = lo;
@@ -88,7 +89,7 @@ double SequenceCounter::count(const Interval* values, const bool* falls, int n, 
     return count;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<double> networkWorkEstimate(const std::vector<int>& rowTotals, const std::vector<int>& columnTotals)
 {
@@ -103,12 +104,12 @@ std::optional<double> networkWorkEstimate(const std::vector<int>& rowTotals, con
     std::int64_t cases = 0;
     for (int i = 0; i < rows; ++i)
         cases += m[static_cast<std::size_t>(i)];
-    if (m[static_cast<std::size_t>(rows - 1)] < 0 || cases < 1 ||
-        static_cast<std::uint64_t>(m[0] + 1) * static_cast<std::uint64_t>(cases + 1) > kLargestCountTable)
+    if (m[static_cast<std::size_t>(rows - 1)] < 0 || cases < 1
+        || static_cast<std::uint64_t>(m[0] + 1) * static_cast<std::uint64_t>(cases + 1) > kLargestCountTable)
         return std::nullopt;
     const int total = static_cast<int>(cases);
 
-    std::array<bool, kFisherExactRows> falls{};        // margins left, sorted
+    std::array<bool, kFisherExactRows> falls{};  // margins left, sorted
     std::array<bool, kFisherExactRows> fallsInRuns{};  // a column, in falling order within runs of equal margins
     for (int i = 1; i < rows; ++i) {
         falls[static_cast<std::size_t>(i)] = true;
@@ -139,8 +140,8 @@ NetworkOrientation cheaperOrientation(const FisherTable& table)
 {
     const int fewer = std::min(table.rows, table.cols);
     const int more = std::max(table.rows, table.cols);
-    const NetworkOrientation fewerMargins =
-        table.rows <= table.cols ? NetworkOrientation::alongColumns : NetworkOrientation::alongRows;
+    const NetworkOrientation fewerMargins = table.rows <= table.cols ? NetworkOrientation::alongColumns
+                                                                     : NetworkOrientation::alongRows;
     // Measured on tables of three to six rows and columns, the fewer margins
     // were cheaper for every shape but the square, by 1.2 to 6 times, and
     // the estimate is not free: it is made for square tables and for two

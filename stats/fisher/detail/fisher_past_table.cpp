@@ -24,8 +24,7 @@ void SlotPool::give(std::vector<std::uint32_t>&& slots)
 namespace {
 
 // An emptied vector with its memory, or a new one.
-template <class T>
-std::vector<T> takeFrom(std::vector<std::vector<T>>& free)
+template <class T> std::vector<T> takeFrom(std::vector<std::vector<T>>& free)
 {
     if (free.empty())
         return {};
@@ -34,8 +33,7 @@ std::vector<T> takeFrom(std::vector<std::vector<T>>& free)
     return taken;
 }
 
-template <class T>
-void giveTo(std::vector<std::vector<T>>& free, std::vector<T>&& given)
+template <class T> void giveTo(std::vector<std::vector<T>>& free, std::vector<T>&& given)
 {
     if (given.capacity() > 0) {
         given.clear();
@@ -43,27 +41,15 @@ void giveTo(std::vector<std::vector<T>>& free, std::vector<T>&& given)
     }
 }
 
-} // namespace
+}  // namespace
 
-std::vector<PastGroup> SlotPool::takeGroups()
-{
-    return takeFrom(freeGroups_);
-}
+std::vector<PastGroup> SlotPool::takeGroups() { return takeFrom(freeGroups_); }
 
-void SlotPool::give(std::vector<PastGroup>&& groups)
-{
-    giveTo(freeGroups_, std::move(groups));
-}
+void SlotPool::give(std::vector<PastGroup>&& groups) { giveTo(freeGroups_, std::move(groups)); }
 
-std::vector<GroupWeights> SlotPool::takeWeights()
-{
-    return takeFrom(freeWeights_);
-}
+std::vector<GroupWeights> SlotPool::takeWeights() { return takeFrom(freeWeights_); }
 
-void SlotPool::give(std::vector<GroupWeights>&& weights)
-{
-    giveTo(freeWeights_, std::move(weights));
-}
+void SlotPool::give(std::vector<GroupWeights>&& weights) { giveTo(freeWeights_, std::move(weights)); }
 
 std::vector<std::uint32_t> SlotPool::takeCounts(std::size_t n)
 {
@@ -72,10 +58,7 @@ std::vector<std::uint32_t> SlotPool::takeCounts(std::size_t n)
     return counts;
 }
 
-void SlotPool::giveCounts(std::vector<std::uint32_t>&& counts)
-{
-    giveTo(freeCounts_, std::move(counts));
-}
+void SlotPool::giveCounts(std::vector<std::uint32_t>&& counts) { giveTo(freeCounts_, std::move(counts)); }
 
 namespace {
 
@@ -84,10 +67,7 @@ namespace {
 constexpr std::size_t kBucketSortFrom = 64;
 constexpr std::ptrdiff_t kInsertionLimit = 16;
 
-bool byCost(const PastGroup& a, const PastGroup& b)
-{
-    return a.cost < b.cost;
-}
+bool byCost(const PastGroup& a, const PastGroup& b) { return a.cost < b.cost; }
 
 // By rising cost: the groups go to as many buckets as there are groups, by
 // where their cost lies between the least and the greatest, and each bucket
@@ -137,7 +117,7 @@ void sortByCost(std::vector<PastGroup>& groups, SlotPool& pool)
     groups = std::move(sorted);
 }
 
-} // namespace
+}  // namespace
 
 void PastTable::expect(std::size_t groups)
 {

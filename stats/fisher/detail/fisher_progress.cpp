@@ -6,7 +6,7 @@ namespace {
 
 constexpr double kSmallestStep = 0.001;
 
-} // namespace
+}  // namespace
 
 void FisherProgress::beginPhase()
 {

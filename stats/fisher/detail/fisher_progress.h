@@ -16,8 +16,7 @@ class FisherProgress {
 public:
     FisherProgress(const std::function<void(double)>& callback, const std::atomic<bool>* cancelled)
         : callback_(callback), cancelled_(cancelled)
-    {
-    }
+    {}
 
     bool cancelled() const { return cancelled_ != nullptr && cancelled_->load(std::memory_order_relaxed); }
     // The next phase covers what is left after the share reached so far.

@@ -12,7 +12,7 @@
 struct FisherTable {
     int rows = 0;
     int cols = 0;
-    std::vector<int> cells;      // row-major, rows x cols
+    std::vector<int> cells;  // row-major, rows x cols
     std::vector<int> rowTotals;
     std::vector<int> colTotals;
     std::int64_t total = 0;

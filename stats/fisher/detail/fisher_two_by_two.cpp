@@ -11,7 +11,7 @@ constexpr double kRelativeTolerance = 1e-7;
 // Below this share of the mode's probability a term no longer changes a sum.
 constexpr double kNegligible = 1e-300;
 
-} // namespace
+}  // namespace
 
 double fisherTwoByTwoP(const FisherTable& table)
 {

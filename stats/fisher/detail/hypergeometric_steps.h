@@ -18,20 +18,20 @@ struct HypergeometricSteps {
     double variance() const
     {
         const double n = static_cast<double>(population);
-        return static_cast<double>(draws) * static_cast<double>(successes) * static_cast<double>(failures()) *
-               static_cast<double>(population - draws) / (n * n * (n - 1.0));
+        return static_cast<double>(draws) * static_cast<double>(successes) * static_cast<double>(failures())
+            * static_cast<double>(population - draws) / (n * n * (n - 1.0));
     }
 
     // P(x + 1) / P(x)
     double up(std::int64_t x) const
     {
-        return static_cast<double>(successes - x) * static_cast<double>(draws - x) /
-               (static_cast<double>(x + 1) * static_cast<double>(failures() - draws + x + 1));
+        return static_cast<double>(successes - x) * static_cast<double>(draws - x)
+            / (static_cast<double>(x + 1) * static_cast<double>(failures() - draws + x + 1));
     }
     // P(x - 1) / P(x)
     double down(std::int64_t x) const
     {
-        return static_cast<double>(x) * static_cast<double>(failures() - draws + x) /
-               (static_cast<double>(successes - x + 1) * static_cast<double>(draws - x + 1));
+        return static_cast<double>(x) * static_cast<double>(failures() - draws + x)
+            / (static_cast<double>(successes - x + 1) * static_cast<double>(draws - x + 1));
     }
 };

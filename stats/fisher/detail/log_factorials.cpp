@@ -44,10 +44,11 @@ std::vector<std::int32_t> smallestPrimeFactors(std::int64_t n)
     return factor;
 }
 
-} // namespace
+}  // namespace
 
 LogFactorials::LogFactorials(std::int64_t tableLimit, std::int64_t maxCost)
-    : logFactorial_(static_cast<std::size_t>(std::max(tableLimit, maxCost)) + 1), cost_(static_cast<std::size_t>(maxCost) + 1)
+    : logFactorial_(static_cast<std::size_t>(std::max(tableLimit, maxCost)) + 1),
+      cost_(static_cast<std::size_t>(maxCost) + 1)
 {
     // Up to 170! the factorial itself is a double: its running product in
     // long double, rounded once, gives a logarithm as close as lgamma's, for

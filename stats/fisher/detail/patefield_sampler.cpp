@@ -21,17 +21,12 @@ constexpr double kRatioOfUniformsFrom = 25.0;
 constexpr double kHatScale = 1.7155277699214135;
 constexpr double kHatShift = 0.8989161620588988;
 
-} // namespace
+}  // namespace
 
 PatefieldSampler::PatefieldSampler(const FisherTable& table, const LogFactorials& logFactorials)
-    : lf_(logFactorials),
-      rowTotals_(table.rowTotals),
-      colTotals_(table.colTotals),
-      colLeft_(table.colTotals),
-      modeCache_(std::size_t{1} << kModeCacheBits),
-      total_(static_cast<int>(table.total))
-{
-}
+    : lf_(logFactorials), rowTotals_(table.rowTotals), colTotals_(table.colTotals), colLeft_(table.colTotals),
+      modeCache_(std::size_t{1} << kModeCacheBits), total_(static_cast<int>(table.total))
+{}
 
 std::int64_t PatefieldSampler::randomTableCost(RandomStream& random)
 {
@@ -62,19 +57,19 @@ std::int64_t PatefieldSampler::randomTableCost(RandomStream& random)
 
 const PatefieldSampler::ModeEntry& PatefieldSampler::modeOf(int population, int successes, int draws)
 {
-    const std::uint64_t key = (static_cast<std::uint64_t>(population) << 40) |
-                              (static_cast<std::uint64_t>(successes) << 20) | static_cast<std::uint64_t>(draws);
+    const std::uint64_t key = (static_cast<std::uint64_t>(population) << 40)
+        | (static_cast<std::uint64_t>(successes) << 20) | static_cast<std::uint64_t>(draws);
     ModeEntry& entry = modeCache_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kModeCacheBits))];
     if (entry.key != key) {
         const HypergeometricSteps steps{population, successes, draws};
         const auto mode = steps.mode();
         entry.key = key;
         entry.mode = static_cast<int>(mode);
-        entry.probability =
-            std::exp(lf_.logFactorial(successes) + lf_.logFactorial(steps.failures()) + lf_.logFactorial(draws) +
-                     lf_.logFactorial(population - draws) - lf_.logFactorial(population) - lf_.logFactorial(mode) -
-                     lf_.logFactorial(successes - mode) - lf_.logFactorial(draws - mode) -
-                     lf_.logFactorial(steps.failures() - draws + mode));
+        entry.probability = std::exp(lf_.logFactorial(successes) + lf_.logFactorial(steps.failures())
+                                     + lf_.logFactorial(draws) + lf_.logFactorial(population - draws)
+                                     - lf_.logFactorial(population) - lf_.logFactorial(mode)
+                                     - lf_.logFactorial(successes - mode) - lf_.logFactorial(draws - mode)
+                                     - lf_.logFactorial(steps.failures() - draws + mode));
     }
     return entry;
 }
@@ -96,8 +91,8 @@ int PatefieldSampler::ratioOfUniforms(int population, int successes, int draws, 
     const double h = kHatScale * std::sqrt(variance + 0.5) + kHatShift;
     const int mode = static_cast<int>((n + 1.0) * (rarer + 1.0) / (population + 2.0));
     const auto logWeight = [&](int k) {
-        return lf_.logFactorial(k) + lf_.logFactorial(rarer - k) + lf_.logFactorial(sample - k) +
-               lf_.logFactorial(commoner - sample + k);
+        return lf_.logFactorial(k) + lf_.logFactorial(rarer - k) + lf_.logFactorial(sample - k)
+            + lf_.logFactorial(commoner - sample + k);
     };
     const double modeLogWeight = logWeight(mode);
     const double end = std::min(sample, rarer) + 1.0;
