@@ -182,6 +182,17 @@ void TableReaderTest::texts_data()
     file("a number first is no label", "-4 1 2\n3 4 5\n", "Line 1, cell 1: \"-4\" is not a count of 0 to 2147483647.");
     paste("block: a fraction first is no label", {10, 10}, "1.5\t2\n", "Row 1, column 1: \"1.5\" is not a count: counts are written without thousands separators or decimals.");
     paste("block: five digits first", {10, 10}, "12345 1\n", "Row 1, column 1: \"12345\" is not a count of 0 to 9999.");
+    // A lone line that reads as one number with thousands separators may be
+    // one count or several; other lines of commas are counts.
+    paste("grid: a copied cell showing 1,500", at(2, 3), "1,500\r\n",
+          "Row 2, column 3: \"1,500\" is not a count: counts are written without thousands separators or decimals;"
+          " counts side by side take a tab between them.");
+    file("a lone line of thousands", "12,345,678\n",
+         "Line 1, cell 1: \"12,345,678\" is not a count: counts are written without thousands separators or decimals;"
+         " counts side by side take a tab between them.");
+    paste("block: a lone line of three counts", {10, 10}, "12,3,5\n", "12,3,5");
+    paste("block: a lone 3,5 is two counts", {10, 10}, "3,5", "3,5");
+    paste("block: 1,500 among other lines", {10, 10}, "1,500\n2,300\n", "1,500;2,300");
     file("a first line of counts and labels", "1,x\n3,4\n", "Line 1, cell 2: \"x\" is not a count of 0 to 2147483647.");
     file("a label among counts", "A,B\nx,1,2\ny,z,3\n", "Line 3, cell 2: \"z\" is not a count of 0 to 2147483647.");
     file("header too long", "A,B,C\n1,2\n3,4\n", "Line 1 holds 3 column labels for 2 columns of counts.");

@@ -81,6 +81,7 @@ private:
     // a label, from the records read.
     void decideLayout();
     std::string faultMessage() const;
+    std::optional<std::string> loneGroupedNumber() const;
     std::optional<std::string> readRows();
     std::optional<std::string> readRow(std::size_t k);
     std::optional<std::string> readHeader();
@@ -275,8 +276,37 @@ std::size_t Reader::blockWidth() const
     return width;
 }
 
+// A lone line that reads as one number with thousands separators, 1 to 3
+// digits and then groups of a comma and 3 ("1,500", as a spreadsheet copies a
+// cell it shows so), may be one count as well as several: refused, saying
+// how counts are set apart. Other lines of commas ("12,3,5", "3,5") stay counts.
+std::optional<std::string> Reader::loneGroupedNumber() const
+{
+    const auto counted = std::count_if(records_.begin(), records_.end(),
+                                       [](const Record& record) { return !isBlankRecord(record); });
+    if (counted != 1 || header_ || labelColumn_ || !syntax_ || syntax_->separator != ',')
+        return std::nullopt;
+    const Record& record = *std::find_if(records_.begin(), records_.end(),
+                                         [](const Record& r) { return !isBlankRecord(r); });
+    if (record.fields.size() < 2)
+        return std::nullopt;
+    std::string number;
+    for (std::size_t c = 0; c < record.fields.size(); ++c) {
+        const std::string& group = record.fields[c];
+        const bool digits = !group.empty() && group.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || (c == 0 ? group.size() > 3 : group.size() != 3))
+            return std::nullopt;
+        number.append(c == 0 ? "" : ",").append(group);
+    }
+    return fieldPlace(static_cast<std::size_t>(&record - records_.data()), 1) + ": " + quotedForMessage(number)
+        + " is not a count: counts are written without thousands separators or decimals;"
+          " counts side by side take a tab between them.";
+}
+
 std::optional<std::string> Reader::readRows()
 {
+    if (auto error = loneGroupedNumber())
+        return error;
     const std::size_t firstRow = header_ ? 1 : 0;
     if (firstRow >= records_.size())
         return std::nullopt;
