@@ -195,6 +195,7 @@ void TableReaderTest::texts_data()
     paste("block: 1,500 among other lines", {10, 10}, "1,500\n2,300\n", "1,500;2,300");
     file("a first line of counts and labels", "1,x\n3,4\n", "Line 1, cell 2: \"x\" is not a count of 0 to 2147483647.");
     file("a label among counts", "A,B\nx,1,2\ny,z,3\n", "Line 3, cell 2: \"z\" is not a count of 0 to 2147483647.");
+
     file("header too long", "A,B,C\n1,2\n3,4\n", "Line 1 holds 3 column labels for 2 columns of counts.");
     file("header too short", ",A\nx,1,2,3\ny,3,4,5\n", "Line 1 holds 1 column labels for 3 columns of counts.");
     file("labels, no counts", "Yes,No\n", "The input holds no counts.");
@@ -241,7 +242,11 @@ void TableReaderTest::labelled_data()
     file("quoted empty top-left, blanks", "\"\" Yes No\nA 1 2\nB 3 4\n", "1,2;3,4", "A,B|Yes,No");
     file("column labels only", "Yes;No\n1;2\n3;4\n", "1,2;3,4", "|Yes,No");
     file("row labels only", "A,1,2\nB,3,4\n", "1,2;3,4", "A,B|");
+    // An empty corner makes the first line and column labels, whatever they look like.
     file("a row label that is a count", "1990,1,2\nLater,3,4\n", "1,2;3,4", "1990,Later|");
+    file("a corner over year labels", ",Yes,No\n2019,12,5\n2020,3,20\n", "12,5;3,20", "2019,2020|Yes,No");
+    file("a corner beside year labels", ",2019,2020\nA,1,2\nB,3,4\n", "1,2;3,4", "A,B|2019,2020");
+    file("a row label that is a count, under a corner", ",A,B\n1990,1,2\nLater,3,4\n", "1,2;3,4", "1990,Later|A,B");
     file("an empty row label", "A,1,2\n,3,4\n", "1,2;3,4", "A,|");
     file("header labels that look like counts, quoted", ",\"Under 18\",18+\nA,1,2\nB,3,4\n", "1,2;3,4", "A,B|Under 18,18+");
     file("RFC 4180 quotes", "\"\",\"Yes, often\",\"Say \"\"no\"\"\"\n\"A; B\",\"12\",\"5\"\r\n\"C\",3,4\r\n", "12,5;3,4", "A; B,C|Yes, often,Say \"no\"");
@@ -252,6 +257,7 @@ void TableReaderTest::labelled_data()
     const auto paste = [](const char* name, Room room, QByteArray text, const char* rows, const char* labels) {
         QTest::newRow(name) << room << text << QString(rows) << QString::fromUtf8(labels);
     };
+    paste("block: a corner over year labels", {10, 10}, "\t2019\t2020\nA\t1\t2\nB\t3\t4\n", "1,2;3,4", "A,B|2019,2020");
     paste("block: labelled", {2, 2}, "\tYes\tNo\nA\t1\t\t\nB\t\t4\n", "1,_;_,4", "A,B|Yes,No");
     paste("block: a quoted line end before the tabs", {10, 10}, "\"Non\nsmoker\"\t1\t10\nB\t2\t3\n", "1,10;2,3", "Non\nsmoker,B|");
     paste("block: spreadsheet labels with blanks", {10, 10}, "\tStrongly agree\tDisagree\nNever smoked\t1\t2\nSmoker\t3\t4\n",

@@ -240,13 +240,22 @@ bool Reader::readRecord(Record& record)
 
 void Reader::decideLayout()
 {
-    if (!records_.empty()) {
-        const auto& first = records_.front().fields;
-        // A first line that mixes counts and labels is a row with a fault in
-        // it, not a header: the error then names the field.
-        header_ = std::any_of(first.begin() + 1, first.end(), isTableLabel)
-            && std::none_of(first.begin(), first.end(), [](const std::string& field) { return isNumberText(field); });
+    if (records_.empty())
+        return;
+    const auto& first = records_.front().fields;
+    // An empty first field heading a wider line is the corner of a labelled
+    // table, as spreadsheets export one: the first line and the first column
+    // are labels, whatever they look like.
+    if (first.size() > 1 && first.front().empty()
+        && std::any_of(first.begin() + 1, first.end(), [](const std::string& field) { return !field.empty(); })) {
+        header_ = true;
+        labelColumn_ = true;
+        return;
     }
+    // A first line that mixes counts and labels is a row with a fault in
+    // it, not a header: the error then names the field.
+    header_ = std::any_of(first.begin() + 1, first.end(), isTableLabel)
+        && std::none_of(first.begin(), first.end(), [](const std::string& field) { return isNumberText(field); });
     const auto labelled = [](const Record& record) { return isTableLabel(record.fields.front()); };
     labelColumn_ = std::any_of(records_.begin() + (header_ ? 1 : 0), records_.end(), labelled)
         || (fault_ && fault_->faultField > 1 && labelled(faultRecord_));
