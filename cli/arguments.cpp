@@ -149,6 +149,14 @@ const ValueOption kValueOptions[] = {
          a.seed = seed;
          return std::nullopt;
      }},
+    {"--threads", "a number of threads from 1 to 256",
+     [](Arguments& a, std::string_view value, const ValueOption& option) -> Error {
+         const auto threads = wholeNumber(value);
+         if (!threads || *threads < 1 || *threads > kMostThreads)
+             return notValid(value, option);
+         a.threads = static_cast<unsigned>(*threads);
+         return std::nullopt;
+     }},
     {"--time-limit", "a number of seconds from 0.001 to 86400, such as 5 or 0.5",
      [](Arguments& a, std::string_view value, const ValueOption& option) -> Error {
          const auto limit = secondsText(value);
@@ -180,9 +188,17 @@ Error combinationError(const Arguments& a)
 {
     if (a.timeLimit && (a.fisher == FisherMode::monteCarlo || a.fisher == FisherMode::off))
         return std::string("The option --time-limit limits the exact test: use it with --fisher exact or auto.");
-    if ((a.samples || a.seed) && a.fisher == FisherMode::off)
-        return std::string(
-            "The options --samples and --seed set the Monte Carlo estimate, which --fisher off leaves out.");
+    // The options of an estimate where the way chosen asks for none.
+    const char* noEstimate = a.fisher == FisherMode::off ? "which --fisher off leaves out."
+        : a.fisher == FisherMode::exact && !a.timeLimit  ? "which --fisher exact draws only past --time-limit."
+                                                         : nullptr;
+    const std::pair<bool, const char*> estimateOptions[] = {
+        {a.samples || a.seed, "The options --samples and --seed set the Monte Carlo estimate, "},
+        {a.threads.has_value(), "The option --threads sets the threads of the Monte Carlo estimate, "},
+    };
+    for (const auto& [given, sentence] : estimateOptions)
+        if (given && noEstimate)
+            return std::string(sentence) + noEstimate;
     const std::pair<bool, const char*> recordsOnly[] = {
         {a.header == HeaderLine::present, "--header"},
         {a.header == HeaderLine::absent, "--no-header"},
@@ -281,6 +297,8 @@ std::optional<FisherOptions> fisherOptionsOf(const Arguments& a)
     }
     if (a.seed)
         options.seed = *a.seed;
+    if (a.threads)
+        options.threads = *a.threads;
     options.exactTimeLimit = a.timeLimit;
     return options;
 }
@@ -333,16 +351,24 @@ std::string usageText()
           "Fisher's exact test:\n"
           "  --fisher auto         exact when the enumeration is small enough, otherwise\n"
           "                        a Monte Carlo estimate (the default)\n"
-          "  --fisher exact        exact however long it takes (see --time-limit)\n"
+          "  --fisher exact        exact however long it takes (see --time-limit); a\n"
+          "                        table over 10 rows and 10 columns is estimated\n"
           "  --fisher monte-carlo  always a Monte Carlo estimate\n"
           "  --fisher off          not computed\n"
           "  --samples N           draw exactly N random tables for an estimate, 1 to\n"
           "                        1000000000 (else it stops once precise, after\n"
           "                        1000000 at most)\n"
           "  --seed N              the estimate's seed, 0 to 18446744073709551615\n"
-          "                        (default 20261213); a seed always gives the same p\n"
-          "  --time-limit SECONDS  with exact or auto: past SECONDS (0.001 to 86400)\n"
-          "                        the exact test gives way to an estimate\n"
+          "                        (default 20261213); a seed always gives the same p,\n"
+          "                        on any number of threads\n"
+          "  --threads N           draw the estimate on N threads, 1 to 256 (default:\n"
+          "                        one per hardware thread)\n"
+          "  --time-limit SECONDS  with exact or auto: past SECONDS (0.001 to 86400,\n"
+          "                        in decimals such as 10 or 0.5, not 1e-3) the exact\n"
+          "                        test gives way to an estimate\n"
+          "--samples, --seed and --threads are refused with --fisher off, and with\n"
+          "--fisher exact unless --time-limit lets it give way to an estimate.\n"
+          "Of two contrary options, such as --header and --no-header, the last counts.\n"
           "While the test runs longer than a second its progress shows on standard\n"
           "error, when that is a terminal.\n"
           "\n"

@@ -27,6 +27,7 @@ struct Arguments {
     std::optional<std::uint64_t> samples;
     std::optional<std::uint64_t> seed;
     std::optional<std::chrono::milliseconds> timeLimit;
+    std::optional<unsigned> threads;  // none: one per hardware thread
     // --records: one case per line, counted into the table; the options
     // below apply to it alone.
     bool records = false;
@@ -44,9 +45,11 @@ struct ParsedArguments {
 constexpr std::uint64_t kMostSamples = 1'000'000'000;
 // The longest --time-limit, in seconds: a day.
 constexpr std::uint64_t kLongestTimeLimit = 86'400;
+// The most threads --threads takes: more than the machines it runs on have.
+constexpr std::uint64_t kMostThreads = 256;
 
 // tabulon-report [--format text|tsv|json] [--fisher auto|exact|monte-carlo|off]
-// [--samples N] [--seed N] [--time-limit SECONDS] [--records [--header |
+// [--samples N] [--seed N] [--threads N] [--time-limit SECONDS] [--records [--header |
 // --no-header] [--columns NAME1,NAME2] [--order first|sorted|numeric]]
 // [FILE|-], each option with a value also as --option=VALUE, -h/--help,
 // --version and "--" before a file name that starts with '-'.

@@ -84,7 +84,17 @@ void RecordsReaderTest::records_data()
     const char* counted = "1,0;1,2 / Yes,No|Smoker,Never / 0";
 
     row("two fields", plain, cases, counted);
-    row("tabs, semicolons, blanks around", plain, "Smoker\tYes\n Never ; No \nSmoker;No\nNever\t No\n", counted);
+    row("tabs, blanks around", plain, "Smoker\tYes\n Never \t No \nSmoker\tNo\nNever\t No\n", counted);
+    row("semicolons, blanks around", plain, " Smoker ; Yes\nNever;No \nSmoker;No\nNever ;No\n", counted);
+    // One separator, as the first line that is not empty has it; the others are text.
+    row("semicolons: a decimal comma is text", plain, "dose;outcome\n0,5;yes\n1,5;no\n0,5;no\n1,5;yes\n",
+        "1,1;1,1 / yes,no|0,5,1,5 / 0");
+    row("tabs: a comma is text", plain, "a\tb\nYes, often\tno\nNever\tyes\nYes, often\tyes\nNever\tno\n",
+        "1,1;1,1 / no,yes|Yes, often,Never / 0");
+    row("a quoted tab decides nothing", plain, "\n\"Smoker\tdaily\";Yes\nNever;No\n\"Smoker\tdaily\";No\nNever;Yes\n",
+        "1,1;1,1 / Yes,No|Smoker\tdaily,Never / 0");
+    row("a comma after semicolons", plain, "a;b\nc,d\n",
+        "Line 2 holds 1 field, not 2: a case is its column category (Variable #1) and its row category (Variable #2).");
     row("CR LF, byte order mark, empty lines", plain, "\xEF\xBB\xBFSmoker,Yes\r\n\r\nNever,No\r\nSmoker,No\n\nNever,No", counted);
     row("CR alone, as old Mac exports end lines", plain, "Smoker,Yes\rNever,No\rSmoker,No\rNever,No\r", counted);
     row("CR alone, a header and no last line end", plain, "smoking,cough\rSmoker,Yes\rNever,No\rSmoker,No\rNever,No", counted);

@@ -354,6 +354,14 @@ for seed in 7 7 8; do
 done
 [ "$(sed -n 1p "$work/seeded")" = "$(sed -n 2p "$work/seeded")" ] && [ "$(sed -n 1p "$work/seeded")" != "$(sed -n 3p "$work/seeded")" ] ||
     fail "seeded estimates: $(tr '\n' ' ' <"$work/seeded")"
+# ... and on any number of threads.
+for threads in 1 3; do
+    run --format tsv --fisher monte-carlo --samples 20000 --seed 7 --threads "$threads" "$work/six.txt"
+    [ "$status" = 0 ] || fail "--threads $threads: exit $status, $(cat "$work/err")"
+    awk -F'\t' '$1 == "fisher_p" { print $2 }' "$work/out" >>"$work/threaded"
+done
+[ "$(sort -u "$work/threaded" | wc -l)" = 1 ] && [ -s "$work/threaded" ] ||
+    fail "seed 7 on 1 and 3 threads: $(tr '\n' ' ' <"$work/threaded")"
 
 # Bad values and combinations: exit 2, one line, nothing on standard output.
 cp "$work/small.txt" "$work/in"
@@ -376,7 +384,22 @@ The value "2." of --time-limit is not a number of seconds from 0.001 to 86400, s
 The value "5s" of --time-limit is not a number of seconds from 0.001 to 86400, such as 5 or 0.5.|--time-limit 5s
 The option --time-limit limits the exact test: use it with --fisher exact or auto.|--fisher monte-carlo --time-limit 5
 The options --samples and --seed set the Monte Carlo estimate, which --fisher off leaves out.|--seed 3 --fisher off
+The options --samples and --seed set the Monte Carlo estimate, which --fisher exact draws only past --time-limit.|--fisher exact --samples 100
+The options --samples and --seed set the Monte Carlo estimate, which --fisher exact draws only past --time-limit.|--seed 3 --fisher exact
+The option --threads sets the threads of the Monte Carlo estimate, which --fisher off leaves out.|--fisher off --threads 2
+The option --threads sets the threads of the Monte Carlo estimate, which --fisher exact draws only past --time-limit.|--threads 2 --fisher exact
+The value "0" of --threads is not a number of threads from 1 to 256.|--threads 0
+The value "257" of --threads is not a number of threads from 1 to 256.|--threads 257
+The value "1.5" of --threads is not a number of threads from 1 to 256.|--threads=1.5
+The value "1e-3" of --time-limit is not a number of seconds from 0.001 to 86400, such as 5 or 0.5.|--time-limit 1e-3
 EOF_CASES
+# The smallest time limit, and the estimate's options once a time limit may
+# call for one, are taken.
+for arguments in "--time-limit 0.001" "--fisher exact --time-limit 600 --samples 100 --seed 3 --threads 2"; do
+    # shellcheck disable=SC2086
+    run --format tsv $arguments
+    [ "$status" = 0 ] || fail "$arguments: exit $status, $(cat "$work/err")"
+done
 
 # --records: one case per line, counted. Bad records and options, as above.
 while IFS='|' read -r name input message arguments; do
@@ -403,6 +426,13 @@ The value "a,a" of --columns is not two column names of the header, such as smok
 The option --records takes no value.|--records=yes
 The option --columns picks columns by the names of the header, which --no-header denies.|--records --no-header --columns a,b
 EOF_CASES
+# Of --header and --no-header the last counts: the first line is a case
+# with --header --no-header, the names with --no-header --header.
+printf 'x,y\na,b\nc,d\na,d\n' >"$work/in"
+run --records --format tsv --fisher off --header --no-header
+[ "$status" = 0 ] && grep -qx $'column_label_1\tx' "$work/out" || fail "--header --no-header: exit $status, $(head -3 "$work/out") $(cat "$work/err")"
+run --records --format tsv --fisher off --no-header --header
+[ "$status" = 0 ] && grep -qx $'column_label_1\ta' "$work/out" || fail "--no-header --header: exit $status, $(head -3 "$work/out") $(cat "$work/err")"
 # One too many categories: the first past the table's columns, on its line.
 awk 'BEGIN { for (i = 1; i <= 60; ++i) print "c" i "," (i % 2 ? "Yes" : "No") }' >"$work/in"
 run --records

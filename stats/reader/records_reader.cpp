@@ -40,6 +40,14 @@ double numberValue(std::string_view text)
     return value;
 }
 
+// Records are separated as a table is, by the one separator their first
+// line holds; as blanks belong to a category, a line without one is CSV.
+FieldSyntax recordSyntaxOf(std::string_view text)
+{
+    const FieldSyntax table = tableSyntaxOf(text);
+    return {false, true, table.separator == ' ' ? ',' : table.separator};
+}
+
 }  // namespace
 
 RecordsOptions recordsOptions()
@@ -161,7 +169,9 @@ std::size_t RecordsReader::readWholeRecords(std::string_view text, bool atEnd)
     while (pos < text.size() && !error_) {
         // The header may have any number of fields; a case one too many.
         const std::size_t most = headerDone_ ? fieldsPerLine_ + 1 : std::numeric_limits<std::size_t>::max();
-        const SplitRecord split = splitRecord(text, pos, kRecordSyntax, most, fields_);
+        // Until a line holds a case or the header, the line in hand decides.
+        const FieldSyntax syntax = syntax_ ? *syntax_ : recordSyntaxOf(text.substr(pos));
+        const SplitRecord split = splitRecord(text, pos, syntax, most, fields_);
         const bool whole = split.end == SplitEnd::lineEnd || split.end == SplitEnd::textEnd;
         if (!atEnd && (split.end == SplitEnd::textEnd || split.end == SplitEnd::quoteOpen))
             break;  // the rest comes with the next piece
@@ -197,8 +207,10 @@ std::size_t RecordsReader::readWholeRecords(std::string_view text, bool atEnd)
         line_ += split.quotedLineEnds + 1;
         const bool emptyLine = split.fieldCount == 1 && fields_.front().empty()
             && record.find('"') == std::string_view::npos;
-        if (!emptyLine)
-            headerDone_ ? takeCase(split.fieldCount) : takeHeader(split.fieldCount);
+        if (emptyLine)
+            continue;
+        syntax_ = syntax;
+        headerDone_ ? takeCase(split.fieldCount) : takeHeader(split.fieldCount);
     }
     return pos;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/calculation/table_labels.h"
+#include "stats/reader/delimited_text.h"
 #include "stats/reader/table_reader.h"
 
 #include <array>
@@ -17,11 +18,12 @@
 // of Variable #2, down its side (its rows). The cases are counted into a
 // table whose labels are the categories.
 //
-// Fields are split as a table file's (delimited_text.h): a tab, a comma or a
-// semicolon, CSV quoting, blanks around a field dropped; blanks inside a
-// field belong to it ("Never smoked"). A separator at the end of a line is
-// followed by an empty field. Empty lines are skipped; a UTF-8 byte order
-// mark at the start is dropped.
+// Fields are split as a table file's (delimited_text.h): by the one
+// separator the first line that is not empty holds (a tab, else a
+// semicolon, else a comma), CSV quoting, blanks around a field dropped;
+// blanks inside a field belong to it ("Never smoked"). A separator at the
+// end of a line is followed by an empty field. Empty lines are skipped; a
+// UTF-8 byte order mark at the start is dropped.
 //
 // A field that is empty or blank is a missing category: the case is left
 // out of the table and counted among casesLeftOut.
@@ -119,6 +121,7 @@ private:
     std::string converted_;
     std::string pending_;  // a record begun in an earlier piece
     std::vector<std::string> fields_;
+    std::optional<FieldSyntax> syntax_;  // decided by the first line that is not empty
     std::size_t line_ = 1;  // where the next record starts
     std::size_t recordLine_ = 1;  // where the record in hand starts
     bool started_ = false;  // the byte order mark is behind
