@@ -55,7 +55,9 @@ struct ChoiceLayout {
 
 // Its preferred size has room for the largest content the window gives it:
 // that many rows and columns, headings included, the widest row heading, and
-// columns as wide as the widest figure most of its contents hold.
+// columns as wide as the widest figure most of its contents hold. At its
+// smallest it still shows its first rows and columns whole, as many as
+// `wholeRows` and `wholeColumns`, so that a table that small never scrolls.
 struct TableViewLayout {
     const char* name;
     const char* accessibleName;
@@ -63,6 +65,8 @@ struct TableViewLayout {
     int largestColumns = 0;
     std::string widestRowHeading{};
     std::string widestFigure{};
+    int wholeRows = 0;
+    int wholeColumns = 0;
 };
 
 // Read-only text that can be selected and copied; lines are not wrapped.

@@ -14,8 +14,8 @@ namespace {
 class TableWidget : public QTableWidget {
 public:
     explicit TableWidget(const TableViewLayout& layout)
-        : largestRows_(layout.largestRows), largestColumns_(layout.largestColumns),
-          widestRowHeading_(QString::fromStdString(layout.widestRowHeading)),
+        : largestRows_(layout.largestRows), largestColumns_(layout.largestColumns), wholeRows_(layout.wholeRows),
+          wholeColumns_(layout.wholeColumns), widestRowHeading_(QString::fromStdString(layout.widestRowHeading)),
           widestFigure_(QString::fromStdString(layout.widestFigure))
     {
         setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -40,21 +40,33 @@ public:
     int columnWidth() const { return fontMetrics().horizontalAdvance(widestFigure_) + 12; }
 
     // Grows no larger than its rows and columns, so that the room left goes
-    // to the controls around it.
+    // to the controls around it; shrinks no smaller than its first rows and
+    // columns that are to show whole.
     void fitToContent()
     {
-        int width = verticalHeader()->sizeHint().width() + 2 * frameWidth();
-        for (int c = 0; c < columnCount(); ++c)
-            width += horizontalHeader()->sectionSize(c);
-        int height = horizontalHeader()->sizeHint().height() + 2 * frameWidth();
-        for (int r = 0; r < rowCount(); ++r)
-            height += verticalHeader()->sectionSize(r);
-        setMaximumSize(width, height);
+        const int headingWidth = verticalHeader()->sizeHint().width() + 2 * frameWidth();
+        const int headingHeight = horizontalHeader()->sizeHint().height() + 2 * frameWidth();
+        QSize largest(headingWidth, headingHeight);
+        QSize least(headingWidth, headingHeight);
+        for (int c = 0; c < columnCount(); ++c) {
+            largest.rwidth() += horizontalHeader()->sectionSize(c);
+            if (c < wholeColumns_)
+                least.rwidth() += horizontalHeader()->sectionSize(c);
+        }
+        for (int r = 0; r < rowCount(); ++r) {
+            largest.rheight() += verticalHeader()->sectionSize(r);
+            if (r < wholeRows_)
+                least.rheight() += verticalHeader()->sectionSize(r);
+        }
+        setMaximumSize(largest);
+        setMinimumSize(least);
     }
 
 private:
     int largestRows_;
     int largestColumns_;
+    int wholeRows_;
+    int wholeColumns_;
     QString widestRowHeading_;
     QString widestFigure_;
 };

@@ -126,6 +126,8 @@ private slots:
     void tauWhereOneCategoryHoldsNearlyEveryCase_data();
     void tauWhereOneCategoryHoldsNearlyEveryCase();
     void kappaAtItsLimits();
+    void nominalErrorsExactlyZero_data();
+    void nominalErrorsExactlyZero();
 };
 
 void AnalysisTest::referenceValues_data()
@@ -458,6 +460,50 @@ void AnalysisTest::kappaAtItsLimits()
     const Analysis chance = analysisOf(uniform);
     QCOMPARE(chance.resultLineStatistics.kappa, 0.0);
     QCOMPARE(chance.kappa->measure.z, 0.0);
+}
+
+void AnalysisTest::nominalErrorsExactlyZero_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QStringList>("measures");  // whose standard error is 0
+
+    const QStringList every{"lambda_symmetric",       "lambda_rows_dependent",      "lambda_columns_dependent",
+                            "tau_rows_dependent",     "tau_columns_dependent",      "uncertainty_symmetric",
+                            "uncertainty_rows_dependent", "uncertainty_columns_dependent"};
+    QTest::newRow("2 x 2 diagonal, equal") << "10,0;0,10" << every;
+    QTest::newRow("2 x 2 diagonal, unequal") << "7,0;0,3" << every;
+    QTest::newRow("2 x 2 diagonal, one twice the other") << "10,0;0,5" << every;
+    QTest::newRow("independence") << "5,5;5,5" << every;
+    QTest::newRow("3 x 3 diagonal, equal") << "5,0,0;0,5,0;0,0,5" << every;
+    QTest::newRow("3 x 3 diagonal, unequal") << "1,0,0;0,2,0;0,0,3" << every;
+    QTest::newRow("columns told by the rows") << "4,0;4,0;0,4"
+        << QStringList{"lambda_columns_dependent", "tau_columns_dependent", "uncertainty_columns_dependent"};
+    // Lambda symmetric 0, its gradient 0 in every occupied cell.
+    QTest::newRow("lambda 0, 2 x 3") << "1,3,2;0,3,1" << QStringList{"lambda_symmetric"};
+    QTest::newRow("lambda 0, 2 x 3 with an empty cell") << "3,2,2;2,0,1" << QStringList{"lambda_symmetric"};
+    QTest::newRow("lambda 0, 3 x 2") << "2,3;0,1;1,3" << QStringList{"lambda_symmetric"};
+}
+
+// Where a measure's standard error is 0, it is exactly 0, not the rounding
+// of terms that cancel (7.4e-17).
+void AnalysisTest::nominalErrorsExactlyZero()
+{
+    QFETCH(QString, grid);
+    QFETCH(QStringList, measures);
+    const NominalMeasures m = analysisOf(grid.toStdString()).nominal;
+    const std::pair<const char*, const Measure*> byName[] = {
+        {"lambda_symmetric", &m.lambdaSymmetric},
+        {"lambda_rows_dependent", &m.lambdaRowsDependent},
+        {"lambda_columns_dependent", &m.lambdaColumnsDependent},
+        {"tau_rows_dependent", &m.tauRowsDependent},
+        {"tau_columns_dependent", &m.tauColumnsDependent},
+        {"uncertainty_symmetric", &m.uncertaintySymmetric},
+        {"uncertainty_rows_dependent", &m.uncertaintyRowsDependent},
+        {"uncertainty_columns_dependent", &m.uncertaintyColumnsDependent},
+    };
+    for (const auto& [name, measure] : byName)
+        if (measures.contains(name))
+            QVERIFY2(measure->ase == 0.0, qPrintable(QString("%1: %2").arg(name).arg(measure->ase, 0, 'g', 17)));
 }
 
 QTEST_APPLESS_MAIN(AnalysisTest)

@@ -614,13 +614,18 @@ void AnalysisWndTest::defaultSizeShowsATenByTenTableWhole()
 void AnalysisWndTest::everythingReadsAtTheMinimumSize_data()
 {
     QTest::addColumn<QString>("table");  // a grid typed, or a block with labels pasted
-    QTest::newRow("long labels") << "\tStrongly agree\tDisagree\nNever smoked\t12\t30\nSmoker\t25\t8";
+    QTest::addColumn<bool>("tableWhole");  // every cell of the cell table shows, with no scroll bars
+    QTest::newRow("long labels") << "\tStrongly agree\tDisagree\nNever smoked\t12\t30\nSmoker\t25\t8" << true;
     // Cut to 20 characters, the longest the plot widens for.
     QTest::newRow("longest row labels")
-        << "\tYes\tNo\nFormer smoker, stopped within the year\t12\t30\nNever smoked at all, not once\t25\t8";
-    QTest::newRow("the largest table") << kTenByTen;
+        << "\tYes\tNo\nFormer smoker, stopped within the year\t12\t30\nNever smoked at all, not once\t25\t8"
+        << true;
+    QTest::newRow("3 x 3") << "12,5,3;4,18,6;2,3,20" << true;
+    QTest::newRow("3 x 3 of large counts") << "1234567,5,3;4,1234567,6;2,3,1234567" << true;
+    // A larger table may scroll.
+    QTest::newRow("the largest table") << kTenByTen << false;
     // Its summary names Fisher's test, being computed: the longest.
-    QTest::newRow("a long summary") << kSparse;
+    QTest::newRow("a long summary") << kSparse << false;
 }
 
 // At its minimum size the window gives every part the room it needs, so
@@ -629,6 +634,7 @@ void AnalysisWndTest::everythingReadsAtTheMinimumSize_data()
 void AnalysisWndTest::everythingReadsAtTheMinimumSize()
 {
     QFETCH(QString, table);
+    QFETCH(bool, tableWhole);
     const bool pasted = table.contains('\t');
     if (pasted)
         pasteAndCalculate(table);
@@ -659,6 +665,23 @@ void AnalysisWndTest::everythingReadsAtTheMinimumSize()
     QWidget* plot = child<QWidget>(window, "plot");
     const double scale = std::min((plot->width() - 12) / figure.width, (plot->height() - 12) / figure.height);
     QVERIFY2(12.0 * scale >= 9.0, qPrintable(QString::number(scale)));
+    // A 3 x 3 table whole, its totals row and column too.
+    if (tableWhole) {
+        QTableWidget* cells = cellTable();
+        QVERIFY(!cells->horizontalScrollBar()->isVisible());
+        QVERIFY(!cells->verticalScrollBar()->isVisible());
+        const QRect last = cells->visualItemRect(cells->item(cells->rowCount() - 1, cells->columnCount() - 1));
+        QVERIFY2(cells->viewport()->rect().contains(last),
+                 qPrintable(QString("%1 x %2 cells, the last at %3,%4 %5 x %6, in %7 x %8")
+                                .arg(cells->rowCount())
+                                .arg(cells->columnCount())
+                                .arg(last.x())
+                                .arg(last.y())
+                                .arg(last.width())
+                                .arg(last.height())
+                                .arg(cells->viewport()->width())
+                                .arg(cells->viewport()->height())));
+    }
 
     // Below the size it opens at.
     QVERIFY(window->minimumSize().width() < window->sizeHint().width());

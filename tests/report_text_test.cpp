@@ -140,6 +140,8 @@ private slots:
     void ordinalTestUndefined();
     void figuresAsTheMainWindowShowsThem_data();
     void figuresAsTheMainWindowShowsThem();
+    void labelsKeepApartFromWideValues_data();
+    void labelsKeepApartFromWideValues();
 };
 
 void ReportTextTest::numbers_data()
@@ -680,6 +682,51 @@ void ReportTextTest::figuresAsTheMainWindowShowsThem()
         QCOMPARE(reported("Cohen's kappa"), figure(*shown.kappa));
     if (!largestResidual.isEmpty())
         QVERIFY2(lines.contains(largestResidual), qPrintable(largestResidual));
+}
+
+void ReportTextTest::labelsKeepApartFromWideValues_data()
+{
+    QTest::addColumn<QString>("grid");
+    const QString most = QString::number(std::numeric_limits<std::int32_t>::max());
+    QTest::newRow("3 x 3, largest on the diagonal")
+        << QString("%1,1,1;1,%1,1;1,1,%1").arg(most);
+    QTest::newRow("3 x 3, largest everywhere") << QString("%1,%1,%1;%1,%1,%1;%1,%1,%1").arg(most);
+    QTest::newRow("4 x 4, largest off the diagonal")
+        << QString("1,%1,1,1;1,1,%1,1;1,1,1,%1;%1,1,1,1").arg(most);
+    QTest::newRow("2 x 2, extreme odds") << QString("%1,1;1,%1").arg(most);
+    QTest::newRow("2 x 2, extreme odds the other way") << QString("1,%1;%1,1").arg(most);
+    QTest::newRow("2 x 2, an empty cell") << QString("%1,0;1,%1").arg(most);
+    QTest::newRow("2 x 2, a row of one") << QString("%1,%1;0,1").arg(most);
+}
+
+// However wide a value, a blank stands between it and its label, and
+// between it and the column before it: "Linear-by-linear association" fills
+// its column, a statistic of 2147483647.000 overfills the next.
+void ReportTextTest::labelsKeepApartFromWideValues()
+{
+    QFETCH(QString, grid);
+    const Analysis a = analysisOf(grid.toStdString());
+    for (const FisherOutcome& fisher : {FisherOutcome(FisherNotComputed{}), FisherOutcome(monteCarlo(1e-300, 0, 1e-299))}) {
+        const QStringList lines = QString::fromStdString(reportText(a, fisher, {true})).split('\n');
+        for (const QString& line : lines) {
+            std::size_t longest = 0;  // the longest label the line starts with
+            for (const Figure& figure : figures()) {
+                const QString label = QString::fromUtf8(figure.label.data(), static_cast<qsizetype>(figure.label.size()));
+                if (label.isEmpty())
+                    continue;
+                // A label that ends in its own blank ("Summary: ") is followed by its words.
+                if ((figure.join == FigureJoin::newLine || figure.join == FigureJoin::newLineAtP)
+                    && !label.endsWith(' ') && line.startsWith(label))
+                    longest = std::max(longest, figure.label.size());
+                // A column's words follow a blank.
+                if (figure.join == FigureJoin::column)
+                    for (qsizetype at = line.indexOf(label, 1); at > 0; at = line.indexOf(label, at + 1))
+                        QVERIFY2(line[at - 1] == ' ', qPrintable(line));
+            }
+            if (longest > 0 && line.size() > static_cast<qsizetype>(longest))
+                QVERIFY2(line[static_cast<qsizetype>(longest)] == ' ', qPrintable(line));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(ReportTextTest)

@@ -20,11 +20,12 @@ using enum LayoutBox::Direction;
 // 1080, of which the toolkit gives a new window two thirds at most. At its
 // minimum everything still reads: the mosaic plot, widened for the longest
 // row labels, with its smallest text legible, beside the report at its
-// narrowest, and the summary on two lines.
+// narrowest, the summary on two lines, and a 3 x 3 table whole with its
+// totals; it still fits a screen of 1280 x 720.
 const WindowLayout kWindow{
     .content = {1040, 690},
     .resizable = true,
-    .minimum = {690, 530},
+    .minimum = {690, 570},
     .title = "Analysis",
     .kind = WindowKind::Document,
 };
@@ -60,10 +61,20 @@ const PlotViewLayout kPlot{"plot", "Mosaic plot", {400, 300}};
 // At the least, room for a figure's name and the start of its value.
 const TextViewLayout kReport{"report", "Report", {FontFamily::Courier, 13, false}, {600, 300}, {200, 100}};
 
-// Room for the largest table with its totals.
+// Room for the largest table with its totals; at the least, a 3 x 3 table
+// with its totals shows whole.
+constexpr int kWholeTable = 3 + 1;
+
 TableViewLayout cellsLayout()
 {
-    return {"cells", "Cell table", kGridRows + 1, kGridColumns + 1, kTotalsHeading, widestCellFigure()};
+    return {.name = "cells",
+            .accessibleName = "Cell table",
+            .largestRows = kGridRows + 1,
+            .largestColumns = kGridColumns + 1,
+            .widestRowHeading = kTotalsHeading,
+            .widestFigure = widestCellFigure(),
+            .wholeRows = kWholeTable,
+            .wholeColumns = kWholeTable};
 }
 
 ChoiceLayout cellViewLayout() { return {"cellView", "Show in &cells:", cellViewNames()}; }

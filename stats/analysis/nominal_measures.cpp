@@ -143,15 +143,17 @@ void fillLambda(NominalMeasures& m, const Analysis& a)
         largestSum += largest.ofColumn[j];
     const std::int64_t largestTotals = t.col[l] + t.row[k];
     const double n = asDouble(a.total);
-    const double aRest = asDouble(2 * a.total - largestSum) / n;  // 2 - A
-    const double bRest = asDouble(2 * a.total - largestTotals) / n;  // 2 - B
-    const double mean = 2.0 * (bRest - aRest) / (bRest * bRest);  // 2 (A - B) / (2 - B)^2
-    const double perA = 1.0 / bRest;
-    const double perB = aRest / (bRest * bRest);
-    const double error = deltaMethodError(t, n, mean, [&](std::int64_t i, std::int64_t j) {
+    // With n (2 - A) and n (2 - B), whole numbers, the gradient less its
+    // mean 2 (A - B) / (2 - B)^2 is ((inA - 2) n (2 - B) - (inB - 2) n (2 - A))
+    // n / (n (2 - B))^2: whole numbers times 0, -1 or -2, exactly 0 where it
+    // is 0.
+    const double aRest = asDouble(2 * a.total - largestSum);
+    const double bRest = asDouble(2 * a.total - largestTotals);
+    const double scale = n / (bRest * bRest);
+    const double error = deltaMethodError(t, n, 0.0, [&](std::int64_t i, std::int64_t j) {
         const int inA = (j == largest.inRow[i] ? 1 : 0) + (i == largest.inColumn[j] ? 1 : 0);
         const int inB = (j == l ? 1 : 0) + (i == k ? 1 : 0);
-        return inA * perA - inB * perB;
+        return ((inA - 2) * bRest - (inB - 2) * aRest) * scale;
     });
     m.lambdaSymmetric = {asDouble(largestSum - largestTotals) / asDouble(2 * a.total - largestTotals), error};
 }
@@ -199,37 +201,52 @@ Measure goodmanKruskalTau(const TauView& v)
         spread += share[j] * asDouble(v.a.total - v.columnTotal(j)) / n;
     }
     Margin rowTerm = marginOf(v.rows());  // sum_k e_ik^2 + 2 sum_k e_ik p_+k
+    Margin rowSize = marginOf(v.rows());  // the same of the terms' sizes
     double within = 0.0;  // N
     for (std::int64_t i = 1; i <= v.rows(); ++i) {
         const double r = asDouble(v.rowTotal(i));
         double squares = 0.0;
         double cross = 0.0;
+        double crossSize = 0.0;
         for (std::int64_t j = 1; j <= v.columns(); ++j) {
             const double e = v.residual(i, j) / r;
             squares += e * e;
             cross += e * share[j];
+            crossSize += std::abs(e) * share[j];
         }
         rowTerm[i] = squares + 2.0 * cross;
+        rowSize[i] = squares + 2.0 * crossSize;
         within += r / n * squares;
     }
     const double tau = within / spread;
     const double mean = tau * (2.0 - spread) / spread;
     // The gradient as delta_ij scale_i - rowTerm_i / D + 2 tau p_+j / D.
+    // The largest size of its terms: where every gradient is the same,
+    // rounding leaves them that far apart.
+    double termSize = 0.0;
     Margin scale = marginOf(v.rows());
     for (std::int64_t i = 1; i <= v.rows(); ++i) {
         scale[i] = 2.0 / (asDouble(v.rowTotal(i)) * spread);
         rowTerm[i] /= spread;
+        double residualSize = 0.0;
+        for (std::int64_t j = 1; j <= v.columns(); ++j)
+            residualSize = std::max(residualSize, std::abs(v.residual(i, j)) * scale[i]);
+        termSize = std::max(termSize, residualSize + rowSize[i] / spread);
     }
-    for (std::int64_t j = 1; j <= v.columns(); ++j)
+    double shareSize = 0.0;
+    for (std::int64_t j = 1; j <= v.columns(); ++j) {
         share[j] *= 2.0 * tau / spread;
+        shareSize = std::max(shareSize, share[j]);
+    }
+    termSize += shareSize;
     const auto gradient = [&](std::int64_t i, std::int64_t j) {
         return v.residual(i, j) * scale[i] - rowTerm[i] + share[j];
     };
     // deltaMethodError reads the table as it stands.
     const double error = v.transposed
-        ? deltaMethodError(v.a.table, n, mean,
-                           [&](std::int64_t row, std::int64_t column) { return gradient(column, row); })
-        : deltaMethodError(v.a.table, n, mean, gradient);
+        ? deltaMethodError(
+            v.a.table, n, mean, [&](std::int64_t row, std::int64_t column) { return gradient(column, row); }, termSize)
+        : deltaMethodError(v.a.table, n, mean, gradient, termSize);
     return {tau, error};
 }
 
@@ -274,25 +291,36 @@ void fillUncertainty(NominalMeasures& m, const Analysis& a)
     // entropies written through the log ratio and I: the columns dependent
     // H_C ln ratio + I ln(c_j / n), the rows dependent H_R ln ratio + I ln(r_i / n),
     // symmetric (H_R + H_C) ln ratio + I ln(r_i c_j / n^2).
-    double columnsSum = 0.0;
-    double rowsSum = 0.0;
-    double symmetricSum = 0.0;
+    // Each term is a sum of two products that cancel where the error is 0:
+    // a sum of squares within rounding of their sizes is 0.
+    struct SumOfSquares {
+        double sum = 0.0;
+        double noise = 0.0;
+        void add(double f, double first, double second)
+        {
+            const double term = first + second;
+            const double size = kRoundingNoise * (std::abs(first) + std::abs(second));
+            sum += f * term * term;
+            noise += f * size * size;
+        }
+        double root() const { return sum > noise ? std::sqrt(sum) : 0.0; }
+    };
+    SumOfSquares columns;
+    SumOfSquares rows;
+    SumOfSquares symmetric;
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         for (std::int64_t j = 1; j <= t.nc; ++j) {
             if (t.data[i][j] == 0)
                 continue;
             const double f = asDouble(t.data[i][j]);
-            const double columns = hc * logRatio[i][j] + info * logColumn[j];
-            const double rows = hr * logRatio[i][j] + info * logRow[i];
-            const double symmetric = (hr + hc) * logRatio[i][j] + info * (logRow[i] + logColumn[j]);
-            columnsSum += f * columns * columns;
-            rowsSum += f * rows * rows;
-            symmetricSum += f * symmetric * symmetric;
+            columns.add(f, hc * logRatio[i][j], info * logColumn[j]);
+            rows.add(f, hr * logRatio[i][j], info * logRow[i]);
+            symmetric.add(f, (hr + hc) * logRatio[i][j], info * (logRow[i] + logColumn[j]));
         }
     }
-    m.uncertaintyColumnsDependent = {info / hc, std::sqrt(columnsSum) / (n * hc * hc)};
-    m.uncertaintyRowsDependent = {info / hr, std::sqrt(rowsSum) / (n * hr * hr)};
-    m.uncertaintySymmetric = {2.0 * info / (hr + hc), 2.0 * std::sqrt(symmetricSum) / (n * (hr + hc) * (hr + hc))};
+    m.uncertaintyColumnsDependent = {info / hc, columns.root() / (n * hc * hc)};
+    m.uncertaintyRowsDependent = {info / hr, rows.root() / (n * hr * hr)};
+    m.uncertaintySymmetric = {2.0 * info / (hr + hc), 2.0 * symmetric.root() / (n * (hr + hc) * (hr + hc))};
 }
 
 }  // namespace

@@ -22,6 +22,14 @@ constexpr std::size_t kPColumn = kLabelWidth + kValueWidth + 2 * kColumnGap.size
 
 void pad(std::string& out, std::size_t width, std::size_t used) { out.append(width > used ? width - used : 0, ' '); }
 
+// A value wider than its column is pushed right by a blank rather than run
+// into the label before it: "Linear-by-linear association 2147483647.000".
+void keepApart(std::string& out, std::size_t start)
+{
+    if (start > 0 && start < out.size() && out[start - 1] != ' ' && out[start] != ' ')
+        out.insert(start, 1, ' ');
+}
+
 // Texts under "Col 1".. headings beside "Row 1".. headings, or the table's
 // labels, right-aligned in columns of one width; with totals, a Total column
 // and row as well. The texts are written one after another into one string,
@@ -203,11 +211,14 @@ const Section kSections[] = {
 void addFigure(std::string& out, const Figure& figure, const FigureValue& value)
 {
     switch (figure.join) {
-    case FigureJoin::newLineAtP:
+    case FigureJoin::newLineAtP: {
         out.append(figure.label);
         pad(out, kPColumn, figure.label.size());
+        const std::size_t start = out.size();
         appendFigureText(out, figure, value);
+        keepApart(out, start);
         return;
+    }
     case FigureJoin::note:
         out.append(figure.label);
         appendFigureText(out, figure, value);
@@ -224,6 +235,8 @@ void addFigure(std::string& out, const Figure& figure, const FigureValue& value)
         const std::size_t written = out.size() - start;
         if (written < kValueWidth)
             out.insert(start, kValueWidth - written, ' ');
+        else
+            keepApart(out, start);
         return;
     }
     case FigureJoin::column:
@@ -250,7 +263,9 @@ void addUndefinedFigure(std::string& out, const Figure& figure)
     } else {
         out.append(kColumnGap);
     }
+    const std::size_t start = out.size();
     out.append("undefined: ").append(figure.undefined);
+    keepApart(out, start);
 }
 
 void addSection(std::string& out, const Section& section, const Analysis& a, const FisherOutcome& fisher)
