@@ -93,6 +93,9 @@ void RecordsReaderTest::records_data()
         "1,1;1,1 / no,yes|Yes, often,Never / 0");
     row("a quoted tab decides nothing", plain, "\n\"Smoker\tdaily\";Yes\nNever;No\n\"Smoker\tdaily\";No\nNever;Yes\n",
         "1,1;1,1 / Yes,No|Smoker\tdaily,Never / 0");
+    // The first line alone decides, read whole or in pieces, though a quote
+    // in it would run on to a tab on the next.
+    row("a quote in the first line decides nothing beyond it", plain, "a\",b\n\"x\ty\",z\nc,d\n", "1,0;0,1 / z,d|x\ty,c / 0");
     row("a comma after semicolons", plain, "a;b\nc,d\n",
         "Line 2 holds 1 field, not 2: a case is its column category (Variable #1) and its row category (Variable #2).");
     row("CR LF, byte order mark, empty lines", plain, "\xEF\xBB\xBFSmoker,Yes\r\n\r\nNever,No\r\nSmoker,No\n\nNever,No", counted);

@@ -42,9 +42,11 @@ double numberValue(std::string_view text)
 
 // Records are separated as a table is, by the one separator their first
 // line holds; as blanks belong to a category, a line without one is CSV.
+// Only that line up to its first line end decides, so that a text read in
+// pieces, where what follows has not come yet, decides alike.
 FieldSyntax recordSyntaxOf(std::string_view text)
 {
-    const FieldSyntax table = tableSyntaxOf(text);
+    const FieldSyntax table = tableSyntaxOf(text.substr(0, text.find_first_of("\r\n")));
     return {false, true, table.separator == ' ' ? ',' : table.separator};
 }
 
