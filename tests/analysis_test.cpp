@@ -128,6 +128,8 @@ private slots:
     void kappaAtItsLimits();
     void nominalErrorsExactlyZero_data();
     void nominalErrorsExactlyZero();
+    void otherErrorsExactlyZero_data();
+    void otherErrorsExactlyZero();
 };
 
 void AnalysisTest::referenceValues_data()
@@ -504,6 +506,31 @@ void AnalysisTest::nominalErrorsExactlyZero()
     for (const auto& [name, measure] : byName)
         if (measures.contains(name))
             QVERIFY2(measure->ase == 0.0, qPrintable(QString("%1: %2").arg(name).arg(measure->ase, 0, 'g', 17)));
+}
+
+void AnalysisTest::otherErrorsExactlyZero_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("measure");  // whose standard error is 0
+    QTest::newRow("tau-b, 3 x 3 diagonal") << "1,0,0;0,2,0;0,0,3" << "kendall_tau_b";
+    QTest::newRow("Pearson's r, 2 x 2 diagonal") << "10,0;0,5" << "pearson_r";
+    QTest::newRow("quadratic kappa, symmetric about the middle") << "0,2,0;3,3,3;0,2,0" << "kappa_quadratic";
+}
+
+// Likewise the ordinal measures' and the weighted kappas' (5e-17 before).
+void AnalysisTest::otherErrorsExactlyZero()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, measure);
+    const Analysis a = analysisOf(grid.toStdString());
+    const std::pair<const char*, const Measure*> byName[] = {
+        {"kendall_tau_b", &a.ordinal.kendallTauB},
+        {"pearson_r", &a.ordinal.pearson},
+        {"kappa_quadratic", a.agreement ? &a.agreement->quadratic.measure : nullptr},
+    };
+    for (const auto& [name, found] : byName)
+        if (measure == name)
+            QVERIFY2(found && found->ase == 0.0, qPrintable(QString("%1: %2").arg(name).arg(found ? found->ase : -1.0, 0, 'g', 17)));
 }
 
 QTEST_APPLESS_MAIN(AnalysisTest)

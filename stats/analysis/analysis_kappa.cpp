@@ -1,4 +1,5 @@
 #include "stats/analysis/analysis_parts.h"
+#include "stats/analysis/delta_method.h"
 
 #include "stats/numeric/distributions.h"
 
@@ -66,12 +67,15 @@ KappaFigures kappaErrors(const Analysis& analysis, KappaWeights weights)
     u /= n;
 
     double spread = 0.0;  // n times the sum
+    double terms = 0.0;  // the largest term a d is the difference of
     double nullSpread = 0.0;
     for (std::int64_t i = 1; i <= k; ++i) {
         for (std::int64_t j = 1; j <= k; ++j) {
             const double c = vb[i] + va[j] - w;
             const double d = u * c - w * weight(i, j);
             spread += static_cast<double>(t.data[i][j]) * d * d;
+            if (t.data[i][j] > 0)
+                terms = std::max({terms, u * (vb[i] + va[j] + w), w * weight(i, j)});
             const double nullD = c - weight(i, j);
             nullSpread += static_cast<double>(t.row[i]) / n * (static_cast<double>(t.col[j]) / n) * nullD * nullD;
         }
@@ -79,7 +83,7 @@ KappaFigures kappaErrors(const Analysis& analysis, KappaWeights weights)
 
     KappaFigures f;
     f.measure.value = (w - u) / w;
-    f.measure.ase = std::sqrt(spread) / (n * w * w);
+    f.measure.ase = std::sqrt(withoutRoundingNoise(spread, n, terms)) / (n * w * w);
     f.ase0 = std::sqrt(nullSpread / (w * w * n));
     return f;
 }

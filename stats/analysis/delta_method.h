@@ -11,6 +11,14 @@
 // the largest term: a standard error below it is 0.
 inline constexpr double kRoundingNoise = 64 * std::numeric_limits<double>::epsilon();
 
+// A sum of f g^2 over `weight` cases, each g a difference of terms no larger
+// than `termSize`: 0 where every g is within rounding of 0.
+inline double withoutRoundingNoise(double sumOfSquares, double weight, double termSize)
+{
+    const double noise = kRoundingNoise * termSize;
+    return sumOfSquares > weight * noise * noise ? sumOfSquares : 0.0;
+}
+
 // The delta method's standard error of a statistic of the cell shares
 // p_ij = f_ij / n over the multinomial, from the statistic's gradient g_ij:
 //   sqrt(sum p_ij (g_ij - gbar)^2 / n),  gbar = sum p_ij g_ij

@@ -153,6 +153,7 @@ void fillConcordanceMeasures(OrdinalMeasures& m, const Analysis& a)
     double spread = 0.0;  // S0^2
     double gammaSum = 0.0;
     double tauBSum = 0.0;
+    double tauBTerms = 0.0;  // the largest term a tau-b gradient is summed from
     double symmetricSum = 0.0;
     double rowsSum = 0.0;
     double columnsSum = 0.0;
@@ -171,6 +172,9 @@ void fillConcordanceMeasures(OrdinalMeasures& m, const Analysis& a)
             spread += f * s0 * s0;
             gammaSum += f * gamma * gamma;
             tauBSum += f * tau * tau;
+            if (f > 0.0)
+                tauBTerms = std::max(
+                    {tauBTerms, std::abs(tauBScale * d), std::abs(tauBRow[i]), std::abs(tauBColumn[j])});
             symmetricSum += f * symmetric * symmetric;
             rowsSum += f * rows * rows;
             columnsSum += f * columns * columns;
@@ -183,7 +187,7 @@ void fillConcordanceMeasures(OrdinalMeasures& m, const Analysis& a)
     const double q = asDouble(std::min(t.nr, t.nc));
     const double pairs = k.p + k.q;
     m.gamma = {pq / pairs, 4.0 * std::sqrt(gammaSum) / (pairs * pairs), z, p};
-    m.kendallTauB = {tauB, std::sqrt(tauBSum), z, p};
+    m.kendallTauB = {tauB, std::sqrt(withoutRoundingNoise(tauBSum, asDouble(a.total), tauBTerms)), z, p};
     const double tauCScale = q / ((q - 1.0) * n * n);
     m.stuartTauC = {tauCScale * pq, 2.0 * tauCScale * std::sqrt(spread), z, p};
     m.somersDSymmetric = {2.0 * pq / untied, 4.0 * std::sqrt(symmetricSum) / (untied * untied), z, p};
@@ -240,13 +244,16 @@ Measure pearson(const Analysis& a)
     for (std::int64_t j = 1; j <= t.nc; ++j)
         columnTerm[j] = 0.5 * r * y[j] * y[j] / syy;
     double sum = 0.0;
+    double terms = 0.0;  // the largest term a gradient is summed from
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         for (std::int64_t j = 1; j <= t.nc; ++j) {
             const double g = rowScale[i] * y[j] - rowTerm[i] - columnTerm[j];
             sum += asDouble(t.data[i][j]) * g * g;
+            if (t.data[i][j] > 0)
+                terms = std::max({terms, std::abs(rowScale[i] * y[j]), std::abs(rowTerm[i]), std::abs(columnTerm[j])});
         }
     }
-    return {r, std::sqrt(sum) / n};
+    return {r, std::sqrt(withoutRoundingNoise(sum, n, terms)) / n};
 }
 
 // Spearman's correlation, Pearson's r of the midranks, and its ASE.
