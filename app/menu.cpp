@@ -5,7 +5,7 @@ namespace {
 struct MenuEntry {
     const char* parent;  // nullptr for an entry of the bar itself
     const char* name;
-    MenuItemKind kind;  // the edit items are the toolkit's standard commands
+    MenuItemKind kind;    // the edit items are the toolkit's standard commands
     const char* caption;  // "-" is a separator; empty entries are placeholders
     const char* shortcut;
 };

@@ -17,7 +17,7 @@ struct BackgroundTask::Run {
     std::mutex mutex;
     std::condition_variable endedSignal;
     std::function<void()> end;  // under the mutex
-    bool delivered = false;  // user-interface thread only
+    bool delivered = false;     // user-interface thread only
 
     // On the user-interface thread: the job's end, once, unless cancelled.
     void deliver()

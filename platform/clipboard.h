@@ -7,5 +7,5 @@
 struct ClipboardContent {
     std::string text;  // plain text, UTF-8
     std::string html;  // an HTML fragment; empty: none
-    std::string png;  // a PNG image's bytes; empty: none
+    std::string png;   // a PNG image's bytes; empty: none
 };

@@ -111,8 +111,8 @@ struct LabelLayout {
     bool visible = true;
     bool centred = false;
     bool multiline = false;
-    int widenUpTo = 0;  // a longer text widens the label up to this x; 0: never
-    bool anchored = false;  // keeps its distances to all four window edges
+    int widenUpTo = 0;        // a longer text widens the label up to this x; 0: never
+    bool anchored = false;    // keeps its distances to all four window edges
     bool selectable = false;  // its text can be selected with the mouse and copied
     // What a screen reader reads for a caption shown otherwise than it is
     // read (spaced out a letter at a time); empty: the text as shown.
@@ -175,6 +175,6 @@ struct TextAreaLayout {
 struct TimerSettings {
     const char* name;
     int periodMs;
-    bool singleShot;  // fires once, a period after it starts
+    bool singleShot;               // fires once, a period after it starts
     bool startsWithWindow = true;  // else only when restarted
 };

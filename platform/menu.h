@@ -9,8 +9,8 @@
 // shows the same items, so an item's enabled state is shared among them.
 
 enum class MenuItemKind {
-    Ordinary,  // runs the active window's handler for its name
-    Quit,  // quits the application
+    Ordinary,         // runs the active window's handler for its name
+    Quit,             // quits the application
     ApplicationMenu,  // belongs in the application menu where a platform has one
     // The standard edit commands: they act on the focused text control,
     // unless the active window has a handler for the item's name.

@@ -33,7 +33,7 @@ struct StyledTextPrinter::Layout {
 
     std::unique_ptr<QTextDocument> document;
     std::vector<Line> lines;  // top to bottom
-    qreal printed = 0;  // how far down the document the blocks have reached
+    qreal printed = 0;        // how far down the document the blocks have reached
 
     // The bottom of the last line that fits below `printed` within `height`;
     // a line taller than a whole block goes alone into its block.

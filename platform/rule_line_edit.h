@@ -44,8 +44,8 @@ private:
     int maxLength_;
     Rule rule_;
     std::function<void(const QString&)> pasteHandler_;
-    QString accepted_;  // the last text the edit held
-    bool typing_ = false;  // a single typed character is being inserted
+    QString accepted_;               // the last text the edit held
+    bool typing_ = false;            // a single typed character is being inserted
     bool refusedForLength_ = false;  // the last refusal was the length alone
 };
 

@@ -19,9 +19,9 @@ struct Size {
 using Rgb = std::uint32_t;
 
 enum class FontFamily {
-    System,  // the platform's interface font
+    System,   // the platform's interface font
     Courier,  // a monospaced face metric-compatible with Courier
-    Times,  // a serif face metric-compatible with Times
+    Times,    // a serif face metric-compatible with Times
 };
 
 // Sizes are in points, drawn at one pixel per point as the layouts were made.

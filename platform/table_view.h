@@ -10,11 +10,11 @@
 // user moves through with the arrow keys; it is not edited.
 
 struct TableCell {
-    std::string text;  // the figure
-    std::string mark;  // shown after the figure; empty: none
-    std::optional<Rgb> background;  // the view's own when not given
-    bool total = false;  // set apart from the counts
-    std::string accessibleName;  // what a screen reader calls the cell
+    std::string text;                   // the figure
+    std::string mark;                   // shown after the figure; empty: none
+    std::optional<Rgb> background;      // the view's own when not given
+    bool total = false;                 // set apart from the counts
+    std::string accessibleName;         // what a screen reader calls the cell
     std::string accessibleDescription;  // and what it reads out about it
 };
 

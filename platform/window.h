@@ -24,7 +24,7 @@ struct WindowLayout {
     bool minimiseButton = true;
     bool maximiseButton = true;
     std::optional<Rgb> background{};  // painted by the window, or not at all
-    bool visible = true;  // shown as soon as it is created
+    bool visible = true;              // shown as soon as it is created
 };
 
 // A window of the program. Subclasses build themselves in their constructor

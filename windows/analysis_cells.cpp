@@ -14,7 +14,7 @@ constexpr const char* kCountsView = "Counts";
 // Light shades of the mosaic plot's blue and red.
 constexpr Rgb kMoreBackground = 0xD1E5F0;
 constexpr Rgb kFewerBackground = 0xFDDBC7;
-constexpr const char* kMoreMark = "\u25B2";  // a triangle pointing up
+constexpr const char* kMoreMark = "\u25B2";   // a triangle pointing up
 constexpr const char* kFewerMark = "\u25BC";  // and down
 
 // The cell figures that have a view, in the selector's order after the counts.

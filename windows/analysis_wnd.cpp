@@ -87,7 +87,7 @@ AnalysisWnd& AnalysisWnd::Get() { return Application::Instance().GetOrCreate<Ana
 
 AnalysisWnd::AnalysisWnd() : Window(kRegistryKey)
 {
-    Layout();  // window properties
+    Layout();          // window properties
     CreateControls();  // the boxes and their controls, handlers connected
     AddMenuHandlers();
     // The hint until the last table published, if there was one, arrives

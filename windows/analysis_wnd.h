@@ -73,12 +73,12 @@ private:
     FisherOutcome awaitedFisher(const ProgressDialogLayout& dialog, std::string_view notWaited);
 
     std::shared_ptr<const Analysis> analysis_;  // nothing while there is no table to show
-    TableLabels labels_;  // of the rows and columns of the table shown, when it came with them
+    TableLabels labels_;                        // of the rows and columns of the table shown, when it came with them
     FisherOutcome fisher_;
     BackgroundTask fisherTask_;
-    bool fisherEstimated_ = false;  // the running test was asked for a Monte Carlo estimate
+    bool fisherEstimated_ = false;          // the running test was asked for a Monte Carlo estimate
     ProgressDialog* fisherWait_ = nullptr;  // while Print or Copy waits for the test
-    MenuItem* printItem_ = nullptr;  // of the application's bar, which this window shows
+    MenuItem* printItem_ = nullptr;         // of the application's bar, which this window shows
     MenuItem* copyItem_ = nullptr;
     Label* hint_ = nullptr;
     Panel* results_ = nullptr;

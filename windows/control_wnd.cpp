@@ -109,7 +109,7 @@ ControlWnd& ControlWnd::Get() { return Application::Instance().GetOrCreate<Contr
 
 ControlWnd::ControlWnd() : Window(kRegistryKey)
 {
-    Layout();  // window properties and its own menu bar
+    Layout();          // window properties and its own menu bar
     CreateControls();  // controls in stacking order, handlers connected
     AddMenuHandlers();
 }

@@ -18,11 +18,11 @@
 // the intervals of the odds ratio and relative risk, 11.5.4 for kappa.
 
 struct CellFigures {
-    double expected = 0.0;  // row total x column total / grand total
-    double contribution = 0.0;  // (O - E)^2 / E, the cell's share of chi-square
-    double pearsonResidual = 0.0;  // (O - E) / sqrt(E)
-    double adjustedResidual = 0.0;  // (O - E) / sqrt(E (1 - row share)(1 - column share)), Haberman
-    double adjustedResidualP = 0.0;  // its two-sided normal p
+    double expected = 0.0;               // row total x column total / grand total
+    double contribution = 0.0;           // (O - E)^2 / E, the cell's share of chi-square
+    double pearsonResidual = 0.0;        // (O - E) / sqrt(E)
+    double adjustedResidual = 0.0;       // (O - E) / sqrt(E (1 - row share)(1 - column share)), Haberman
+    double adjustedResidualP = 0.0;      // its two-sided normal p
     double adjustedResidualHolmP = 0.0;  // the same, Holm-adjusted over all cells
     double rowPercent = 0.0;
     double columnPercent = 0.0;
@@ -50,9 +50,9 @@ struct TwoByTwoFigures {
     // every count plus 0.5.
     bool halfAdded = false;
     double oddsRatio = 0.0;
-    Interval oddsRatioCi;  // Woolf's 95% interval, on the log scale
+    Interval oddsRatioCi;       // Woolf's 95% interval, on the log scale
     double relativeRisk = 0.0;  // row 1 against row 2, for column 1
-    Interval relativeRiskCi;  // Katz's 95% interval, on the log scale
+    Interval relativeRiskCi;    // Katz's 95% interval, on the log scale
 };
 
 // A kappa with its large-sample standard error (Fleiss, Cohen & Everitt
@@ -60,15 +60,15 @@ struct TwoByTwoFigures {
 // kappa = 0: its measure's z is kappa / ASE0, its p two-sided.
 struct KappaFigures {
     Measure measure;
-    Interval ci;  // kappa +- 1.96 ASE, 95%, cut to [-1, 1]
+    Interval ci;             // kappa +- 1.96 ASE, 95%, cut to [-1, 1]
     bool ciClipped = false;  // an end passed -1 or 1 and was cut there
-    double ase0 = 0.0;  // the standard error when kappa is 0
+    double ase0 = 0.0;       // the standard error when kappa is 0
 };
 
 // Square tables: kappa with credit for near agreement, and whether the
 // cells are symmetric about the diagonal.
 struct AgreementFigures {
-    KappaFigures linear;  // agreement weights 1 - |i - j| / (k - 1)
+    KappaFigures linear;     // agreement weights 1 - |i - j| / (k - 1)
     KappaFigures quadratic;  // 1 - ((i - j) / (k - 1))^2
     // McNemar's test on a 2 x 2 table, Bowker's on a larger one: the sum of
     // (n_ij - n_ji)^2 / (n_ij + n_ji) over the pairs of cells across the
@@ -82,7 +82,7 @@ struct AgreementFigures {
 // 2 x 2 tables, with row 1 taken as treated and column 1 as the event.
 struct RiskFigures {
     double difference = 0.0;  // row 1's share in column 1 less row 2's
-    Interval differenceCi;  // Newcombe's hybrid score interval, 95%
+    Interval differenceCi;    // Newcombe's hybrid score interval, 95%
     // 1 / |difference|, not-a-number when it is 0. Where the difference's
     // interval leaves out 0 the interval of 1 / |limit|, else the limits
     // either side of infinity toward benefit (a difference below 0) and
@@ -119,16 +119,16 @@ struct Analysis {
 
     ColumnLetters columnLetters;  // which columns' proportions differ, row by row
 
-    double pearsonP = 0.0;  // the accurate upper tail of chi-square on its df
+    double pearsonP = 0.0;           // the accurate upper tail of chi-square on its df
     ChiSquaredTest likelihoodRatio;  // G-squared
-    Interval cramersVCi;  // 95%, from the noncentral chi-squared distribution
+    Interval cramersVCi;             // 95%, from the noncentral chi-squared distribution
     NominalMeasures nominal;
     OrdinalMeasures ordinal;  // the rows and the columns in the grid's order
 
-    std::optional<TwoByTwoFigures> twoByTwo;  // 2 x 2 tables only
-    std::optional<KappaFigures> kappa;  // square tables only
+    std::optional<TwoByTwoFigures> twoByTwo;    // 2 x 2 tables only
+    std::optional<KappaFigures> kappa;          // square tables only
     std::optional<AgreementFigures> agreement;  // square tables only
-    std::optional<RiskFigures> risk;  // 2 x 2 tables only
+    std::optional<RiskFigures> risk;            // 2 x 2 tables only
 };
 
 Analysis analyseTable(const FrequencyTable& table);

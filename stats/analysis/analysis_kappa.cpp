@@ -67,7 +67,7 @@ KappaFigures kappaErrors(const Analysis& analysis, KappaWeights weights)
     u /= n;
 
     double spread = 0.0;  // n times the sum
-    double terms = 0.0;  // the largest term a d is the difference of
+    double terms = 0.0;   // the largest term a d is the difference of
     double nullSpread = 0.0;
     for (std::int64_t i = 1; i <= k; ++i) {
         for (std::int64_t j = 1; j <= k; ++j) {

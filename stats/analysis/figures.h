@@ -22,8 +22,8 @@
 // statistics are defined.
 enum class FigureScope {
     anyTable,
-    eachCell,  // one value a cell: named NAME_R_C, shown as a grid
-    fisher,  // once Fisher's exact test has a result
+    eachCell,    // one value a cell: named NAME_R_C, shown as a grid
+    fisher,      // once Fisher's exact test has a result
     monteCarlo,  // once it has one estimated by simulation
     twoByTwo,
     square,
@@ -39,14 +39,14 @@ enum class ReportSection { none, summary, worded, cells, tests, exactTests, nomi
 
 // How a value is written in the readable report.
 enum class FigureForm {
-    fixed,  // `decimals` decimals: "12.35"
-    shown,  // as the result lines write it: "-.473"
-    fraction,  // without the zero before the point: ".473", `decimals` decimals
-    ratio,  // four significant digits: "6.000", "0.0002501"
-    pValue,  // as a clause: "p = .0123", "p < .0001 (3.2e-12)"
+    fixed,        // `decimals` decimals: "12.35"
+    shown,        // as the result lines write it: "-.473"
+    fraction,     // without the zero before the point: ".473", `decimals` decimals
+    ratio,        // four significant digits: "6.000", "0.0002501"
+    pValue,       // as a clause: "p = .0123", "p < .0001 (3.2e-12)"
     probability,  // without a verdict: ".0123", "3.2e-12"
-    grouped,  // a whole number, its thousands set apart: "1,000,000"
-    text,  // a word, not a number; none: the label alone, a heading over the lines below
+    grouped,      // a whole number, its thousands set apart: "1,000,000"
+    text,         // a word, not a number; none: the label alone, a heading over the lines below
 };
 
 // "df = 81": the widest degrees of freedom, so that the p-values after them
@@ -86,7 +86,7 @@ struct FigureValue {
     double number = std::nan("");
     std::string text;
     FigureState state = FigureState::known;
-    double share = 0.0;  // computing: of the work done, 0 to 1
+    double share = 0.0;    // computing: of the work done, 0 to 1
     std::string_view why;  // not computed: why, said in the readable report; empty: not asked for
 
     // Neither known nor in words: not-a-number, or not known yet.
@@ -99,13 +99,13 @@ struct FigureValue {
 struct CellMarking {
     std::string_view choice;  // the choice's words before " p < .05"; empty: marks nothing
     std::string_view legend;  // the legend's clause, "{p}" standing for .05
-    bool preferred = false;  // offered first, the window's default
+    bool preferred = false;   // offered first, the window's default
 };
 
 // What the figures are read from.
 struct FigureSource {
     const Analysis& analysis;
-    const FisherResult* fisher;  // nothing while the test has no result
+    const FisherResult* fisher;    // nothing while the test has no result
     const FisherOutcome& outcome;  // the test's state, with or without a result
 };
 
@@ -121,7 +121,7 @@ struct Figure {
     FigureForm form = FigureForm::fixed;
     int decimals = 3;
     std::string_view after = {};
-    std::size_t width = 0;  // least width of the words and value, padded on the right
+    std::size_t width = 0;        // least width of the words and value, padded on the right
     std::string_view words = {};  // FigureForm::text: the words it can be, for the manual
     // Why the value can be undefined (not-a-number), said in its place, the
     // figures after it on its line then left out: "no pair of cases is

@@ -75,9 +75,9 @@ std::int64_t firstLargest(std::span<const std::int64_t> totals, std::int64_t cou
 // The largest count of each row and of each column, and where it stands:
 // the first column of a row and the first row of a column where counts tie.
 struct Largest {
-    Indices inRow;  // l_i, the column of row i's largest count
+    Indices inRow;     // l_i, the column of row i's largest count
     Indices inColumn;  // k_j, the row of column j's largest count
-    Indices ofRow;  // that count
+    Indices ofRow;     // that count
     Indices ofColumn;
 };
 
@@ -115,7 +115,7 @@ Largest largestCounts(const FrequencyTable& t)
 Measure directionalLambda(std::int64_t total, std::int64_t predictors, const Indices& largest, const Indices& at,
                           std::int64_t bestTotal, std::int64_t best)
 {
-    std::int64_t sum = 0;  // of the largest counts
+    std::int64_t sum = 0;     // of the largest counts
     std::int64_t inBest = 0;  // of those in the category of the largest total
     for (std::int64_t i = 1; i <= predictors; ++i) {
         sum += largest[i];
@@ -170,7 +170,7 @@ void fillLambda(NominalMeasures& m, const Analysis& a)
 struct TauView {
     const Analysis& a;
     const Cells& residuals;  // delta_ij of the table as it stands
-    bool transposed;  // predicting the rows from the columns
+    bool transposed;         // predicting the rows from the columns
 
     std::int64_t rows() const { return transposed ? a.table.nc : a.table.nr; }
     std::int64_t columns() const { return transposed ? a.table.nr : a.table.nc; }
@@ -194,7 +194,7 @@ Cells residuals(const Analysis& a)
 Measure goodmanKruskalTau(const TauView& v)
 {
     const double n = asDouble(v.a.total);
-    double spread = 0.0;  // D
+    double spread = 0.0;                   // D
     Margin share = marginOf(v.columns());  // p_+j
     for (std::int64_t j = 1; j <= v.columns(); ++j) {
         share[j] = asDouble(v.columnTotal(j)) / n;
@@ -202,7 +202,7 @@ Measure goodmanKruskalTau(const TauView& v)
     }
     Margin rowTerm = marginOf(v.rows());  // sum_k e_ik^2 + 2 sum_k e_ik p_+k
     Margin rowSize = marginOf(v.rows());  // the same of the terms' sizes
-    double within = 0.0;  // N
+    double within = 0.0;                  // N
     for (std::int64_t i = 1; i <= v.rows(); ++i) {
         const double r = asDouble(v.rowTotal(i));
         double squares = 0.0;
@@ -276,7 +276,7 @@ void fillUncertainty(NominalMeasures& m, const Analysis& a)
     }
     // ln(n f_ij / (r_i c_j)), from the exact n f_ij - r_i c_j.
     Cells logRatio = cellMatrix<double>(t);  // read only where the count is above 0
-    double info = 0.0;  // I = sum p_ij ln(n f_ij / (r_i c_j))
+    double info = 0.0;                       // I = sum p_ij ln(n f_ij / (r_i c_j))
     for (std::int64_t i = 1; i <= t.nr; ++i) {
         for (std::int64_t j = 1; j <= t.nc; ++j) {
             if (t.data[i][j] == 0)

@@ -64,11 +64,11 @@ Margin marginOf(const FrequencyTable& t) { return Margin(static_cast<std::size_t
 // variables, and those that disagree, from the counts at or before each
 // row and column: O(rows x columns).
 struct Concordance {
-    Cells concordant;  // C_ij
-    Cells discordant;  // D_ij
-    double p = 0.0;  // sum f C
-    double q = 0.0;  // sum f D
-    double balance = 0.0;  // sum f (C - D), that is P - Q
+    Cells concordant;         // C_ij
+    Cells discordant;         // D_ij
+    double p = 0.0;           // sum f C
+    double q = 0.0;           // sum f D
+    double balance = 0.0;     // sum f (C - D), that is P - Q
     bool sameBalance = true;  // every occupied cell has the same C - D
 };
 

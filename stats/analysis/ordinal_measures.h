@@ -16,8 +16,8 @@ struct OrdinalMeasures {
     Measure somersDSymmetric;
     Measure somersDRowsDependent;
     Measure somersDColumnsDependent;
-    Measure spearman;  // Pearson's r of the midranks
-    Measure pearson;  // of the scores 1, 2, 3, ... of both variables
+    Measure spearman;             // Pearson's r of the midranks
+    Measure pearson;              // of the scores 1, 2, 3, ... of both variables
     double linearByLinear = 0.0;  // (N - 1) r^2 with r Pearson's, on 1 df
     double linearByLinearP = 0.0;
 };

@@ -15,7 +15,7 @@
 
 enum class SentenceMarkup {
     plain,  // ASCII, for plain text and the name-value report
-    html,  // the Greek chi, italic letters and an accented e, for a word processor
+    html,   // the Greek chi, italic letters and an accented e, for a word processor
 };
 
 // For a table whose statistics are defined.

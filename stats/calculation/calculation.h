@@ -14,7 +14,7 @@
 // before the results and the four result lines.
 struct Calculation {
     TableOutcome outcome = TableOutcome::tableTooSmall;
-    std::string message;  // why the build failed; empty when ready
+    std::string message;    // why the build failed; empty when ready
     std::int64_t rows = 0;  // the table's extent, when ready
     std::int64_t columns = 0;
     // When ready: the table and every figure of it, the result lines'

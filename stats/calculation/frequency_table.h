@@ -87,7 +87,7 @@ enum class TableOutcome { tableReady, tableTooSmall, tableMissingData };
 
 struct BuildResult {
     TableOutcome outcome = TableOutcome::tableTooSmall;
-    std::int64_t total = 0;  // grand total, with tableReady
+    std::int64_t total = 0;       // grand total, with tableReady
     std::int64_t missingRow = 0;  // highest row with an empty cell, with tableMissingData
 };
 

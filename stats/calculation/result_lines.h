@@ -22,9 +22,9 @@ inline constexpr char kPhiCaption[] = "Phi coefficient = ";
 inline constexpr char kKappaCaption[] = "Kappa = ";
 
 struct ResultLines {
-    std::string chiSquare;  // chi-square, df and p
-    std::string contingency;  // contingency coefficient
-    std::string phi;  // phi coefficient
+    std::string chiSquare;             // chi-square, df and p
+    std::string contingency;           // contingency coefficient
+    std::string phi;                   // phi coefficient
     std::optional<std::string> kappa;  // kappa, square tables only
 };
 

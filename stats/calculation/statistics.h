@@ -13,15 +13,15 @@ enum class SmallLevel { smallNone, smallWarning, smallCaution };
 
 struct TestResult {
     std::int64_t smallCount = 0;  // cells with an expected frequency below 5
-    double smallPercent = 0.0;  // smallCount as a percentage of all cells
+    double smallPercent = 0.0;    // smallCount as a percentage of all cells
     SmallLevel smallLevel = SmallLevel::smallNone;
-    double chi2 = 0.0;  // Pearson's chi-square
-    std::int64_t df = 0;  // degrees of freedom
+    double chi2 = 0.0;         // Pearson's chi-square
+    std::int64_t df = 0;       // degrees of freedom
     double contingency = 0.0;  // Pearson's contingency coefficient
-    double cramersV = 0.0;  // Cramer's V, the phi of the result lines
-    double pValue = 0.0;  // upper tail of chi2 with df degrees of freedom
-    bool hasKappa = false;  // square tables only
-    double kappa = 0.0;  // Cohen's kappa, when hasKappa
+    double cramersV = 0.0;     // Cramer's V, the phi of the result lines
+    double pValue = 0.0;       // upper tail of chi2 with df degrees of freedom
+    bool hasKappa = false;     // square tables only
+    double kappa = 0.0;        // Cohen's kappa, when hasKappa
 };
 
 // Every statistic of a table that buildTable found ready, with its grand
@@ -35,7 +35,7 @@ using CellGrid = Matrix<double>;
 
 // The cells' figures that chi-square is summed from.
 struct ChiSquareCells {
-    CellGrid expected;  // row total x column total / grand total
+    CellGrid expected;      // row total x column total / grand total
     CellGrid contribution;  // (O - E)^2 / E
 };
 

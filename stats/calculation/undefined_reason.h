@@ -13,7 +13,7 @@ enum class UndefinedCause { none, badShape, countsOutOfRange, negativeCount, noC
 
 struct UndefinedReason {
     UndefinedCause cause = UndefinedCause::none;
-    std::int64_t row = 0;  // with negativeCount and emptyRow
+    std::int64_t row = 0;     // with negativeCount and emptyRow
     std::int64_t column = 0;  // with negativeCount and emptyColumn
 };
 

@@ -34,7 +34,7 @@ struct FisherResult {
     FisherMethod method = FisherMethod::exact;
     double pLow = 0.0;  // 99% interval, Monte Carlo only
     double pHigh = 0.0;
-    std::uint64_t tables = 0;  // random tables drawn, Monte Carlo only
+    std::uint64_t tables = 0;                                            // random tables drawn, Monte Carlo only
     FisherEstimateReason estimateReason = FisherEstimateReason::chosen;  // Monte Carlo only
     std::uint64_t asExtreme = 0;  // tables drawn at most as probable as the observed, Monte Carlo only
 };

@@ -61,7 +61,7 @@ struct Sums {
     double total = 1.0;
     double atMost = 0.0;
     double atLeast = 0.0;
-    double first = 0.0;  // of (x - mode) times the term
+    double first = 0.0;   // of (x - mode) times the term
     double second = 0.0;  // of (x - mode)^2 times the term
 
     void add(double term, double offset, bool atMostX, bool atLeastX)

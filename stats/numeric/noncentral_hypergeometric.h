@@ -21,8 +21,8 @@ struct NoncentralHypergeometric {
 // The distribution's tails at a count x of its support, and its mean and
 // variance, at the odds ratio exp(logOddsRatio).
 struct NoncentralHypergeometricSums {
-    double atMost = 0.0;  // P(X <= x)
-    double atLeast = 0.0;  // P(X >= x)
+    double atMost = 0.0;     // P(X <= x)
+    double atLeast = 0.0;    // P(X >= x)
     double meanLessX = 0.0;  // E[X] - x, which keeps its digits where E[X] is huge
     double variance = 0.0;
 };

@@ -28,8 +28,8 @@ enum class ResidualShade { strongBelow, below, near, above, strongAbove };
 
 struct ShadeStyle {
     std::uint32_t fill = 0xFFFFFF;  // 0xRRGGBB
-    bool dashed = false;  // the outline, so the sign does not rest on colour alone
-    const char* range = "";  // the residuals it stands for, as the legend says
+    bool dashed = false;            // the outline, so the sign does not rest on colour alone
+    const char* range = "";         // the residuals it stands for, as the legend says
 };
 
 ShadeStyle shadeStyle(ResidualShade shade);
@@ -68,11 +68,11 @@ struct MosaicPlot {
     double width = 0.0;  // of the whole figure
     double height = 0.0;
     double tileGap = 0.0;
-    PlotBox tileArea;  // the tiles and the gaps between them
-    std::vector<MosaicTile> tiles;  // columns left to right, rows top to bottom in each
-    std::vector<PlotText> texts;  // axis titles, category names, or why there is no plot
+    PlotBox tileArea;                 // the tiles and the gaps between them
+    std::vector<MosaicTile> tiles;    // columns left to right, rows top to bottom in each
+    std::vector<PlotText> texts;      // axis titles, category names, or why there is no plot
     std::vector<LegendEntry> legend;  // strongest above first
-    std::string description;  // what the plot shows, in words, for screen readers
+    std::string description;          // what the plot shows, in words, for screen readers
 };
 
 // The plot of an analysed table; one without tiles, saying why, for a table

@@ -16,7 +16,7 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char lead = byte(i);
     std::size_t length = 0;
-    unsigned char low = 0x80;  // range of the second byte, which excludes
+    unsigned char low = 0x80;   // range of the second byte, which excludes
     unsigned char high = 0xBF;  // overlong forms, surrogates and beyond U+10FFFF
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;

@@ -35,17 +35,17 @@ inline constexpr FieldSyntax kRecordSyntax{false, true, 0};
 FieldSyntax tableSyntaxOf(std::string_view text);
 
 enum class SplitEnd {
-    lineEnd,  // the record ended at a line end
-    textEnd,  // the text ended without a line end
-    quoteOpen,  // the text ended inside a quoted field
+    lineEnd,     // the record ended at a line end
+    textEnd,     // the text ended without a line end
+    quoteOpen,   // the text ended inside a quoted field
     afterQuote,  // text follows a closing quote
 };
 
 struct SplitRecord {
     SplitEnd end = SplitEnd::lineEnd;
-    std::size_t next = 0;  // where the next record starts (lineEnd, textEnd)
+    std::size_t next = 0;            // where the next record starts (lineEnd, textEnd)
     std::size_t quotedLineEnds = 0;  // line ends inside quoted fields
-    std::size_t fieldCount = 0;  // every field, those beyond the most kept among them
+    std::size_t fieldCount = 0;      // every field, those beyond the most kept among them
     // quoteOpen, afterQuote: the field at fault, counted from 1, and the line
     // ends before it; afterQuote: the text after the quote.
     std::size_t faultField = 0;

@@ -122,9 +122,9 @@ private:
     std::string pending_;  // a record begun in an earlier piece
     std::vector<std::string> fields_;
     std::optional<FieldSyntax> syntax_;  // decided by the first line that is not empty
-    std::size_t line_ = 1;  // where the next record starts
-    std::size_t recordLine_ = 1;  // where the record in hand starts
-    bool started_ = false;  // the byte order mark is behind
+    std::size_t line_ = 1;               // where the next record starts
+    std::size_t recordLine_ = 1;         // where the record in hand starts
+    bool started_ = false;               // the byte order mark is behind
     bool headerDone_ = false;
     bool caseSeen_ = false;
     bool headerPossible_ = false;  // the first case may yet prove a header

@@ -83,7 +83,7 @@ static_assert(std::numeric_limits<CellCount::value_type>::max() >= kLargestTable
 using CountRows = std::vector<std::vector<CellCount>>;
 
 struct TableRead {
-    CountRows rows;  // empty when there is an error
+    CountRows rows;      // empty when there is an error
     TableLabels labels;  // empty when there is an error
     // The first problem, as one sentence naming its place, e.g.
     // Line 2, cell 3: "-4" is not a count of 0 to 2147483647.

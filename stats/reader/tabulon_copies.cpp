@@ -18,7 +18,7 @@ constexpr std::size_t kMostDigits = 15;
 
 struct Line {
     std::string_view text;  // without its line end
-    std::size_t next = 0;  // where the next line starts
+    std::size_t next = 0;   // where the next line starts
 };
 
 // The line that starts at `pos`, ended by LF or CR LF.
@@ -113,8 +113,8 @@ private:
     bool totalsAddUp() const;
 
     std::size_t headingWidth_ = 0;  // characters of the rows' headings
-    std::size_t width_ = 0;  // characters of each column
-    std::size_t columns_ = 0;  // with the Total column
+    std::size_t width_ = 0;         // characters of each column
+    std::size_t columns_ = 0;       // with the Total column
     std::vector<std::string> rowHeadings_;
     std::vector<std::string> columnHeadings_;
     std::vector<std::vector<std::int64_t>> rows_;  // each with its total

@@ -25,8 +25,8 @@ ColumnsLeft columnsLeft(const std::vector<int>& totals, std::size_t from, const 
 // of which bounds every completion, and the closed-form sum of their weights.
 struct CompletionBounds {
     std::int64_t least = 0;  // no completion costs less
-    std::int64_t most = 0;  // nor more
-    double logTotal = 0.0;  // ln of the sum of 1 / prod x! over all completions
+    std::int64_t most = 0;   // nor more
+    double logTotal = 0.0;   // ln of the sum of 1 / prod x! over all completions
 };
 
 // For one row with `t` left to place in the columns after a stage, for t = 0

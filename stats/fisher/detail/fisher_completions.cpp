@@ -212,7 +212,7 @@ private:
     const NetworkShape& shape_;
     const LogFactorials& lf_;
     NetworkBudget& budget_;
-    int lastTwo_;  // the stage with two columns left
+    int lastTwo_;                     // the stage with two columns left
     std::vector<LaterStage> stages_;  // from the middle stage to lastTwo_
     ColumnSearch& search_;
     PastTable kept_;

@@ -22,7 +22,7 @@ struct MiddleNode {
 // with some of its pasts and not with others listed by cost, those that count
 // with all of them as one weight, those that count with none left out.
 struct NodeCompletions {
-    CostList listed;  // costs from threshold - pastMost up to reference
+    CostList listed;             // costs from threshold - pastMost up to reference
     std::int64_t reference = 0;  // threshold - pastLeast
     double countedWeight = 0.0;  // sum of exp(reference - cost), in ln units, over costs from reference on
 };
@@ -40,7 +40,7 @@ struct ColumnEdge {
 // join goes along those columns.
 struct MiddleCompletions {
     std::vector<NodeCompletions> ofNode;  // in the order of the middle nodes
-    std::vector<ColumnEdge> edges;  // those of middle node i from edgesFrom[i] to edgesFrom[i + 1]
+    std::vector<ColumnEdge> edges;        // those of middle node i from edgesFrom[i] to edgesFrom[i + 1]
     std::vector<std::size_t> edgesFrom;
     std::vector<NodeCompletions> ofChild;  // of the next stage's nodes, by the edges' numbers
 };

@@ -120,7 +120,7 @@ private:
     // Parts finished before one ahead of them, with their counts: no more
     // than the threads.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> waiting_;
-    std::uint64_t inOrder_ = 0;  // parts added, in order
+    std::uint64_t inOrder_ = 0;        // parts added, in order
     std::uint64_t drawnAnyOrder_ = 0;  // tables of the parts finished in any order
     MonteCarloCount total_;
 };

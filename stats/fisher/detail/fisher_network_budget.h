@@ -82,7 +82,7 @@ private:
     std::uint64_t kept_ = 0;
     double share_ = 0.0;
     int steps_ = 0;
-    int step_ = -1;  // the step under way, and
+    int step_ = -1;                // the step under way, and
     std::uint64_t stepStart_ = 0;  // the work when it began
     NetworkStatus status_ = NetworkStatus::done;
 };

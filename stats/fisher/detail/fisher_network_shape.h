@@ -15,7 +15,7 @@ struct NetworkShape {
     int largestMargin = 0;  // the largest row total: no node's margin exceeds it
     std::vector<int> columns;
     std::vector<ColumnsLeft> columnsLeft;  // from each stage on
-    std::vector<RowSpread> rowSpreads;  // over the columns after each stage but the last
+    std::vector<RowSpread> rowSpreads;     // over the columns after each stage but the last
     int middle = 0;
     std::int64_t threshold = 0;  // a table counts when its cost is at least this
     const LogFactorials* logFactorials = nullptr;

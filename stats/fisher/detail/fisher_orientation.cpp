@@ -109,7 +109,7 @@ std::optional<double> networkWorkEstimate(const std::vector<int>& rowTotals, con
         return std::nullopt;
     const int total = static_cast<int>(cases);
 
-    std::array<bool, kFisherExactRows> falls{};  // margins left, sorted
+    std::array<bool, kFisherExactRows> falls{};        // margins left, sorted
     std::array<bool, kFisherExactRows> fallsInRuns{};  // a column, in falling order within runs of equal margins
     for (int i = 1; i < rows; ++i) {
         falls[static_cast<std::size_t>(i)] = true;

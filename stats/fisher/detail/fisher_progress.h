@@ -30,7 +30,7 @@ private:
     const std::atomic<bool>* cancelled_;
     std::mutex mutex_;  // guards the two shares below
     double phaseStart_ = 0.0;
-    double reached_ = 0.0;  // the highest share any thread has reached
+    double reached_ = 0.0;      // the highest share any thread has reached
     std::mutex callbackMutex_;  // held around the callback alone; guards the two below
     double reported_ = 0.0;
     bool reportedAny_ = false;

@@ -105,7 +105,7 @@ int PatefieldSampler::ratioOfUniforms(int population, int successes, int draws, 
             continue;
         k = static_cast<int>(x);
         const double t = modeLogWeight - logWeight(k);  // ln P(k) / P(mode)
-        if (u * (4.0 - u) - 3.0 <= t)  // 4u - u^2 - 3 >= ln u^2: kept for sure
+        if (u * (4.0 - u) - 3.0 <= t)                   // 4u - u^2 - 3 >= ln u^2: kept for sure
             break;
         if (u * (u - t) >= 1.0)  // t <= u - 1/u <= ln u^2: left for sure
             continue;
