@@ -38,12 +38,10 @@ const NoteLayout kHint{"hint",
                        kInterface};
 // The sentence for a paper, with its Greek letter and italics, to be
 // selected or copied whole.
-const NoteLayout kSummary{.name = "summary",
-                          .text = "",
-                          .font = {FontFamily::System, 14, false},
-                          .wraps = true,
-                          .html = true,
-                          .selectable = true};
+// clang-format off
+const NoteLayout kSummary{.name = "summary", .text = "", .font = {FontFamily::System, 14, false}, .wraps = true,
+                          .html = true, .selectable = true};
+// clang-format on
 const ButtonLayout kCopySummary{"copySummary", "Copy &summary"};
 const NoteLayout kTableHeading{
     .name = "tableHeading", .text = "", .font = {FontFamily::System, 13, true}, .wraps = true};

@@ -36,49 +36,35 @@ constexpr std::array kButtons{
     PushButtonLayout{"ClearBtn", {404, 435, 80, 30}, "Clear", kSystem12},
 };
 
+// Kept as written, a label to a line or two: the formatter gives every field a line.
+// clang-format off
 // Result lines start hidden, can be selected with the mouse, and may widen to
 // the window's edge so that no result is cut off.
 constexpr LabelLayout resultLine(const char* name, Rect frame, const char* text)
 {
-    return {.name = name,
-            .frame = frame,
-            .text = text,
-            .font = kCourier12,
-            .visible = false,
-            .widenUpTo = kWindowWidth,
-            .selectable = true};
+    return {.name = name, .frame = frame, .text = text, .font = kCourier12, .visible = false,
+            .widenUpTo = kWindowWidth, .selectable = true};
 }
 
 constexpr std::array kLabels{
     LabelLayout{"copyright", {174, 49, 294, 16}, product::kCopyright, kCourier10, 0x803F02, false},
     // The headings are spaced out a letter at a time, and read as words.
-    LabelLayout{.name = "var1Text",
-                .frame = {152, 92, 225, 17},
-                .text = "V    a    r    i    a    b    l    e         #1",
-                .font = kSystem12Bold,
+    LabelLayout{.name = "var1Text", .frame = {152, 92, 225, 17},
+                .text = "V    a    r    i    a    b    l    e         #1", .font = kSystem12Bold,
                 .spokenText = "Variable #1"},
-    LabelLayout{.name = "var2Text",
-                .frame = {22, 149, 17, 179},
-                .text = "V\r\na\r\nr\r\ni\r\na\r\nb\r\nl\r\ne\r\n\r\n#\r\n2",
-                .font = kSystem12Bold,
-                .textColor = 0x000000,
-                .visible = true,
-                .centred = true,
-                .multiline = true,
+    LabelLayout{.name = "var2Text", .frame = {22, 149, 17, 179},
+                .text = "V\r\na\r\nr\r\ni\r\na\r\nb\r\nl\r\ne\r\n\r\n#\r\n2", .font = kSystem12Bold,
+                .textColor = 0x000000, .visible = true, .centred = true, .multiline = true,
                 .spokenText = "Variable #2"},
     resultLine("ctext", {50, 371, 300, 18}, "Chi-square = "),
     resultLine("cctext", {50, 387, 250, 18}, "Contingency coefficient = "),
     resultLine("ktext", {343, 403, 125, 18}, "Kappa = "),
     resultLine("ptext", {50, 403, 250, 18}, "Phi coefficient = "),
     // Under the result lines, above the buttons: what became of a paste.
-    LabelLayout{.name = "pasteNote",
-                .frame = {50, 421, 422, 14},
-                .text = "",
-                .font = kSystem11,
-                .textColor = 0x4D4D4D,
-                .visible = false,
-                .accessibleDescription = "Note on the last paste"},
+    LabelLayout{.name = "pasteNote", .frame = {50, 421, 422, 14}, .text = "", .font = kSystem11,
+                .textColor = 0x4D4D4D, .visible = false, .accessibleDescription = "Note on the last paste"},
 };
+// clang-format on
 
 constexpr RoundRectangleLayout kPanel{"RoundRectangle1", {48, 111, 424, 256}, 0xFFCC66, 0x8C0000, 2, {16, 16}};
 
