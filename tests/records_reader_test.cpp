@@ -122,6 +122,9 @@ void RecordsReaderTest::records_data()
         "Smoker,Yes\n,No\nNever,   \nSmoker,No\n\"\",Yes\n\" \",No\nNever,No\nSmoker,\nNever,No\n",
         "1,0;1,2 / Yes,No|Smoker,Never / 5");
     row("missing in the first line: no header", plain, ",cough\n" + cases, "1,0;1,2 / Yes,No|Smoker,Never / 1");
+    // Names start as no number or range does.
+    row("a range and a number first: no header", plain, "18-29,1\n30-39,2\n40-49,2\n",
+        "1,0,0;0,1,1 / 1,2|18-29,30-39,40-49 / 0");
     row("order first", plain, "b,y\na,x\nB,x\nb,x\n", "1,0,0;1,1,1 / y,x|b,a,B / 0");
     row("order sorted, byte by byte", withOrder(CategoryOrder::sorted), "b,y\na,x\nB,x\nb,x\n", "1,1,1;0,0,1 / x,y|B,a,b / 0");
     // Equal values ("10", "1.0e1") in the byte order of their text.
@@ -180,6 +183,16 @@ void RecordsReaderTest::records_data()
         "Line 2, field 1: \"cdef\" follows the closing quote; a quote inside a quoted field is written as two.");
     row("a record too long", withLimits(10, 10, 16), "a,x\nbbbbbbbbbbbbbbbbbbbb,y\nc,x\n",
         "Line 2 goes on past 16 bytes, more than a record can need.");
+    row("a quote never closed, past the limit", withLimits(10, 10, 16), "a,x\nb,\"y\nc,z\nd,w\ne,v\nf,u\n",
+        "Line 2, field 2: the quote opened here is not closed within 16 bytes, more than a record can need.");
+    row("a lone CR in a CR LF text", plain, "age,group\r\n18-29,a\r30-39,b\r\n40-49,b\r\n",
+        "Line 2, field 2 holds a carriage return (CR) without its line feed: the text mixes line ends; save it with one kind (LF or CR LF) and read it again.");
+    row("NUL bytes, as /dev/zero gives", plain, QByteArray(40, '\0'),
+        "Line 1 holds a NUL byte, which no text does: the input is not a text file of counts or records.");
+    row("NUL bytes past the limit", withLimits(10, 10, 16), QByteArray(40, '\0'),
+        "Line 1 holds a NUL byte, which no text does: the input is not a text file of counts or records.");
+    row("a NUL later is no category", plain, QByteArray("a,x\nb\0,y\n", 9),
+        "Line 2, field 1: \"b\\x00\" is no category: it holds control characters or bytes that are not UTF-8.");
 }
 
 void RecordsReaderTest::records()

@@ -64,9 +64,10 @@ one row|1 2\n|Line 1 holds the only row: a table has at least 2 rows.
 one column|1\n2\n|Line 1, cell 2 is missing: a table has at least 2 columns.
 empty input||The input holds no counts.
 only comments|# nothing here\n\n|The input holds no counts.
-binary|\x7fELF\x02\x01\x01\x00\x00\x00\n\x00\x01|Line 1, cell 1: "\x7FELF\x02\x01\x01\x00\x00\x00" is not a count of 0 to 2147483647.
+binary|\x7fELF\x02\x01\x01\x00\x00\x00\n\x00\x01|Line 1 holds a NUL byte, which no text does: the input is not a text file of counts or records.
 UTF-16|\xff\xfe1\x00 \x002\x00\n\x003\x00 \x004\x00\n\x00|The text looks like UTF-16: save it as UTF-8 (a spreadsheet's "CSV UTF-8") and read it again.
-NUL in a count|1 2\n3 4\x00\n|Line 2, cell 2: "4\x00" is not a count of 0 to 2147483647.
+NUL in a count|1 2\n3 4\x00\n|Line 2 holds a NUL byte, which no text does: the input is not a text file of counts or records.
+a typo in a column of counts|1 2 3\n4 5 6\nx 7 8\n|Line 3, cell 1: "x" is not a count of 0 to 2147483647.
 superscript digit|2 \xc2\xb9\n3 4\n|Line 1, cell 2: "¹" is not a count of 0 to 2147483647.
 a quote left open|,Yes,No\nA,1,"2\nB,3,4\n|Line 2, cell 3: the quote opened here is never closed.
 text after a quote|"1"2,3\n4,5\n|Line 1, cell 1: "2" follows the closing quote; a quote inside a quoted field is written as two.
@@ -223,6 +224,15 @@ for input in '10 20\n30 40\n' ',Yes,"No, never"\nExposed,10,20\n"Not exposed",30
     [ "$status" = 0 ] && cmp -s "$work/out" "$work/first" ||
         fail "the report of '$input' read back: exit $status, $(diff "$work/first" "$work/out" | head -5) $(cat "$work/err")"
 done
+# So does the report of records whose categories are numbers, with the
+# cases it left out.
+printf 'age,group\n18,1\n30,2\n18,2\n,1\n30,1\n18,1\n' >"$work/in"
+run --records --fisher off
+cp "$work/out" "$work/in"
+cp "$work/out" "$work/first"
+run --fisher off
+[ "$status" = 0 ] && cmp -s "$work/out" "$work/first" && grep -qx "Cases left out for a missing category: 1" "$work/out" ||
+    fail "a report of records read back: exit $status, $(diff "$work/first" "$work/out" | head -5) $(cat "$work/err")"
 printf '10\t20\n30\t40\n\nChi-square = .794  (df = 1, p = .3730)\nContingency coefficient = .089\nPhi coefficient = .089\nKappa = -.087\n' >"$work/in"
 run --format tsv
 [ "$status" = 0 ] && grep -qx $'pearson_chi2\t0.79365079365079361' "$work/out" ||

@@ -126,8 +126,14 @@ void TableReaderTest::texts_data()
     file("one row", "# c\n1 2\n\n", "Line 2 holds the only row: a table has at least 2 rows.");
     file("empty input", "", "The input holds no counts.");
     file("only comments", "# nothing\n\n", "The input holds no counts.");
-    file("NUL byte", QByteArray("1 2\n3 4\0", 8), "Line 2, cell 2: \"4\\x00\" is not a count of 0 to 2147483647.");
+    file("NUL byte", QByteArray("1 2\n3 4\0", 8), "Line 2 holds a NUL byte, which no text does: the input is not a text file of counts or records.");
+    file("zeros, as /dev/zero gives", QByteArray(64, '\0'), "Line 1 holds a NUL byte, which no text does: the input is not a text file of counts or records.");
+    file("UTF-16, big-endian", QByteArray("\0" "1\0 \0" "2", 6), "The text looks like UTF-16: save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") and read it again.");
     file("binary", "\x7F" "ELF\x02\x01\x01\n", "Line 1, cell 1: \"\\x7FELF\\x02\\x01\\x01\" is not a count of 0 to 2147483647.");
+    // A first column mixing counts and text is no label column.
+    file("a typo in a column of counts", "1 2 3\n4 5 6\nx 7 8\n", "Line 3, cell 1: \"x\" is not a count of 0 to 2147483647.");
+    file("a year beside a label", "1990,1,2\nLater,3,4\n", "Line 2, cell 1: \"Later\" is not a count of 0 to 2147483647.");
+    file("a range over counts", "18-29,1\n3,4\n5,6\n", "Line 1, cell 1: \"18-29\" is not a count of 0 to 2147483647.");
     file("bytes that are not UTF-8", "\xFF\xFF 1\n", "Line 1, cell 1: \"\\xFF\\xFF\" is not a count of 0 to 2147483647.");
     file("a control of text direction", "A 1 2\n\xE2\x80\xAE" "B 3 4\n", "Line 2, cell 1: \"\\xE2\\x80\\xAEB\" is neither a count nor a label.");
     file("UTF-16 with its mark", QByteArray("\xFF\xFE" "1\0 \0" "2\0\n\0", 10), "The text looks like UTF-16: save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") and read it again.");
@@ -135,7 +141,8 @@ void TableReaderTest::texts_data()
     file("lines ended by CR alone", "1 2\r3 4\r", "1,2;3,4");
     file("a row label not UTF-8", "A 1 2\n\xFF\xFE 4 5\n", "Line 2, cell 1: \"\\xFF\\xFE\" is neither a count nor a label.");
     file("a column label with a control character", ",A,\"B\x01\"\nx,1,2\ny,3,4\n", "Line 1, cell 3: \"B\\x01\" is neither a count nor a label.");
-    file("lone CR", "1 2\r\r\n3 4\n", "Line 1, cell 2: \"2\\x0D\" is not a count of 0 to 2147483647.");
+    file("lone CR", "1 2\r\r\n3 4\n", "Line 1, cell 2 holds a carriage return (CR) without its line feed: the text mixes line ends; save it with one kind (LF or CR LF) and read it again.");
+    file("lone CR in a CR LF text", "1,2\r\n3,4\r5,6\r\n", "Line 2, cell 2 holds a carriage return (CR) without its line feed: the text mixes line ends; save it with one kind (LF or CR LF) and read it again.");
     file("superscript digit", "1 \xC2\xB9\n3 4\n", "Line 1, cell 2: \"\xC2\xB9\" is not a count of 0 to 2147483647.");
     file("full-width digits", "1 2\n3 \xEF\xBC\x91\xEF\xBC\x92\n", "Line 2, cell 2: \"\xEF\xBC\x91\xEF\xBC\x92\" is not a count of 0 to 2147483647.");
     file("long value cut short", "1 2\n3 " + QByteArray(40, 'x') + "\n", "Line 2, cell 2: \"xxxxxxxxxxxxxxxxxxxxxxxx...\" is not a count of 0 to 2147483647.");
@@ -165,6 +172,8 @@ void TableReaderTest::texts_data()
     // Places named in the grid the block is pasted into.
     paste("grid: a bad count", at(5, 5), "1\t2\n3\tx\n", "Row 6, column 6: \"x\" is not a count of 0 to 9999.");
     paste("grid: a short row", at(6, 6), "1\t2\t3\n4\t5\n", "Row 7 has 2 cells where row 6 has 3.");
+    paste("grid: a NUL byte", {10, 10}, QByteArray("1\t2\0\n", 5), "The text holds a NUL byte, which no text does: it is not a table of counts.");
+    paste("grid: text under a count", {10, 10}, "1\t2\nx\t4\n", "Row 2, column 1: \"x\" is not a count of 0 to 9999.");
     paste("grid: below a header, right of labels", at(5, 5), ",A,B\nX,1,2\nY,3,-4\n",
           "Row 6, column 6: \"-4\" is not a count of 0 to 9999.");
     paste("grid: a row's label", at(3, 2), "A\t1\t2\n\x01" "B\t3\t4\n", "The label of row 4: \"\\x01B\" is neither a count nor a label.");
@@ -175,7 +184,8 @@ void TableReaderTest::texts_data()
     paste("grid: text after a quote", at(2, 3), ",A,B\nX,1,\"2\"3\n", "Row 2, column 4: \"3\" follows the closing quote; a quote inside a quoted field is written as two.");
     paste("block: empty", {10, 10}, "", "The text holds no counts.");
 
-    file("quoted counts", "\"1\",\"2\"\n \"3\" , 4\n", "1,2;3,4");
+    // Quotes around every field tell nothing: the counts stay counts.
+    file("quoted counts", "\"1\",\"2\"\n \"3\" , \"4\"\n", "1,2;3,4");
     file("a quote left open", "1,2\n3,\"4\n5,6\n", "Line 2, cell 2: the quote opened here is never closed.");
     file("text after a closing quote", "\"1\"x,2\n3,4\n", "Line 1, cell 1: \"x\" follows the closing quote; a quote inside a quoted field is written as two.");
     file("an empty quoted count", "1,\"\"\n3,4\n", "Line 1, cell 2 is empty: every cell needs a count of 0 to 2147483647.");
@@ -243,7 +253,9 @@ void TableReaderTest::labelled_data()
     file("column labels only", "Yes;No\n1;2\n3;4\n", "1,2;3,4", "|Yes,No");
     file("row labels only", "A,1,2\nB,3,4\n", "1,2;3,4", "A,B|");
     // An empty corner makes the first line and column labels, whatever they look like.
-    file("a row label that is a count", "1990,1,2\nLater,3,4\n", "1,2;3,4", "1990,Later|");
+    file("quoted years over counts", "\"2019\",\"2020\"\n1,2\n3,4\n", "1,2;3,4", "|2019,2020");
+    file("quoted years beside counts", "\"2019\";1;2\n\"2020\";3;4\n", "1,2;3,4", "2019,2020|");
+    file("a quoted number among row labels", "\"18\",1,2\nOlder,3,4\n", "1,2;3,4", "18,Older|");
     file("a corner over year labels", ",Yes,No\n2019,12,5\n2020,3,20\n", "12,5;3,20", "2019,2020|Yes,No");
     file("a corner beside year labels", ",2019,2020\nA,1,2\nB,3,4\n", "1,2;3,4", "A,B|2019,2020");
     file("a row label that is a count, under a corner", ",A,B\n1990,1,2\nLater,3,4\n", "1,2;3,4", "1990,Later|A,B");
@@ -321,9 +333,9 @@ void TableReaderTest::copies_data()
     row("Copy Results pasted past the edge", at(10, 1), "10\t20\n30\t40\n\n" + kResultLines,
         "Row 11 is one row too many: there is room for 1 row.");
     row("result lines out of order", kFile, "10\t20\n30\t40\n\nPhi coefficient = .089\n" + kResultLines,
-        "Line 1, cell 3 is missing: a table has at least 2 columns.");
+        "Line 4, cell 1: \"Phi coefficient = .089\" is not a count of 0 to 2147483647.");
     row("more after the result lines", {10, 10}, "10\t20\n30\t40\n\n" + kResultLines + "Thanks\n",
-        "Row 4 has no cells where row 1 has 1.");
+        "Row 4, column 1: \"Chi-square = .794  (df =...\" is not a count of 0 to 9999.");
 
     row("a report", kFile, reportOf("10 20\n30 40\n"), "10,20;30,40");
     row("the Analysis window's Copy", {10, 10},
@@ -336,10 +348,11 @@ void TableReaderTest::copies_data()
         "1,2;3,4", "A,B|Strongly agree wi...,Disagree");
     row("a report with some labels", kFile, reportOf(",,No\nA,1,2\n,3,4\n"), "1,2;3,4", "A,|,No");
     row("a report with labels of columns only", kFile, reportOf("Yes No\n1 2\n3 4\n"), "1,2;3,4", "|Yes,No");
-    // As records of numbered categories give them: read back as no labels.
-    row("a report with numbers for labels", kFile, reportOf("1 2\n3 4\n", {{"18", "30"}, {"1", "2"}}), "1,2;3,4");
+    // As records of numbered categories give them: read back as labels still.
+    row("a report with numbers for labels", kFile, reportOf("1 2\n3 4\n", {{"18", "30"}, {"1", "2"}}), "1,2;3,4", "18,30|1,2");
     row("a report with a number among labels", kFile, reportOf("1 2\n3 4\n", {{"18", "Older"}, {"1", "Other"}}),
-        "1,2;3,4", "18,Older|");
+        "1,2;3,4", "18,Older|1,Other");
+    row("a report with numbered columns only", kFile, reportOf("1 2\n3 4\n", {{}, {"1", "2"}}), "1,2;3,4", "|1,2");
     row("a report with UTF-8 labels", kFile, reportOf(",J\xC3\xA1,N\xC3\xA9\n\xC3\x85,1,2\nB,3,4\n"), "1,2;3,4",
         "\xC3\x85,B|J\xC3\xA1,N\xC3\xA9");
     row("a report of a 3 x 4 table", kFile, reportOf("1 2 3 4\n5 6 7 8\n9 10 11 1200\n"), "1,2,3,4;5,6,7,8;9,10,11,1200");
@@ -353,11 +366,15 @@ void TableReaderTest::copies_data()
     row("a count edited, the totals then wrong", kFile,
         "Observed counts\n         Col 1   Col 2   Total\nRow 1       10      21      30\nRow 2       30      40      70\n"
         "Total       40      60     100\n",
-        "Line 2, cell 3: \"Col\" is not a count of 0 to 2147483647.");
+        "The counts of row \"Row 1\" add up to 31, not to its total 30, on line 3 of the report: a report edited since must keep its totals in step with its counts.");
+    row("a total edited", kFile,
+        "Observed counts\n         Col 1   Col 2   Total\nRow 1       10      20      30\nRow 2       30      40      70\n"
+        "Total       40      61     100\n",
+        "The counts of column \"Col 2\" add up to 60, not to its total 61, on line 5 of the report: a report edited since must keep its totals in step with its counts.");
     row("columns that do not line up", kFile,
         "Observed counts\n         Col 1   Col 2   Total\nRow 1      10      20      30\nRow 2       30      40      70\n"
         "Total       40      60     100\n",
-        "Line 2, cell 3: \"Col\" is not a count of 0 to 2147483647.");
+        "The grid of observed counts on line 2 is not as a report writes it (its columns line up under their headings, a Total row last), so no table can be read from it.");
     row("a title inside a paragraph", kFile,
         "Notes\nObserved counts\n         Col 1   Col 2   Total\nRow 1       10      20      30\nRow 2       30      40      70\n"
         "Total       40      60     100\n",
@@ -385,7 +402,7 @@ void TableReaderTest::byteLimit_data()
     QTest::newRow("line cut by the limit") << QByteArray("1 2\n3 4 5 6 7 8\n") << "Line 2: the input goes on past 12 bytes, more than a table can need.";
     QTest::newRow("error before the limit") << QByteArray("1 x\n3 4\n5 6\n7 8\n") << "Line 1, cell 2: \"x\" is not a count of 0 to 2147483647.";
     QTest::newRow("exactly at the limit") << QByteArray("1 2\n3 4\n5 6\n") << "";
-    QTest::newRow("quoted label cut by the limit") << QByteArray("1 2\n3 4\n\"a\nb\" 5 6\n") << "Line 3: the input goes on past 12 bytes, more than a table can need.";
+    QTest::newRow("quoted label cut by the limit") << QByteArray("1 2\n3 4\n\"a\nb\" 5 6\n") << "Line 3, cell 1: the quote opened here is not closed within 12 bytes, more than a table can need.";
 }
 
 void TableReaderTest::byteLimit()

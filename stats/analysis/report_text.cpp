@@ -333,9 +333,7 @@ std::string reportText(const Analysis& a, const FisherOutcome& fisher, const Rep
         return *undefinedSentence(a.undefined) + "\n";
     addSummary(out, a, fisher);
     if (labels.casesLeftOut)
-        out.append("Cases left out for a missing category: ")
-            .append(std::to_string(*labels.casesLeftOut))
-            .append("\n\n");
+        out.append(kCasesLeftOutCaption).append(std::to_string(*labels.casesLeftOut)).append("\n\n");
     addObserved(out, a, labels);
     if (const auto sentence = undefinedSentence(a.undefined)) {
         out.append("\n").append(*sentence).append("\n");

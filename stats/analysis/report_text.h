@@ -30,6 +30,8 @@ inline constexpr char kObservedCountsTitle[] = "Observed counts";
 inline constexpr char kRowHeadingWord[] = "Row ";
 inline constexpr char kColumnHeadingWord[] = "Col ";
 inline constexpr char kTotalsHeading[] = "Total";
+// Before the grid of a table counted from records.
+inline constexpr char kCasesLeftOutCaption[] = "Cases left out for a missing category: ";
 
 std::string reportText(const Analysis& analysis, const FisherOutcome& fisher, const ReportParts& parts = {},
                        const TableLabels& labels = {});

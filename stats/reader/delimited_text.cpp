@@ -198,7 +198,10 @@ void Splitter::readPlain(std::string& field)
         pos_ = p;
         if (endsField(pos_))
             break;
-        ++pos_;  // a CR without its LF is text
+        // A CR without its LF is text, and noted: a line end gone astray.
+        if (result_.bareCarriageReturnField == 0)
+            result_.bareCarriageReturnField = result_.fieldCount;
+        ++pos_;
     }
     std::size_t end = pos_;
     while (end > start && isBlank(text_[end - 1]))
@@ -212,6 +215,8 @@ SplitRecord Splitter::split()
     for (;;) {
         std::string& field = nextField();
         if (pos_ < text_.size() && text_[pos_] == '"') {
+            if (result_.fieldCount <= 64)
+                result_.quotedFields |= std::uint64_t{1} << (result_.fieldCount - 1);
             if (!readQuoted(field)) {
                 fields_.resize(kept_);
                 return result_;
@@ -367,7 +372,19 @@ std::string quotedForMessage(std::string_view field)
 
 bool looksLikeUtf16(std::string_view text)
 {
-    return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") || (text.size() >= 2 && text[1] == '\0');
+    const bool asciiBesideNul = text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0');
+    return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") || asciiBesideNul;
+}
+
+std::optional<std::string> nulByteSentence(std::string_view text, std::size_t firstLine)
+{
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos)
+        return std::nullopt;
+    const auto line = firstLine
+        + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
+    return "Line " + std::to_string(line)
+        + " holds a NUL byte, which no text does: the input is not a text file of counts or records.";
 }
 
 bool endsLinesWithCarriageReturns(std::string_view text)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,12 @@ struct SplitRecord {
     std::size_t next = 0;            // where the next record starts (lineEnd, textEnd)
     std::size_t quotedLineEnds = 0;  // line ends inside quoted fields
     std::size_t fieldCount = 0;      // every field, those beyond the most kept among them
+    // Bit k set: field k (from 0, the first 64) was quoted, which makes a
+    // number a label where the text sets labels apart so.
+    std::uint64_t quotedFields = 0;
+    // The first field, counted from 1, holding a CR that no LF follows
+    // outside quotes (a line end of another kind gone astray); 0: none.
+    std::size_t bareCarriageReturnField = 0;
     // quoteOpen, afterQuote: the field at fault, counted from 1, and the line
     // ends before it; afterQuote: the text after the quote.
     std::size_t faultField = 0;
@@ -84,11 +92,20 @@ std::string quotedForMessage(std::string_view field);
 // UTF-8's byte order mark, skipped at the start of a text.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// A text that starts as UTF-16 does, with a byte-order mark (FF FE or
-// FE FF) or a NUL as its second byte, and what to say of it.
+// A text that starts as UTF-16 does: a byte-order mark (FF FE or FE FF),
+// or an ASCII character beside a NUL in its first two bytes.
 bool looksLikeUtf16(std::string_view text);
+// What to say of a NUL byte in `text`, which no text holds (a binary file,
+// /dev/zero), naming its line counted from `firstLine`; nothing without one.
+std::optional<std::string> nulByteSentence(std::string_view text, std::size_t firstLine = 1);
 inline constexpr std::string_view kUtf16Sentence =
     "The text looks like UTF-16: save it as UTF-8 (a spreadsheet's \"CSV UTF-8\") and read it again.";
+
+// What to say of a CR that no LF follows inside a line of a text whose lines
+// end with LF or CR LF.
+inline constexpr std::string_view kBareCarriageReturnSentence =
+    "holds a carriage return (CR) without its line feed: the text mixes line ends; save it with one kind"
+    " (LF or CR LF) and read it again.";
 
 // Lines ended by CR alone, as old Mac exports end them: a CR and no LF in
 // the whole text.

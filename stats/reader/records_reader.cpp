@@ -11,6 +11,14 @@ namespace {
 
 bool isMissing(const std::string& field) { return field.find_first_not_of(' ') == std::string::npos; }
 
+// A variable's name starts with no digit, sign or point, as no statistics
+// package lets one: "18-29" or "1" in a first line are data.
+bool couldBeName(std::string_view field)
+{
+    const char first = field.front();
+    return !(first >= '0' && first <= '9') && first != '-' && first != '+' && first != '.';
+}
+
 std::string linePlace(std::size_t line) { return "Line " + std::to_string(line); }
 
 std::string fieldPlace(std::size_t line, std::size_t field)
@@ -146,11 +154,26 @@ bool RecordsReader::readPiece(std::string_view piece)
     }
     if (!error_ && pending_.empty() && !piece.empty())
         pending_.assign(piece.substr(readWholeRecords(piece, false)));
-    if (!error_ && pending_.size() > options_.maxRecordBytes) {
-        return fail(linePlace(line_) + " goes on past " + std::to_string(options_.maxRecordBytes)
-                    + " bytes, more than a record can need.");
-    }
+    if (!error_ && pending_.size() > options_.maxRecordBytes)
+        return fail(pastLimitError());
     return !error_;
+}
+
+std::string RecordsReader::pastLimitError()
+{
+    const std::string limit = std::to_string(options_.maxRecordBytes) + " bytes, more than a record can need.";
+    if (!firstRecordRead_)
+        if (auto sentence = nulByteSentence(pending_, line_))
+            return *sentence;
+    // A quote never closed takes the rest of the text into one record: named
+    // where it opens.
+    const FieldSyntax syntax = syntax_ ? *syntax_ : recordSyntaxOf(pending_);
+    const SplitRecord split = splitRecord(pending_, 0, syntax, std::numeric_limits<std::size_t>::max(), fields_);
+    if (split.end == SplitEnd::quoteOpen) {
+        return fieldPlace(line_ + split.faultLineEnds, split.faultField)
+            + ": the quote opened here is not closed within " + limit;
+    }
+    return linePlace(line_) + " goes on past " + limit;
 }
 
 std::size_t RecordsReader::readWholeRecords(std::string_view text, bool atEnd)
@@ -189,6 +212,14 @@ std::size_t RecordsReader::readWholeRecords(std::string_view text, bool atEnd)
             known = std::min(faultEnd + 1, text.size());
         }
         recordLine_ = line_;
+        // A binary file shows in its first record; a NUL later is no category.
+        if (!firstRecordRead_) {
+            firstRecordRead_ = true;
+            if (auto sentence = nulByteSentence(text.substr(pos, known - pos), line_)) {
+                fail(std::move(*sentence));
+                break;
+            }
+        }
         if (known - pos > options_.maxRecordBytes) {
             fail(linePlace(line_) + " goes on past " + std::to_string(options_.maxRecordBytes)
                  + " bytes, more than a record can need.");
@@ -202,6 +233,10 @@ std::size_t RecordsReader::readWholeRecords(std::string_view text, bool atEnd)
         if (split.end == SplitEnd::afterQuote) {
             fail(fieldPlace(line_, split.faultField) + ": " + quotedForMessage(split.faultText)
                  + " follows the closing quote; a quote inside a quoted field is written as two.");
+            break;
+        }
+        if (split.bareCarriageReturnField != 0) {
+            fail(fieldPlace(line_, split.bareCarriageReturnField) + " " + std::string(kBareCarriageReturnSentence));
             break;
         }
         const std::string_view record = text.substr(pos, split.next - pos);
@@ -269,7 +304,7 @@ bool RecordsReader::takeCase(std::size_t fieldCount)
         }
         return !error_;
     }
-    if (firstCase && options_.header == HeaderLine::recognised)
+    if (firstCase && options_.header == HeaderLine::recognised && couldBeName(columnName) && couldBeName(rowName))
         headerPossible_ = true;
     const auto column = categoryOf(0, columnName);
     const auto row = column ? categoryOf(1, rowName) : std::nullopt;

@@ -30,8 +30,9 @@
 //
 // The first line is a header of the variables' names when named so
 // (HeaderLine::present), or, by default, when both its fields are filled
-// in and neither appears again in its column, as a category of data
-// would. Data whose first case holds two categories seen nowhere else
+// in, start as a name does (not with a digit, sign or point: "18-29" and
+// "1" are data) and neither appears again in its column, as a category of
+// data would. Data whose first case holds two categories seen nowhere else
 // needs HeaderLine::absent.
 //
 // The text comes in pieces of any size (a file read in blocks): memory
@@ -109,6 +110,8 @@ private:
     bool ruleOutHeader();
     std::optional<std::size_t> categoryOf(std::size_t variable, const std::string& name);
     bool fail(std::string message);
+    // The pending record has passed the limit of a record's bytes.
+    std::string pastLimitError();
     // Puts each variable's categories in the order asked for, or says why not.
     std::optional<std::string> sortError(std::array<std::vector<std::size_t>, 2>& orders) const;
     std::string fieldCountError(std::size_t fieldCount) const;
@@ -127,7 +130,8 @@ private:
     bool started_ = false;               // the byte order mark is behind
     bool headerDone_ = false;
     bool caseSeen_ = false;
-    bool headerPossible_ = false;  // the first case may yet prove a header
+    bool firstRecordRead_ = false;  // whole, or past the limit
+    bool headerPossible_ = false;   // the first case may yet prove a header
     std::size_t fieldsPerLine_ = 2;
     std::array<std::size_t, 2> fieldIndex_{0, 1};  // of Variable #1, #2
     std::array<Variable, 2> variables_;

@@ -40,7 +40,14 @@ struct Record {
     std::size_t line = 0;
     std::size_t fieldCount = 0;
     std::vector<std::string> fields;
+    std::uint64_t quotedFields = 0;  // bit c: field c (from 0) was quoted
+    std::size_t bareCarriageReturnField = 0;
+
+    bool quoted(std::size_t c) const { return c < 64 && ((quotedFields >> c) & 1) != 0; }
 };
+
+// A field written as a number, which is a count, or one mistyped.
+bool isNumberLike(std::string_view field) { return isNumberText(field) || isGroupedNumber(field); }
 
 // A line of a block with nothing on it: a row of empty cells, as many as
 // the block is wide.
@@ -80,6 +87,11 @@ private:
     // Whether the first record is a header and the first field of each row
     // a label, from the records read.
     void decideLayout();
+    // Field c (from 0) of a record names a row or column: text that is no
+    // number, or a number quoted where quotes set labels apart.
+    bool isLabelField(const Record& record, std::size_t c) const;
+    // Field c (from 0) is written as a number and not set apart as a label.
+    bool isCountField(const Record& record, std::size_t c) const;
     std::string faultMessage() const;
     std::optional<std::string> loneGroupedNumber() const;
     std::optional<std::string> readRows();
@@ -131,6 +143,9 @@ private:
     Record faultRecord_;
     bool header_ = false;
     bool labelColumn_ = false;
+    // Some number is written without quotes, so a quoted one is a label; in
+    // a text that quotes every field quotes tell nothing.
+    bool quotesMarkLabels_ = false;
     // The fields of a row: in a file those of the first, in a block its width.
     std::size_t width_ = 0;
     CountRows rows_;
@@ -218,10 +233,13 @@ bool Reader::readRecord(Record& record)
     const std::size_t most = options_.maxColumns + 2;
     const SplitRecord split = splitRecord(text_, pos_, *syntax_, most, record.fields);
     record.fieldCount = split.fieldCount;
+    record.quotedFields = split.quotedFields;
+    record.bareCarriageReturnField = split.bareCarriageReturnField;
     switch (split.end) {
     case SplitEnd::quoteOpen:
-        if (!cut_)
-            fault_ = split;
+        // Cut by the limit, the quote is named all the same: the rest of a
+        // file may be inside it.
+        fault_ = split;
         return false;
     case SplitEnd::afterQuote:
         fault_ = split;
@@ -238,11 +256,23 @@ bool Reader::readRecord(Record& record)
     return true;
 }
 
+bool Reader::isLabelField(const Record& record, std::size_t c) const
+{
+    const std::string& field = record.fields[c];
+    return isTableLabel(field) || (quotesMarkLabels_ && record.quoted(c) && !field.empty() && isLabelText(field));
+}
+
+bool Reader::isCountField(const Record& record, std::size_t c) const
+{
+    return isNumberLike(record.fields[c]) && !isLabelField(record, c);
+}
+
 void Reader::decideLayout()
 {
     if (records_.empty())
         return;
-    const auto& first = records_.front().fields;
+    const Record& firstRecord = records_.front();
+    const auto& first = firstRecord.fields;
     // An empty first field heading a wider line is the corner of a labelled
     // table, as spreadsheets export one: the first line and the first column
     // are labels, whatever they look like.
@@ -252,13 +282,32 @@ void Reader::decideLayout()
         labelColumn_ = true;
         return;
     }
+    quotesMarkLabels_ = std::any_of(records_.begin(), records_.end(), [](const Record& record) {
+        for (std::size_t c = 0; c < record.fields.size(); ++c)
+            if (!record.quoted(c) && isNumberLike(record.fields[c]))
+                return true;
+        return false;
+    });
+    const auto fieldsWhere = [&](const Record& record, std::size_t from, auto test) {
+        for (std::size_t c = from; c < record.fields.size(); ++c)
+            if ((this->*test)(record, c))
+                return true;
+        return false;
+    };
     // A first line that mixes counts and labels is a row with a fault in
     // it, not a header: the error then names the field.
-    header_ = std::any_of(first.begin() + 1, first.end(), isTableLabel)
-        && std::none_of(first.begin(), first.end(), [](const std::string& field) { return isNumberText(field); });
-    const auto labelled = [](const Record& record) { return isTableLabel(record.fields.front()); };
-    labelColumn_ = std::any_of(records_.begin() + (header_ ? 1 : 0), records_.end(), labelled)
-        || (fault_ && fault_->faultField > 1 && labelled(faultRecord_));
+    header_ = fieldsWhere(firstRecord, 1, &Reader::isLabelField) && !fieldsWhere(firstRecord, 0, &Reader::isCountField);
+    // So is a first column that mixes them: its text is refused in its place.
+    std::vector<const Record*> rows;
+    for (std::size_t k = header_ ? 1 : 0; k < records_.size(); ++k)
+        rows.push_back(&records_[k]);
+    if (fault_ && fault_->faultField > 1)
+        rows.push_back(&faultRecord_);
+    const auto firstFieldIs = [&](auto test) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const Record* record) { return !record->fields.empty() && (this->*test)(*record, 0); });
+    };
+    labelColumn_ = firstFieldIs(&Reader::isLabelField) && !firstFieldIs(&Reader::isCountField);
 }
 
 std::string Reader::faultMessage() const
@@ -268,6 +317,9 @@ std::string Reader::faultMessage() const
     if (fault.end == SplitEnd::quoteOpen) {
         const std::string place = fromFile() ? cellPlace(line_ + fault.faultLineEnds, fault.faultField)
                                              : fieldPlace(k, fault.faultField);
+        if (cut_)
+            return place + ": the quote opened here is not closed within " + std::to_string(options_.maxBytes)
+                + " bytes, more than a table can need.";
         return place + ": the quote opened here is never closed.";
     }
     return fieldPlace(k, fault.faultField) + ": " + quotedForMessage(fault.faultText)
@@ -338,6 +390,8 @@ std::optional<std::string> Reader::readRow(std::size_t k)
 {
     const Record& record = records_[k];
     const std::size_t skip = labelColumn_ ? 1 : 0;
+    if (record.bareCarriageReturnField != 0)
+        return fieldPlace(k, record.bareCarriageReturnField) + " " + std::string(kBareCarriageReturnSentence);
     if (labelColumn_) {
         if (!isLabelText(record.fields.front()))
             return fieldPlace(k, 1) + ": " + quotedForMessage(record.fields.front())
@@ -416,12 +470,13 @@ std::optional<std::string> Reader::readHeader()
             + (counts == 1 ? " column" : " columns") + " of counts.";
     }
     for (std::size_t c = 1 + skip; c <= count; ++c) {
-        if (!isLabelText(fields[c - 1])) {
-            const std::string place = fromFile()
-                ? cellPlace(header.line, c)
-                : "The label of column " + std::to_string(options_.firstColumn + c - 1 - skip);
+        const std::string place = fromFile()
+            ? cellPlace(header.line, c)
+            : "The label of column " + std::to_string(options_.firstColumn + c - 1 - skip);
+        if (header.bareCarriageReturnField == c)
+            return place + " " + std::string(kBareCarriageReturnSentence);
+        if (!isLabelText(fields[c - 1]))
             return place + ": " + quotedForMessage(fields[c - 1]) + " is neither a count nor a label.";
-        }
         labels_.columns.push_back(fields[c - 1]);
     }
     return std::nullopt;
@@ -491,6 +546,11 @@ TableRead readTable(std::string_view text, const TableReadOptions& options)
 {
     if (looksLikeUtf16(text))
         return {{}, {}, std::string(kUtf16Sentence)};
+    if (auto sentence = nulByteSentence(text.substr(0, options.maxBytes))) {
+        if (options.kind == TableTextKind::pastedBlock)
+            sentence = "The text holds a NUL byte, which no text does: it is not a table of counts.";
+        return {{}, {}, std::move(sentence)};
+    }
     std::string lines;
     if (endsLinesWithCarriageReturns(text)) {
         lines.assign(text);
@@ -500,14 +560,17 @@ TableRead readTable(std::string_view text, const TableReadOptions& options)
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
     // Copy Results and the Analysis window's Copy paste back as their table.
-    std::string copied;
-    if (auto table = tableOfTabulonCopy(text)) {
-        copied = std::move(*table);
-        text = copied;
-    }
+    std::optional<TabulonCopy> copy = tabulonCopyOf(text);
+    if (copy && copy->error)
+        return {{}, {}, std::move(copy->error)};
+    if (copy)
+        text = copy->table;
     if (options.kind == TableTextKind::pastedBlock)
         text = withoutBlankLinesAround(text);
-    return Reader(options).read(text);
+    TableRead read = Reader(options).read(text);
+    if (copy && !read.error)
+        read.labels.casesLeftOut = copy->casesLeftOut;
+    return read;
 }
 
 FrequencyTable frequencyTableOfRows(const CountRows& rows)

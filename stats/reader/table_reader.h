@@ -26,17 +26,24 @@
 //
 // A field may be quoted as in CSV (RFC 4180): "..." holds separators, blanks
 // and line ends as text, "" inside it stands for one quote, and only blanks,
-// a separator or the line end may follow its closing quote. A quoted count
-// ("12") is a count.
+// a separator or the line end may follow its closing quote. A quoted number
+// ("2019") is a label where a label may stand, unless the text quotes every
+// number it holds (an export that quotes every field); a quoted count
+// elsewhere is a count.
 //
 // Labels are fields that are not numbers ("1.5" and "-4" are counts
 // mistyped): UTF-8 text without control characters (a quoted one may hold
-// tabs and line ends). The first row is a header of column
-// labels when no field of it is a number and one other than the first is not
-// empty; its first field then labels the label column (it may be empty), or
-// it may be left out, the header one field shorter than the rows below. The
-// first field of each row is a row label when that of any row is neither
-// empty nor a count. Elsewhere every field must be a count.
+// tabs and line ends). An empty first field on the first line, the corner a
+// spreadsheet exports, makes the first row a header and the first column
+// labels, whatever they look like. Otherwise the first row is a header of
+// column labels when no field of it is a count and one other than the first
+// is a label; its first field then labels the label column (it may be
+// empty), or it may be left out, the header one field shorter than the rows
+// below. The first field of each row is a row label when that of some row is
+// a label and that of none is a count: a first column that mixes them holds
+// counts, its text refused in its place. Elsewhere every field must be a
+// count. A NUL byte (a binary file) and a CR without its LF inside a line
+// are refused as such.
 //
 // What Tabulon copies, Copy Results and the Analysis window's Copy, reads
 // as the table in it (tableOfTabulonCopy).

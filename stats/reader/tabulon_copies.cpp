@@ -101,16 +101,22 @@ std::optional<std::int64_t> alignedCount(std::string_view slice)
 // gives the columns' width and where the first starts.
 class ObservedGrid {
 public:
-    // Reads the grid whose heading line starts at `pos`; false where the
-    // text below is no such grid.
-    bool read(std::string_view text, std::size_t pos);
+    // Reads the grid whose heading line starts at `pos`, on line `line` of
+    // the text; false where the text below is no such grid.
+    bool read(std::string_view text, std::size_t pos, std::size_t line);
     std::string tableText() const;
+    // Where a count of the grid read disagrees with its total, said as an
+    // error; nothing where every total adds up.
+    std::optional<std::string> totalsError() const;
 
 private:
     bool readTotals(std::string_view line);
     bool readRow(std::string_view line);
     bool readHeadings(std::string_view line);
-    bool totalsAddUp() const;
+    std::string rowName(std::size_t r) const;
+    std::string columnName(std::size_t k) const;
+
+    std::size_t firstRowLine_ = 0;  // the line of the first row in the text
 
     std::size_t headingWidth_ = 0;  // characters of the rows' headings
     std::size_t width_ = 0;         // characters of each column
@@ -121,8 +127,9 @@ private:
     std::vector<std::int64_t> totals_;
 };
 
-bool ObservedGrid::read(std::string_view text, std::size_t pos)
+bool ObservedGrid::read(std::string_view text, std::size_t pos, std::size_t line)
 {
+    firstRowLine_ = line + 1;
     const Line headings = lineAt(text, pos);
     std::vector<std::string_view> lines;
     for (pos = headings.next; pos < text.size() && lines.size() <= kLargestTableRows + 1u;) {
@@ -140,7 +147,7 @@ bool ObservedGrid::read(std::string_view text, std::size_t pos)
     for (const std::string_view line : lines)
         if (!readRow(line))
             return false;
-    return totalsAddUp();
+    return true;
 }
 
 bool ObservedGrid::readTotals(std::string_view line)
@@ -208,20 +215,36 @@ bool ObservedGrid::readHeadings(std::string_view line)
     return columnHeadings_.back() == kTotalsHeading;
 }
 
-bool ObservedGrid::totalsAddUp() const
+std::string ObservedGrid::rowName(std::size_t r) const { return "row " + quotedForMessage(rowHeadings_[r]); }
+
+std::string ObservedGrid::columnName(std::size_t k) const
 {
+    return k + 1 == columns_ ? std::string("all columns") : "column " + quotedForMessage(columnHeadings_[k]);
+}
+
+std::optional<std::string> ObservedGrid::totalsError() const
+{
+    const auto disagree = [](std::size_t line, const std::string& what, std::int64_t sum, std::int64_t total) {
+        return "The counts of " + what + " add up to " + std::to_string(sum) + ", not to its total "
+            + std::to_string(total) + ", on line " + std::to_string(line)
+            + " of the report: a report edited since must keep its totals in step with its counts.";
+    };
     std::vector<std::int64_t> sums(columns_, 0);
-    for (const std::vector<std::int64_t>& row : rows_) {
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const std::vector<std::int64_t>& row = rows_[r];
         std::int64_t sum = 0;
         for (std::size_t k = 0; k + 1 < columns_; ++k) {
             sum += row[k];
             sums[k] += row[k];
         }
         if (sum != row.back())
-            return false;
+            return disagree(firstRowLine_ + r, rowName(r), sum, row.back());
         sums.back() += sum;
     }
-    return sums == totals_;
+    for (std::size_t k = 0; k < columns_; ++k)
+        if (sums[k] != totals_[k])
+            return disagree(firstRowLine_ + rows_.size(), columnName(k), sums[k], totals_[k]);
+    return std::nullopt;
 }
 
 std::string quotedLabel(std::string_view label)
@@ -242,18 +265,19 @@ std::vector<std::string> labelsOf(std::vector<std::string> headings, const char*
     return headings;
 }
 
-// Labels go along only where the reader takes them for labels again, which
-// a label that is a number would spoil: a first column that holds one, a
-// header with one beyond its first field and no number.
+// Labels go along quoted, which the reader takes for labels whatever they
+// look like ("18", "2019"); a header over a label column starts with an
+// empty corner, which says both are labels.
 std::string ObservedGrid::tableText() const
 {
     const std::vector<std::string> rowLabels = labelsOf(rowHeadings_, kRowHeadingWord);
     std::vector<std::string> columnLabels = labelsOf(columnHeadings_, kColumnHeadingWord);
     columnLabels.pop_back();  // Total
-    const bool labelColumn = std::any_of(rowLabels.begin(), rowLabels.end(), isTableLabel);
-    const bool header = std::any_of(columnLabels.begin() + (labelColumn ? 0 : 1), columnLabels.end(), isTableLabel)
-        && std::none_of(columnLabels.begin(), columnLabels.end(),
-                        [](const std::string& label) { return isNumberText(label); });
+    const auto named = [](const std::vector<std::string>& labels) {
+        return std::any_of(labels.begin(), labels.end(), [](const std::string& label) { return !label.empty(); });
+    };
+    const bool labelColumn = named(rowLabels);
+    const bool header = named(columnLabels);
     std::string text;
     if (header) {
         text += labelColumn ? "\t" : "";
@@ -271,17 +295,43 @@ std::string ObservedGrid::tableText() const
     return text;
 }
 
+// The count a report of records gives of the cases it left out, on a line of
+// its own before the grid.
+std::optional<std::int64_t> casesLeftOutBefore(std::string_view text, std::size_t end)
+{
+    const std::string_view caption = kCasesLeftOutCaption;
+    for (std::size_t pos = 0; pos < end;) {
+        const Line line = lineAt(text, pos);
+        if (line.text.starts_with(caption)) {
+            const auto count = alignedCount(" " + std::string(line.text.substr(caption.size())));
+            if (count)
+                return count;
+        }
+        pos = line.next;
+    }
+    return std::nullopt;
+}
+
 // The report's grid of observed counts: its title starts a paragraph.
-std::optional<std::string> observedCounts(std::string_view text)
+std::optional<TabulonCopy> observedCounts(std::string_view text)
 {
     bool paragraphStart = true;
-    for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t number = 1;
+    for (std::size_t pos = 0; pos < text.size(); ++number) {
         const Line line = lineAt(text, pos);
         if (paragraphStart && line.text == kObservedCountsTitle) {
             ObservedGrid grid;
-            if (!grid.read(text, line.next))
-                return std::nullopt;
-            return grid.tableText();
+            if (!grid.read(text, line.next, number + 1)) {
+                return TabulonCopy{
+                    {},
+                    {},
+                    "The grid of observed counts on line " + std::to_string(number + 1)
+                        + " is not as a report writes it (its columns line up under their headings, a Total row"
+                          " last), so no table can be read from it."};
+            }
+            if (auto error = grid.totalsError())
+                return TabulonCopy{{}, {}, std::move(error)};
+            return TabulonCopy{grid.tableText(), casesLeftOutBefore(text, pos), std::nullopt};
         }
         paragraphStart = isBlank(line.text);
         pos = line.next;
@@ -291,9 +341,9 @@ std::optional<std::string> observedCounts(std::string_view text)
 
 }  // namespace
 
-std::optional<std::string> tableOfTabulonCopy(std::string_view text)
+std::optional<TabulonCopy> tabulonCopyOf(std::string_view text)
 {
     if (auto table = tableAboveResultLines(text))
-        return table;
+        return TabulonCopy{std::move(*table), std::nullopt, std::nullopt};
     return observedCounts(text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,11 +15,18 @@
 // the counts under the headings of their columns, beside those of their
 // rows, with a Total column and row.
 //
-// Returns the table of such a text, as the table reader reads tables, with
-// the rest left out: the rows above the result lines as they stand (so that
-// a file's line numbers hold), or the observed counts written again
-// tab-separated, with the labels that head the grid's rows and columns
-// (those that are not "Row 1", "Col 1" and so on) as a header and a first
-// column. The grid is known only where its columns line up and its totals
-// add up. Nothing for any other text.
-std::optional<std::string> tableOfTabulonCopy(std::string_view text);
+// The table of such a text, as the table reader reads tables, with the rest
+// left out: the rows above the result lines as they stand (so that a file's
+// line numbers hold), or the observed counts written again tab-separated,
+// with the labels that head the grid's rows and columns (those that are not
+// "Row 1", "Col 1" and so on) quoted, as a header and a first column, and
+// the report's count of cases left out for a missing category. The grid is
+// known only where its columns line up and its totals add up; a report whose
+// grid does not, edited since, is an error saying where. Nothing for any
+// other text.
+struct TabulonCopy {
+    std::string table;
+    std::optional<std::int64_t> casesLeftOut;
+    std::optional<std::string> error;  // the table and count are then empty
+};
+std::optional<TabulonCopy> tabulonCopyOf(std::string_view text);
