@@ -390,9 +390,14 @@ std::optional<std::string> Reader::readRow(std::size_t k)
 {
     const Record& record = records_[k];
     const std::size_t skip = labelColumn_ ? 1 : 0;
-    if (record.bareCarriageReturnField != 0)
-        return fieldPlace(k, record.bareCarriageReturnField) + " " + std::string(kBareCarriageReturnSentence);
+    const auto strayLineEnd = [&](std::size_t c) -> std::optional<std::string> {
+        if (record.bareCarriageReturnField != c)
+            return std::nullopt;
+        return fieldPlace(k, c) + " " + std::string(kBareCarriageReturnSentence);
+    };
     if (labelColumn_) {
+        if (auto error = strayLineEnd(1))
+            return error;
         if (!isLabelText(record.fields.front()))
             return fieldPlace(k, 1) + ": " + quotedForMessage(record.fields.front())
                 + " is neither a count nor a label.";
@@ -414,6 +419,8 @@ std::optional<std::string> Reader::readRow(std::size_t k)
             return fieldPlace(k, c) + " is one too many: "
                 + (firstRowSetsLength ? sameLength : limitPhrase("at most", length - skip, "column"));
         }
+        if (auto error = strayLineEnd(c))
+            return error;
         const std::string& field = record.fields[c - 1];
         if (field.empty() && !fromFile()) {
             row.emplace_back();
