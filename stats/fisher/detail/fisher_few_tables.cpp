@@ -113,8 +113,17 @@ private:
             used_[col] -= left;
             return going;
         }
-        const std::int64_t highest = std::min({left, room, highestCount(t_, r, c)});
-        for (std::int64_t x = lowestCount(t_, r, c); x <= highest; ++x) {
+        // Only counts that leave the row's later cells a way to take the rest,
+        // so that the work stays within the tables the bound counts.
+        std::int64_t laterMost = 0;
+        std::int64_t laterLeast = 0;
+        for (int k = c + 1; k < t_.cols; ++k) {
+            const std::size_t later = static_cast<std::size_t>(k);
+            laterMost += std::min(highestCount(t_, r, k), t_.colTotals[later] - used_[later]);
+            laterLeast += lowestCount(t_, r, k);
+        }
+        const std::int64_t highest = std::min({left - laterLeast, room, highestCount(t_, r, c)});
+        for (std::int64_t x = std::max(lowestCount(t_, r, c), left - laterMost); x <= highest; ++x) {
             used_[col] += x;
             const bool going = fill(i, c + 1, left - x, logRelative + term(r, c, x));
             used_[col] -= x;
