@@ -110,6 +110,11 @@ class FisherExactTest : public QObject {
 private slots:
     void agreesWithR_data();
     void agreesWithR();
+    void agreesWithRBeyondAMillionCases_data();
+    void agreesWithRBeyondAMillionCases();
+    void largeTablesTakenWhereTheirTablesAreFew_data();
+    void largeTablesTakenWhereTheirTablesAreFew();
+    void tailBelowTheSmallestDoubleIsNotZero();
     void agreesWithRSimulation_data();
     void agreesWithRSimulation();
     void agreesWithEnumeration_data();
@@ -161,6 +166,98 @@ void FisherExactTest::agreesWithR()
     QCOMPARE(result->method, FisherMethod::exact);
     if (std::fabs(result->p - p) > 1e-9 * p)
         QFAIL(qPrintable(QString("p = %1, R gives %2").arg(result->p, 0, 'g', 17).arg(p, 0, 'g', 17)));
+}
+
+// tests/data/fisher_large_reference.tsv: R's p for tables of more than
+// 1,000,000 cases, up to 2^31 - 1 in every cell of a 2 x 2.
+void FisherExactTest::agreesWithRBeyondAMillionCases_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::vector<int>>("counts");
+    QTest::addColumn<double>("p");
+
+    for (const QStringList& fields : referenceRows("fisher_large_reference.tsv")) {
+        QCOMPARE(fields.size(), 6);
+        QTest::newRow(qPrintable(fields[0])) << fields[1].toInt() << countsOf(fields[3].toStdString())
+                                             << fields[4].toDouble();
+    }
+}
+
+// Within 1e-9 relative: R's own p for 2147483647, 0 / 0, 1 is 2.3e-10 from
+// the true 1/2^31.
+void FisherExactTest::agreesWithRBeyondAMillionCases()
+{
+    QFETCH(int, rows);
+    QFETCH(std::vector<int>, counts);
+    QFETCH(double, p);
+    const FrequencyTable table = tableOfCounts(rows, counts);
+    QVERIFY(!fisherRefusal(table));
+    const auto result = fisherExactTest(table);
+    QVERIFY(result.has_value());
+    QCOMPARE(result->method, FisherMethod::exact);
+    if (std::fabs(result->p - p) > 1e-9 * p)
+        QFAIL(qPrintable(QString("p = %1, R gives %2").arg(result->p, 0, 'g', 17).arg(p, 0, 'g', 17)));
+}
+
+// Above 1,000,000 cases the test takes a table only where the tables with
+// its margins are few, and then exactly whatever the options ask, since the
+// sampler cannot; fisherRefusal and the test agree on which.
+void FisherExactTest::largeTablesTakenWhereTheirTablesAreFew_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<std::vector<int>>("counts");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("2x2 of a million each") << 2 << std::vector<int>{1'000'000, 1'000'000, 1'000'000, 1'000'000} << true;
+    QTest::newRow("one column") << 2 << std::vector<int>{2'000'000, 0, 5, 0} << true;
+    QTest::newRow("2x3 both rows large") << 2 << std::vector<int>{400'000, 300'000, 500'000, 300'000, 200'000, 100'000}
+                                         << false;
+    QTest::newRow("3x3 all large") << 3 << std::vector<int>{200'000, 1, 1, 1, 200'000, 1, 1, 1, 900'000} << false;
+    // 1,000 and 999 cases beside the largest row: C(1002, 2) x C(1001, 2) tables
+    QTest::newRow("3x3 two rows of a thousand") << 3 << std::vector<int>{900'000, 900'000, 900'000, 400, 300, 300, 333, 333, 333}
+                                               << false;
+    // rows of a thousand again, but beside the first column only columns of
+    // 5, 2 and 2 cases: at most 6 x 2 x 2 ways for each
+    QTest::newRow("3x4 small rows capped by their columns") << 3
+        << std::vector<int>{1'800'000, 5, 0, 0, 998, 0, 1, 1, 998, 0, 1, 1} << true;
+    QTest::newRow("10x10 one large row") << 10 << [] {
+        std::vector<int> counts(100, 0);
+        for (int c = 0; c < 10; ++c)
+            counts[static_cast<std::size_t>(c)] = 150'000;
+        counts[10] = counts[21] = counts[32] = counts[43] = 1;
+        return counts;
+    }() << true;
+}
+
+void FisherExactTest::largeTablesTakenWhereTheirTablesAreFew()
+{
+    QFETCH(int, rows);
+    QFETCH(std::vector<int>, counts);
+    QFETCH(bool, taken);
+    const FrequencyTable table = tableOfCounts(rows, counts);
+    const std::optional<FisherRefusal> refusal = fisherRefusal(table);
+    QCOMPARE(!refusal.has_value(), taken);
+    if (refusal)
+        QCOMPARE(*refusal, FisherRefusal::tooManyTables);
+    for (const FisherOptions& options : {FisherOptions{}, monteCarloOnly(1000)}) {
+        const auto result = fisherExactTest(table, options);
+        QCOMPARE(result.has_value(), taken);
+        if (result) {
+            QCOMPARE(result->method, FisherMethod::exact);
+            QVERIFY(result->p > 0.0 && result->p <= 1.0);
+        }
+    }
+}
+
+// R: twoSidedP(1001000000, 999000000, 999000000, 1001000000, log.p = TRUE)
+// (fisher_large_reference.R) is -2000.4, a p of about 1e-869: no double holds
+// it, and it is given as the smallest one rather than as 0.
+void FisherExactTest::tailBelowTheSmallestDoubleIsNotZero()
+{
+    const auto result = fisherExactTest(tableOfCounts(2, {1'001'000'000, 999'000'000, 999'000'000, 1'001'000'000}));
+    QVERIFY(result.has_value());
+    QCOMPARE(result->method, FisherMethod::exact);
+    QCOMPARE(result->p, std::numeric_limits<double>::denorm_min());
 }
 
 // tests/data/fisher_simulated.tsv: R's Monte Carlo p over B tables where R's
@@ -250,12 +347,13 @@ void FisherExactTest::tablesBeyondTheTestGiveNothing_data()
     QTest::addColumn<int>("cols");
     QTest::addColumn<int>("badCount");
     QTest::addColumn<bool>("outOfRange");
+    QTest::addColumn<int>("otherCounts");
 
-    QTest::newRow("no rows") << 0 << 3 << 1 << false;
-    QTest::newRow("51 columns") << 2 << 51 << 1 << false;
-    QTest::newRow("negative count") << 3 << 3 << -1 << false;
-    QTest::newRow("more than a million cases") << 3 << 3 << 1'000'000 << false;
-    QTest::newRow("marked out of range") << 3 << 3 << 1 << true;
+    QTest::newRow("no rows") << 0 << 3 << 1 << false << 2;
+    QTest::newRow("51 columns") << 2 << 51 << 1 << false << 2;
+    QTest::newRow("negative count") << 3 << 3 << -1 << false << 2;
+    QTest::newRow("more than a million cases, many tables") << 3 << 3 << 1'000'000 << false << 200'000;
+    QTest::newRow("marked out of range") << 3 << 3 << 1 << true << 2;
 }
 
 void FisherExactTest::tablesBeyondTheTestGiveNothing()
@@ -264,12 +362,13 @@ void FisherExactTest::tablesBeyondTheTestGiveNothing()
     QFETCH(int, cols);
     QFETCH(int, badCount);
     QFETCH(bool, outOfRange);
+    QFETCH(int, otherCounts);
     FrequencyTable table(rows, cols);
     table.nr = rows;
     table.nc = cols;
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= cols; ++c)
-            table.data[r][c] = 2;
+            table.data[r][c] = otherCounts;
     if (rows > 0 && cols > 0)
         table.data[1][1] = badCount;
     table.outOfRange = outOfRange;

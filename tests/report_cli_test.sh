@@ -270,15 +270,19 @@ done <<EOF_CASES
 a count of 123456|123456 9876\n120000 10000\n||pearson_chi2=7.6742041028500561 pearson_p=0.0056015794705100421 fisher_p=0.0056639889469547525 fisher_method=exact
 120,000 cases|60 59940\n30 59970\n||pearson_chi2=10.007505629221916 pearson_p=0.001559035348355558 fisher_p=0.0020523906637578502
 counts of 2^31 - 1|2147483647 1000 1000\n1000 2147483647 1000\n1000 1000 2147483647\n|--fisher off|pearson_chi2=12884877882.025146 cramers_v=0.99999860301743848
+2^31 cases, one apart (p is 1/2^31)|2147483647 0\n0 1\n||fisher_p=4.6566128730773926e-10 fisher_method=exact
+the same, Monte Carlo asked for|2147483647 0\n0 1\n|--fisher monte-carlo|fisher_p=4.6566128730773926e-10 fisher_method=exact
+3.4 million cases in one row (tests/data/fisher_large_reference.tsv)|1000000 1500000 900000\n3 1 4\n2 5 0\n||fisher_p=0.11412258256391768 fisher_method=exact
 EOF_CASES
 # A 50 x 50 table of counts up to 2^31 - 1: every figure a number, in valid
-# JSON, and Fisher's test left out with the reason in the text report.
+# JSON, and Fisher's test left out with the reason in the text report (every
+# row and column large: far too many tables with its margins).
 for i in $(seq 50); do for j in $(seq 50); do
     if [ "$i" = "$j" ]; then printf '2147483647 '; else printf '%d ' $(((i * j) % 97 + 1)); fi
 done; echo; done >"$work/fifty.txt"
 run "$work/fifty.txt"
 [ "$status" = 0 ] || fail "50 x 50: exit $status, $(cat "$work/err")"
-grep -qE "^Fisher's exact test +not computed \(more than 1,000,000 cases, where chi-square's approximation is close\)$" "$work/out" ||
+grep -qE "^Fisher's exact test +not computed \(more than 1,000,000 cases and too many tables with these margins for the exact test\)$" "$work/out" ||
     fail "50 x 50: $(grep "^Fisher" "$work/out")"
 ! grep -qiw 'nan' "$work/out" || fail "50 x 50: not-a-number in the report"
 run --format json "$work/fifty.txt"

@@ -3,7 +3,8 @@
 namespace {
 
 static_assert(kFisherLargestTotal == 1'000'000, "the sentence names the limit");
-constexpr std::string_view kTooManyCases = "more than 1,000,000 cases, where chi-square's approximation is close";
+constexpr std::string_view kTooManyTables =
+    "more than 1,000,000 cases and too many tables with these margins for the exact test";
 constexpr std::string_view kNotATable = "not a table the test takes";
 
 }  // namespace
@@ -13,5 +14,5 @@ std::optional<FisherNotComputed> fisherNotTaken(const FrequencyTable& table)
     const std::optional<FisherRefusal> refusal = fisherRefusal(table);
     if (!refusal)
         return std::nullopt;
-    return FisherNotComputed{*refusal == FisherRefusal::tooManyCases ? kTooManyCases : kNotATable};
+    return FisherNotComputed{*refusal == FisherRefusal::tooManyTables ? kTooManyTables : kNotATable};
 }

@@ -2,6 +2,8 @@
 
 #include "stats/numeric/boost_policy.h"
 #include "stats/fisher/detail/fisher_criterion.h"
+#include "stats/fisher/detail/fisher_few_tables.h"
+#include "stats/fisher/detail/fisher_large_table.h"
 #include "stats/fisher/detail/fisher_monte_carlo.h"
 #include "stats/fisher/detail/fisher_network.h"
 #include "stats/fisher/detail/fisher_progress.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -75,22 +78,57 @@ FisherEstimateReason estimateReasonOf(NetworkStatus status)
     }
 }
 
+// No true p is 0: the observed table itself has a probability above 0.
+FisherResult exactResult(double p)
+{
+    return FisherResult{std::max(p, std::numeric_limits<double>::denorm_min()), FisherMethod::exact, 0.0, 0.0, 0};
+}
+
+// More cases than the network and the sampler take: exact where the tables
+// with these margins are few, nothing otherwise.
+std::optional<FisherResult> largeTableTest(const LargeFisherTable& table, FisherProgress& progress)
+{
+    const LargeTablePlan plan = largeTablePlan(table);
+    std::optional<double> p;
+    switch (plan.route) {
+    case LargeTablePlan::Route::onlyTable:
+        p = 1.0;
+        break;
+    case LargeTablePlan::Route::twoByTwo:
+        p = fisherTwoByTwoP({table.cells[0], table.cells[1], table.cells[2], table.cells[3]});
+        break;
+    case LargeTablePlan::Route::fewTables:
+        p = fewTablesP(plan.table, progress);
+        break;
+    case LargeTablePlan::Route::tooManyTables:
+        break;
+    }
+    if (!p)
+        return std::nullopt;
+    progress.report(1.0);
+    return exactResult(*p);
+}
+
 }  // namespace
 
 std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, const FisherOptions& options)
 {
-    const std::optional<FisherTable> table = fisherTableOf(frequencies);
-    if (!table)
-        return std::nullopt;
     // The time limit counts from the start, ln k! included.
     const auto start = std::chrono::steady_clock::now();
     FisherProgress progress(options.progress, options.cancelled);
     if (progress.cancelled())
         return std::nullopt;
+    if (const std::optional<LargeFisherTable> large = largeFisherTableOf(frequencies))
+        return largeTableTest(*large, progress);
+    const std::optional<FisherTable> table = fisherTableOf(frequencies);
+    if (!table)
+        return std::nullopt;
     const bool onlyTable = table->rows < 2 || table->cols < 2;  // the observed table is the only one
     if (onlyTable || (table->rows == 2 && table->cols == 2 && options.exactWorkLimit > 0)) {
         progress.report(1.0);
-        return FisherResult{onlyTable ? 1.0 : fisherTwoByTwoP(*table), FisherMethod::exact, 0.0, 0.0, 0};
+        return exactResult(
+            onlyTable ? 1.0
+                      : fisherTwoByTwoP({table->cell(0, 0), table->cell(0, 1), table->cell(1, 0), table->cell(1, 1)}));
     }
 
     // Both the enumeration's closed forms and the sampler look up ln k! up to the grand total.
@@ -109,7 +147,7 @@ std::optional<FisherResult> fisherExactTest(const FrequencyTable& frequencies, c
         if (exact.status == NetworkStatus::cancelled)
             return std::nullopt;
         if (exact.status == NetworkStatus::done)
-            return FisherResult{exact.p, FisherMethod::exact, 0.0, 0.0, 0};
+            return exactResult(exact.p);
         reason = estimateReasonOf(exact.status);
     }
 

@@ -80,23 +80,33 @@ struct FisherOptions {
     const std::atomic<bool>* cancelled = nullptr;
 };
 
-// The most cases the test takes: ln k! is kept up to the grand total, in
-// 64-bit fixed point. Far below it chi-square's approximation is already
-// close, so a larger table goes without the test rather than without memory.
+// The most cases the network and the sampler take: both keep ln k! up to
+// the grand total, in 64-bit fixed point. A larger table is taken only where
+// its exact p is cheap: a 2 x 2 (the hypergeometric distribution summed from
+// the mode outward, in milliseconds whatever its total), or a table whose
+// margins allow at most kFisherLargestEnumeration tables (all its rows but
+// the largest, or all its columns but the largest, hold few cases), each
+// listed. Its p is then exact whatever the options ask: the sampler cannot
+// take it. Any other goes without the test: with a small margin chi-square's
+// approximation is not necessarily close, so the report says why.
 inline constexpr std::int64_t kFisherLargestTotal = 1'000'000;
+inline constexpr std::uint64_t kFisherLargestEnumeration = 1'000'000;
 inline constexpr int kFisherExactRows = 10;
 
 // Why the test does not take the block 1..nr x 1..nc of a table: more than
-// kFisherLargestTotal cases, or no table it takes at all (a dimension beyond
-// the largest table, a negative count, a table out of range), which only a
-// table whose statistics are undefined can be. Nothing when it takes it.
-enum class FisherRefusal { tooManyCases, notATable };
+// kFisherLargestTotal cases and more tables with its margins than the
+// enumeration lists, or no table it takes at all (a dimension beyond the
+// largest table, a negative count or one beyond the largest count, a table
+// out of range), which only a table whose statistics are undefined can be.
+// Nothing when it takes it.
+enum class FisherRefusal { tooManyTables, notATable };
 std::optional<FisherRefusal> fisherRefusal(const FrequencyTable& table);
 
 // The test for the block 1..nr x 1..nc of a ready table; rows and columns
 // with a total of 0 take no part, and a single row or column gives p = 1.
 // The enumeration takes tables whose smaller side has at most
 // kFisherExactRows rows or columns with a count; a wider one is estimated.
-// Nothing when cancelled, or when the test does not take the block
-// (fisherRefusal says why).
+// p is never 0, as no true p is: one below the smallest double is given as
+// that double (4.9e-324). Nothing when cancelled, or when the test does not
+// take the block (fisherRefusal says why).
 std::optional<FisherResult> fisherExactTest(const FrequencyTable& table, const FisherOptions& options = {});

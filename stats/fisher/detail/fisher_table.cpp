@@ -1,5 +1,7 @@
 #include "stats/fisher/detail/fisher_table.h"
 
+#include "stats/fisher/detail/fisher_large_table.h"
+
 #include <algorithm>
 
 int FisherTable::largestCell() const
@@ -26,29 +28,30 @@ FisherTable FisherTable::transposed() const
     return t;
 }
 
-std::optional<FisherRefusal> fisherRefusal(const FrequencyTable& table)
+bool fisherTakesCounts(const FrequencyTable& table)
 {
     if (table.outOfRange || table.nr < 1 || table.nc < 1 || !withinLargestTable(table))
+        return false;
+    for (std::int64_t r = 1; r <= table.nr; ++r)
+        for (std::int64_t c = 1; c <= table.nc; ++c)
+            if (table.data[r][c] < 0 || table.data[r][c] > kLargestTableCount)
+                return false;
+    return true;
+}
+
+std::optional<FisherRefusal> fisherRefusal(const FrequencyTable& table)
+{
+    if (!fisherTakesCounts(table))
         return FisherRefusal::notATable;
-    std::int64_t total = 0;
-    bool tooMany = false;
-    for (std::int64_t r = 1; r <= table.nr; ++r) {
-        for (std::int64_t c = 1; c <= table.nc; ++c) {
-            const std::int64_t count = table.data[r][c];
-            if (count < 0)
-                return FisherRefusal::notATable;
-            tooMany = tooMany || count > kFisherLargestTotal - total;
-            total = tooMany ? total : total + count;
-        }
-    }
-    if (tooMany)
-        return FisherRefusal::tooManyCases;
+    const std::optional<LargeFisherTable> large = largeFisherTableOf(table);
+    if (large && largeTablePlan(*large).route == LargeTablePlan::Route::tooManyTables)
+        return FisherRefusal::tooManyTables;
     return std::nullopt;
 }
 
 std::optional<FisherTable> fisherTableOf(const FrequencyTable& table)
 {
-    if (fisherRefusal(table))
+    if (!fisherTakesCounts(table) || largeFisherTableOf(table))
         return std::nullopt;
     const std::int64_t nr = table.nr;
     const std::int64_t nc = table.nc;

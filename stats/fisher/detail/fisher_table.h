@@ -23,8 +23,12 @@ struct FisherTable {
     FisherTable transposed() const;
 };
 
+// Whether the test takes the counts of the block 1..nr x 1..nc of `table`:
+// none when a dimension passes the largest table, a count is negative or
+// beyond the largest count, or the table is marked out of range.
+bool fisherTakesCounts(const FrequencyTable& table);
+
 // The block 1..nr x 1..nc of `table`, totals recomputed from its counts;
-// nothing when the test does not take it (a dimension beyond the largest
-// table, a negative count, more than kFisherLargestTotal cases, a table
-// marked out of range).
+// nothing when the test does not take its counts or it holds more than
+// kFisherLargestTotal cases (fisher_large_table.h takes those).
 std::optional<FisherTable> fisherTableOf(const FrequencyTable& table);

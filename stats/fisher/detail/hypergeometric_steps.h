@@ -14,7 +14,11 @@ struct HypergeometricSteps {
     std::int64_t failures() const { return population - successes; }
     std::int64_t lowest() const { return draws > failures() ? draws - failures() : 0; }
     std::int64_t highest() const { return draws < successes ? draws : successes; }
-    std::int64_t mode() const { return (draws + 1) * (successes + 1) / (population + 2); }
+    // In 128 bits: the product passes 2^63 for populations beyond 2^31.
+    std::int64_t mode() const
+    {
+        return static_cast<std::int64_t>(static_cast<__int128>(draws + 1) * (successes + 1) / (population + 2));
+    }
     double variance() const
     {
         const double n = static_cast<double>(population);
