@@ -364,7 +364,7 @@ void AnalysisWndTest::summaryCopiesAsTextAndHtml()
     QTest::mouseClick(child<QPushButton>(analysis(), "copySummary"), Qt::LeftButton);
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     QCOMPARE(copied->text(), QString::fromStdString(summarySentence(engine, FisherNotComputed{}, SentenceMarkup::plain)));
-    QVERIFY(copied->text().startsWith("chi-square(1, N = 80) = 20.00, p < .001, Cramer's V = .50 ["));
+    QVERIFY(copied->text().startsWith("chi-square(1, N = 80) = 20.00, p < .001, Cramer's V = .50, adjusted V = .49 ["));
     QCOMPARE(copied->html(), shown->text());
 
     calculate("5,5;0,0");

@@ -136,7 +136,8 @@ printf '# exposure by outcome\r\n10,20\r\n30,40\r\n' >"$work/table.csv"
 run "$work/table.csv"
 [ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "text report: exit $status, $(cat "$work/err")"
 for line in "Observed counts" "Pearson chi-square               0.794   df = 1    p = .3730" \
-    "Cramer's V                        .089   95% CI .000 to .285" "Contingency coefficient           .089" \
+    "Cramer's V                        .089" "Cramer's V, bias-adjusted         .000   95% CI .000 to .285" \
+    "Contingency coefficient           .089" \
     "Cohen's kappa                    -.087   ASE .095   95% CI -.274 to .100"; do
     grep -qxF -- "$line" "$work/out" || fail "text report lacks the line '$line'"
 done

@@ -221,29 +221,31 @@ void ReportTextTest::summarySentences_data()
     QTest::addColumn<QString>("grid");
     QTest::addColumn<FisherOutcome>("fisher");
     QTest::addColumn<SentenceMarkup>("markup");
-    QTest::addColumn<QString>("start");  // the sentence up to Cramer's V, which the interval follows
+    QTest::addColumn<QString>("start");  // the sentence up to the adjusted V, which the interval follows
 
     using enum SentenceMarkup;
     const FisherOutcome none = FisherNotComputed{};
     FisherResult exact;
     exact.p = 0.48571428571428565;
     QTest::newRow("large counts") << "10,20;30,40" << none << plain
-        << "chi-square(1, N = 100) = 0.79, p = .373, Cramer's V = .09 [";
+        << "chi-square(1, N = 100) = 0.79, p = .373, Cramer's V = .09, adjusted V = .00 [";
     QTest::newRow("p below .001") << "50,0;0,50" << none << plain
-        << "chi-square(1, N = 100) = 100.00, p < .001, Cramer's V = 1.00 [";
+        << "chi-square(1, N = 100) = 100.00, p < .001, Cramer's V = 1.00, adjusted V = .99 [";
     QTest::newRow("HTML") << "50,0;0,50" << none << html
-        << "\u03C7<sup>2</sup>(1, <i>N</i> = 100) = 100.00, <i>p</i> &lt; .001, Cram\u00E9r\u2019s <i>V</i> = 1.00 [";
+        << "\u03C7<sup>2</sup>(1, <i>N</i> = 100) = 100.00, <i>p</i> &lt; .001, Cram\u00E9r\u2019s <i>V</i> = 1.00, "
+           "adjusted <i>V</i> = .99 [";
     QTest::newRow("small counts, exact p") << "3,1;1,3" << FisherOutcome(exact) << plain
-        << "chi-square(1, N = 8) = 2.00, Fisher's exact p = .486 (4 of 4 expected counts below 5), Cramer's V = .50 [";
+        << "chi-square(1, N = 8) = 2.00, Fisher's exact p = .486 (4 of 4 expected counts below 5), Cramer's V = .50, "
+           "adjusted V = .35 [";
     QTest::newRow("small counts, estimated p") << "3,1;1,3" << FisherOutcome(monteCarlo(0.0123, 0.0120, 0.0126))
         << plain << "chi-square(1, N = 8) = 2.00, Fisher's exact p = .012 (Monte Carlo estimate; 4 of 4 expected "
-                    "counts below 5), Cramer's V = .50 [";
+                    "counts below 5), Cramer's V = .50, adjusted V = .35 [";
     QTest::newRow("small counts, test running") << "3,1;1,3" << FisherOutcome(FisherInProgress{0.5}) << plain
         << "chi-square(1, N = 8) = 2.00, p = .157 (4 of 4 expected counts below 5; Fisher's exact test being "
-           "computed), Cramer's V = .50 [";
+           "computed), Cramer's V = .50, adjusted V = .35 [";
     QTest::newRow("one small count of 9, not computed") << "12,5,3;4,18,6;2,3,20" << none << plain
         << "chi-square(4, N = 73) = 40.82, p < .001 (1 of 9 expected counts below 5; Fisher's exact test not "
-           "computed), Cramer's V = .53 [";
+           "computed), Cramer's V = .53, adjusted V = .50 [";
 }
 
 // The sentence for a paper, and where the report and the name-value report
@@ -544,7 +546,8 @@ void ReportTextTest::linesOfTheNewMeasures_data()
         "Odds ratio, conditional MLE          0   95% CI 0 to 0.7098 (exact)",
         "McNemar's chi-square             1.316   df = 1    p = .2513   exact p = .3593"};
     QTest::newRow("3 x 3") << "30,5,2;10,20,3;15,10,25" << QStringList{
-        "Cramer's V                        .464   95% CI .322 to .579",
+        "Cramer's V                        .464",
+        "Cramer's V, bias-adjusted         .446   95% CI .322 to .579",
         "Weighted kappa, linear            .452   ASE .066   95% CI .321 to .582",
         "Weighted kappa, quadratic         .459   ASE .078   95% CI .307 to .611",
         "Bowker's test of symmetry       15.377   df = 3    p = .0015"};

@@ -116,6 +116,7 @@ Analysis analyseTable(const FrequencyTable& table)
     const double g2 = likelihoodRatioStatistic(a);
     a.likelihoodRatio = {g2, a.resultLineStatistics.df, chiSquaredUpperTail(g2, df)};
     a.cramersVCi = cramersVInterval(a);
+    a.cramersVAdjusted = cramersVAdjusted(a);
     a.nominal = nominalMeasures(a);
     a.ordinal = ordinalMeasures(a);
 

@@ -122,6 +122,7 @@ struct Analysis {
     double pearsonP = 0.0;           // the accurate upper tail of chi-square on its df
     ChiSquaredTest likelihoodRatio;  // G-squared
     Interval cramersVCi;             // 95%, from the noncentral chi-squared distribution
+    double cramersVAdjusted = 0.0;   // V of chi2 - df, clipped at 0: the estimate the interval is of
     NominalMeasures nominal;
     OrdinalMeasures ordinal;  // the rows and the columns in the grid's order
 

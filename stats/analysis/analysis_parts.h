@@ -28,5 +28,7 @@ AgreementFigures agreementFigures(const Analysis& analysis, double quantile);
 // conditional odds ratio.
 RiskFigures riskFigures(const Analysis& analysis, double quantile);
 
-// Every table: Cramer's V's 95% interval.
+// Every table: Cramer's V's 95% interval, and the estimate of what it
+// covers, sqrt(max(0, chi2 - df) / (N (k - 1))).
 Interval cramersVInterval(const Analysis& analysis);
+double cramersVAdjusted(const Analysis& analysis);

@@ -147,6 +147,10 @@ const Figure kFigures[] = {
      .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).likelihoodRatio.p; }},
     {.name = "cramers_v", .scope = anyTable, .section = ReportSection::nominal, .label = "Cramer's V",
      .form = shown, .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).resultLineStatistics.cramersV; }},
+    // The interval stands beside the estimate of what it covers, not beside V.
+    {.name = "cramers_v_adjusted", .scope = anyTable, .section = ReportSection::nominal,
+     .label = "Cramer's V, bias-adjusted", .form = fraction,
+     .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).cramersVAdjusted; }},
     {.name = "cramers_v_ci_low", .scope = anyTable, .section = ReportSection::nominal, .label = "95% CI ",
      .join = column, .form = fraction,
      .value = [](const FigureSource& s) -> FigureValue { return analysisOf(s).cramersVCi.low; }},

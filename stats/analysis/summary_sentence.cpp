@@ -14,10 +14,25 @@ struct Words {
     std::string_view p;
     std::string_view less;
     std::string_view v;
+    std::string_view adjustedV;
 };
 
-constexpr Words kPlain{"chi-square", "N", "p", "<", "Cramer's V"};
-constexpr Words kHtml{"\u03C7<sup>2</sup>", "<i>N</i>", "<i>p</i>", "&lt;", "Cram\u00E9r\u2019s <i>V</i>"};
+constexpr Words kPlain{
+    .chiSquare = "chi-square",
+    .n = "N",
+    .p = "p",
+    .less = "<",
+    .v = "Cramer's V",
+    .adjustedV = "adjusted V",
+};
+constexpr Words kHtml{
+    .chiSquare = "\u03C7<sup>2</sup>",
+    .n = "<i>N</i>",
+    .p = "<i>p</i>",
+    .less = "&lt;",
+    .v = "Cram\u00E9r\u2019s <i>V</i>",
+    .adjustedV = "adjusted <i>V</i>",
+};
 
 // "p = .047", "p < .001", as journals print p.
 std::string pWords(const Words& words, double p)
@@ -72,7 +87,12 @@ std::string summarySentence(const Analysis& a, const FisherOutcome& fisher, Sent
         .append(", ")
         .append(words.v)
         .append(" = ")
-        .append(fractionText(a.resultLineStatistics.cramersV, 2));
+        .append(fractionText(a.resultLineStatistics.cramersV, 2))
+        .append(", ")
+        .append(words.adjustedV)
+        .append(" = ")
+        .append(fractionText(a.cramersVAdjusted, 2));
+    // The interval is of the adjusted V, and follows it.
     const Interval& v = a.cramersVCi;
     out.append(" [").append(fractionText(v.low, 2)).append(", ").append(fractionText(v.high, 2)).append("]");
     return out;

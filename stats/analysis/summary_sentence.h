@@ -5,12 +5,14 @@
 
 #include <string>
 
-// The result in the sentence a journal expects:
-//   chi-square(6, N = 435) = 61.81, p < .001, Cramer's V = .27 [.18, .33]
+// The result in the sentence a journal expects, with the 95% interval
+// after the estimate it covers, Cramer's V adjusted (chi-square less df):
+//   chi-square(6, N = 435) = 61.81, p < .001, Cramer's V = .27, adjusted
+//   V = .25 [.19, .32]
 // Where expected counts are small enough for the notice of the result
 // lines, Fisher's exact p stands in for the chi-square's, saying why:
-//   chi-square(1, N = 16) = 4.27, Fisher's exact p = .047 (2 of 4 expected
-//   counts below 5), Cramer's V = .52 [.00, .97]
+//   chi-square(1, N = 16) = 4.27, Fisher's exact p = .119 (2 of 4 expected
+//   counts below 5), Cramer's V = .52, adjusted V = .45 [.00, 1.00]
 // and, while the exact test has no result, the chi-square's p says so.
 
 enum class SentenceMarkup {

@@ -31,6 +31,7 @@ table_figures <- c(
   lr_g2 = "g2(x)",
   lr_p = "pchisq(g2(x), (nrow(x) - 1) * (ncol(x) - 1), lower.tail = FALSE)",
   cramers_v = "sqrt(unname(chisq.test(x, correct = FALSE)$statistic) / (sum(x) * (min(dim(x)) - 1)))",
+  cramers_v_adjusted = "min(1, sqrt(max(0, unname(chisq.test(x, correct = FALSE)$statistic) - (nrow(x) - 1) * (ncol(x) - 1)) / (sum(x) * (min(dim(x)) - 1))))",
   cramers_v_ci_low = "cramers_v_ci(x)[1]",
   cramers_v_ci_high = "cramers_v_ci(x)[2]",
   contingency_c = "sqrt(unname(chisq.test(x, correct = FALSE)$statistic) / (sum(x) + unname(chisq.test(x, correct = FALSE)$statistic)))",
