@@ -249,6 +249,9 @@ void checkAnalysis(const FrequencyTable& t, const Analysis& a)
           "the contingency coefficient lies within [0, 1)");
     check(0.0 <= a.cramersVCi.low && a.cramersVCi.low <= a.cramersVCi.high && a.cramersVCi.high <= 1.0,
           "Cramer's V's interval lies within [0, 1]");
+    // Up to the interval's root finding: the estimate it is printed beside.
+    check(a.cramersVCi.low <= a.cramersVAdjusted + 1e-9 && a.cramersVAdjusted <= a.cramersVCi.high + 1e-9,
+          "the adjusted V lies within its interval");
     checkCells(t, a);
 
     check(a.twoByTwo.has_value() == (t.nr == 2 && t.nc == 2), "2 x 2 figures exactly for 2 x 2 tables");
@@ -300,9 +303,9 @@ void checkReports(const Analysis& a, const FisherOutcome& fisher)
     // Undefined figures are left out: the six ordinal measures' z and p
     // where ASE0 is 0, the number needed to treat and its interval where
     // the shares are equal, the tests of symmetry with nothing off the
-    // diagonal. Every table has 59 figures besides, every cell 4.
+    // diagonal. Every table has 60 figures besides, every cell 4.
     const FrequencyTable& t = a.table;
-    const std::size_t table = std::isnan(a.ordinal.gamma.z) ? 47 : 59;
+    const std::size_t table = std::isnan(a.ordinal.gamma.z) ? 48 : 60;
     const std::size_t risk = !a.twoByTwo ? 0 : 14 + (sharesDiffer(t) ? 3 : 0);
     const std::size_t agreement = !a.kappa ? 0 : 14 + (anyOffDiagonal(t) ? 3 : 0);
     check(lines == table + 4 * cells + fisherLines + risk + agreement, "the tsv report has a line per figure");
