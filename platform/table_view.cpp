@@ -83,6 +83,8 @@ public:
         table.setColumnCount(static_cast<int>(content.columnHeadings.size()));
         table.setHorizontalHeaderLabels(labels(content.columnHeadings));
         table.setVerticalHeaderLabels(labels(content.rowHeadings));
+        showWhole(content.columnHeadingsWhole, [&table](int k) { return table.horizontalHeaderItem(k); });
+        showWhole(content.rowHeadingsWhole, [&table](int k) { return table.verticalHeaderItem(k); });
         for (int r = 0; r < table.rowCount(); ++r) {
             const auto& row = content.rows[static_cast<std::size_t>(r)];
             for (int c = 0; c < table.columnCount() && c < static_cast<int>(row.size()); ++c)
@@ -99,6 +101,19 @@ public:
     }
 
 private:
+    // A heading cut short tells its whole label on hovering and to screen readers.
+    template <class HeaderItem> static void showWhole(const std::vector<std::string>& wholes, HeaderItem headerItem)
+    {
+        for (std::size_t k = 0; k < wholes.size(); ++k) {
+            QTableWidgetItem* heading = headerItem(static_cast<int>(k));
+            if (!heading || wholes[k].empty())
+                continue;
+            const QString whole = QString::fromStdString(wholes[k]);
+            heading->setToolTip(whole);
+            heading->setData(Qt::AccessibleTextRole, whole);
+        }
+    }
+
     static QStringList labels(const std::vector<std::string>& texts)
     {
         QStringList list;

@@ -22,6 +22,11 @@ struct TableContent {
     std::string caption;  // what the figures are
     std::vector<std::string> columnHeadings;
     std::vector<std::string> rowHeadings;
+    // The whole label a heading stands for, shown in its tooltip and read
+    // by screen readers where the heading cuts it; empty or missing: the
+    // heading is whole.
+    std::vector<std::string> columnHeadingsWhole;
+    std::vector<std::string> rowHeadingsWhole;
     std::vector<std::vector<TableCell>> rows;  // each as long as the column headings
 };
 

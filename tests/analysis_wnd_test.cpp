@@ -911,6 +911,10 @@ void AnalysisWndTest::showsTheLabelsOfThePastedTable()
     QCOMPARE((QStringList{shownRow(0).first(), shownRow(1).first()}), rows);
     QCOMPARE(columnHeadings(), columns + QStringList{"Total"});
     QCOMPARE(cellTable()->item(0, 0)->data(Qt::AccessibleTextRole).toString(), spoken);
+    // A heading cut short shows its whole label on hovering and tells it to screen readers.
+    const QTableWidgetItem* heading = cellTable()->verticalHeaderItem(0);
+    QCOMPARE(heading->toolTip(), rows[0].endsWith("...") ? spoken.section(", ", 0, -2) : QString());
+    QCOMPARE(heading->data(Qt::AccessibleTextRole).toString(), heading->toolTip());
     const QString description = child<QWidget>(analysis(), "plot")->accessibleDescription();
     QVERIFY2(description.contains("More than expected: " + described), qPrintable(description));
 

@@ -45,6 +45,8 @@ private slots:
     void categoryNumbersStayApart();
     void categoriesNamedByTheirLabels_data();
     void categoriesNamedByTheirLabels();
+    void largeTablesNameWhatFits_data();
+    void largeTablesNameWhatFits();
     void undefinedTableHasNoTiles();
 };
 
@@ -356,6 +358,63 @@ void MosaicTest::categoriesNamedByTheirLabels()
     QCOMPARE(plot.tileArea.width, numbered.tileArea.width);
     QCOMPARE(plot.width - plot.tileArea.x, numbered.width - numbered.tileArea.x);
     QVERIFY(plot.tileArea.x >= numbered.tileArea.x);
+}
+
+void MosaicTest::largeTablesNameWhatFits_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("labelled");
+    QTest::addColumn<QStringList>("rowNames");  // as drawn, the first few
+    QTest::addColumn<QString>("said");          // in the description
+    QTest::newRow("20 x 20, numbered") << 20 << false << QStringList{"1", "2", "3"} << "every second column, from the first.";
+    QTest::newRow("50 x 50, numbered") << 50 << false << QStringList{"1", "4", "7"}
+                                       << "the axes name every fourth column and every third row, from the first.";
+    QTest::newRow("50 x 50, labelled") << 50 << true << QStringList{"Region 1", "Region 4", "Region 7"}
+                                       << "The rows, top to bottom: Region 1, Region 2, Region 3,";
+}
+
+// Names crowd no more in a large table: the axes name every second, third,
+// ... category, well apart and within the tiles' span, and the description
+// says so and gives every label.
+void MosaicTest::largeTablesNameWhatFits()
+{
+    QFETCH(int, size);
+    QFETCH(bool, labelled);
+    QFETCH(QStringList, rowNames);
+    QFETCH(QString, said);
+
+    // Beyond the grid, as a file gives them.
+    FrequencyTable table(size, size);
+    table.nr = table.nc = size;
+    for (int r = 1; r <= size; ++r) {
+        for (int c = 1; c <= size; ++c) {
+            const int count = (r * 7 + c * 13) % 17 + (r == c ? 40 : 1);
+            table.data[r][c] = count;
+            table.row[r] += count;
+            table.col[c] += count;
+        }
+    }
+    TableLabels labels;
+    for (int k = 1; labelled && k <= size; ++k) {
+        labels.rows.push_back("Region " + std::to_string(k));
+        labels.columns.push_back("Product " + std::to_string(k));
+    }
+    const MosaicPlot plot = mosaicPlot(analyseTable(table), labels);
+    QCOMPARE(namesOf(plot, TextAnchor::end).mid(0, 3), rowNames);
+    for (const auto anchor : {TextAnchor::middle, TextAnchor::end}) {
+        QList<double> places;
+        for (const PlotText& text : plot.texts)
+            if (!text.heading && text.anchor == anchor)
+                places << (anchor == TextAnchor::middle ? text.x : text.y);
+        const double from = anchor == TextAnchor::middle ? plot.tileArea.x : plot.tileArea.y;
+        const double span = anchor == TextAnchor::middle ? plot.tileArea.width : plot.tileArea.height;
+        QVERIFY(places.front() >= from - kTolerance && places.back() <= from + span + kTolerance);
+        // Two digits take 14 units of a 12-unit text: room to spare beside them.
+        const double spacing = anchor == TextAnchor::middle && size >= 10 ? 18.0 : 13.0;
+        for (int i = 1; i < places.size(); ++i)
+            QVERIFY2(places[i] - places[i - 1] >= spacing - kTolerance, qPrintable(QString::number(i)));
+    }
+    QVERIFY2(QString::fromStdString(plot.description).contains(said), plot.description.c_str());
 }
 
 void MosaicTest::undefinedTableHasNoTiles()

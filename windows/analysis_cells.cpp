@@ -49,6 +49,18 @@ std::vector<std::string> headings(const std::vector<std::string>& labels, std::i
     return texts;
 }
 
+// The whole labels of the headings that cut theirs; empty for the others.
+std::vector<std::string> wholeLabels(const std::vector<std::string>& labels, const std::vector<std::string>& shown)
+{
+    std::vector<std::string> wholes(shown.size());
+    for (std::size_t k = 0; k < labels.size() && k < shown.size(); ++k) {
+        const std::string whole = labelOnOneLine(labels[k]);
+        if (whole != shown[k])
+            wholes[k] = whole;
+    }
+    return wholes;
+}
+
 }  // namespace
 
 std::vector<std::string> cellViewNames()
@@ -95,6 +107,8 @@ TableContent cellTable(const Analysis& a, std::size_t view, int marks, const Tab
     content.caption = figure ? std::string(figure->viewLabel) : kCountsView;
     content.columnHeadings = headings(labels.columns, t.nc);
     content.rowHeadings = headings(labels.rows, t.nr);
+    content.columnHeadingsWhole = wholeLabels(labels.columns, content.columnHeadings);
+    content.rowHeadingsWhole = wholeLabels(labels.rows, content.rowHeadings);
     const bool marked = a.undefined.cause == UndefinedCause::none;
     const double CellFigures::*markingP = markingFigure(marks).cellValue;
     for (std::int64_t r = 1; r <= t.nr + 1; ++r) {

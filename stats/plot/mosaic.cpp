@@ -53,6 +53,16 @@ constexpr std::array<ShadeStyle, 5> kShades{{
     {0x2166AC, false, "above 4"},
 }};
 
+// How the axes name the categories.
+struct MosaicNaming {
+    std::size_t columnStep = 1;  // every columnStep-th column named, from the first
+    std::size_t rowStep = 1;
+    bool columnsNumbered = false;  // by numbers, where the table has labels
+    bool rowsNumbered = false;
+    bool columnsCut = false;  // some label cut short
+    bool rowsCut = false;
+};
+
 // Moves centres apart to at least `spacing`, keeping their order and, where
 // room allows, the span from `low` to `high`.
 void spreadApart(std::vector<double>& centres, double spacing, double low, double high)
@@ -148,11 +158,45 @@ std::vector<std::string> numbers(std::size_t count)
     return names;
 }
 
+// Every how many categories an axis can name, `spacing` apart within
+// `span`: 1 where all fit, else the fewest steps that leave room.
+std::size_t namingStep(std::size_t count, double spacing, double span)
+{
+    const auto fit = static_cast<std::size_t>(span / spacing) + 1;
+    return count <= fit ? 1 : (count + fit - 1) / fit;
+}
+
+// The least distance between the middles of two column numbers side by side.
+double columnNumberSpacing(std::size_t count)
+{
+    return std::max(kNumberSpacing, static_cast<double>(std::to_string(count).size()) * kCharacterWidth + 4.0);
+}
+
+// The numbers of every `step`-th of `count` categories, from the first.
+std::vector<std::string> everyStepName(std::size_t count, std::size_t step)
+{
+    std::vector<std::string> names;
+    for (std::size_t k = 1; k <= count; k += step)
+        names.push_back(std::to_string(k));
+    return names;
+}
+
+// Every `step`-th of the centres, from the first.
+std::vector<double> everyStep(const std::vector<double>& centres, std::size_t step)
+{
+    std::vector<double> kept;
+    for (std::size_t i = 0; i < centres.size(); i += step)
+        kept.push_back(centres[i]);
+    return kept;
+}
+
 // Columns are named under their middles, on one line or, where the labels
 // need the room, on two lines taken in turn; rows beside their tiles in the
 // first column, where the eye meets them. Names are the table's labels
-// where they fit, else numbers. Returns how far the names reach down.
-double addCategoryNames(MosaicPlot& plot, const FrequencyTable& t, const TableLabels& labels, double rowNamesRoom)
+// where they fit, else numbers; where even numbers crowd, every second,
+// third, ... category is named. Returns how far the names reach down.
+double addCategoryNames(MosaicPlot& plot, const FrequencyTable& t, const TableLabels& labels, double rowNamesRoom,
+                        MosaicNaming& naming)
 {
     const PlotBox& area = plot.tileArea;
     std::vector<double> columnCentres;
@@ -163,7 +207,11 @@ double addCategoryNames(MosaicPlot& plot, const FrequencyTable& t, const TableLa
         if (tile.column == 1)
             rowCentres.push_back(tile.box.y + tile.box.height / 2.0);
     }
-    spreadApart(columnCentres, kNumberSpacing, area.x, area.x + area.width);
+    naming.columnStep = namingStep(columnCentres.size(), columnNumberSpacing(columnCentres.size()), area.width);
+    naming.rowStep = namingStep(rowCentres.size(), kNumberSpacing, area.height);
+    columnCentres = everyStep(columnCentres, naming.columnStep);
+    rowCentres = everyStep(rowCentres, naming.rowStep);
+    spreadApart(columnCentres, columnNumberSpacing(t.nc), area.x, area.x + area.width);
     spreadApart(rowCentres, kNumberSpacing, area.y, area.y + area.height);
     const auto columnRooms = [&](std::size_t step) {
         std::vector<double> rooms;
@@ -171,26 +219,38 @@ double addCategoryNames(MosaicPlot& plot, const FrequencyTable& t, const TableLa
             rooms.push_back(roomAt(columnCentres, i, step, area.width) - kCharacterWidth);
         return rooms;
     };
-    // Whole on one line, else on two lines and cut where need be.
+    // Whole on one line, else on two lines and cut where need be; labels
+    // only where every column is named.
     bool staggered = false;
-    auto columnNames = axisNames(labels.columns, columnRooms(1), false);
-    if (!columnNames) {
-        columnNames = axisNames(labels.columns, columnRooms(2), true);
-        staggered = columnNames.has_value();
+    std::optional<std::vector<std::string>> columnNames;
+    if (naming.columnStep == 1) {
+        columnNames = axisNames(labels.columns, columnRooms(1), false);
+        if (!columnNames) {
+            columnNames = axisNames(labels.columns, columnRooms(2), true);
+            staggered = columnNames.has_value();
+        }
     }
+    naming.columnsNumbered = !columnNames && !labels.columns.empty();
+    naming.columnsCut = staggered;
     if (!columnNames)
-        columnNames = numbers(columnCentres.size());
-    const auto rowNames = axisNames(labels.rows, std::vector<double>(rowCentres.size(), rowNamesRoom), true)
-                              .value_or(numbers(rowCentres.size()));
-    for (std::int64_t c = 1; c <= t.nc; ++c) {
-        const auto i = static_cast<std::size_t>(c - 1);
+        columnNames = numbers(static_cast<std::size_t>(t.nc));
+    // Rows by their labels, cut where need be, else by their numbers.
+    std::vector<std::string> rowNames;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(t.nr); i += naming.rowStep) {
+        const bool labelled = i < labels.rows.size() && !labels.rows[i].empty();
+        const auto name = labelled ? fittedLabel(labels.rows[i], rowNamesRoom / kCharacterWidth, true) : std::nullopt;
+        naming.rowsNumbered = naming.rowsNumbered || (labelled && !name);
+        naming.rowsCut = naming.rowsCut || (name && *name != labelOnOneLine(labels.rows[i]));
+        rowNames.push_back(name ? *name : std::to_string(i + 1));
+    }
+    if (naming.rowsNumbered)
+        rowNames = everyStepName(static_cast<std::size_t>(t.nr), naming.rowStep);
+    for (std::size_t i = 0; i < columnCentres.size(); ++i) {
         const double y = kColumnNumbersY + (staggered && i % 2 == 1 ? kStaggerStep : 0.0);
-        plot.texts.push_back({(*columnNames)[i], columnCentres[i], y});
+        plot.texts.push_back({(*columnNames)[i * naming.columnStep], columnCentres[i], y});
     }
-    for (std::int64_t r = 1; r <= t.nr; ++r) {
-        const auto i = static_cast<std::size_t>(r - 1);
+    for (std::size_t i = 0; i < rowCentres.size(); ++i)
         plot.texts.push_back({rowNames[i], area.x - (kTileArea.x - kRowNumbersX), rowCentres[i], TextAnchor::end});
-    }
     return staggered ? kStaggerStep : 0.0;
 }
 
@@ -281,7 +341,55 @@ std::string cellList(const std::vector<const MosaicTile*>& tiles, const TableLab
     return list;
 }
 
-std::string describe(const MosaicPlot& plot, const FrequencyTable& t, const TableLabels& labels)
+// An axis that does not show every category's whole label: its categories
+// in order, each after its number where the axis numbers them.
+std::string axisInWords(const char* axis, const char* order, const char* word, const std::vector<std::string>& labels,
+                        std::int64_t count, bool numbered)
+{
+    std::string text = std::string(" The ") + axis + ", " + order + ": ";
+    for (std::int64_t k = 1; k <= count; ++k) {
+        text += k == 1 ? "" : k == count ? " and " : ", ";
+        const auto i = static_cast<std::size_t>(k - 1);
+        const bool labelled = i < labels.size() && !labels[i].empty();
+        if (numbered)
+            text += std::to_string(k) + (labelled ? " " + labelOnOneLine(labels[i]) : "");
+        else
+            text += spokenName(labels, k, word);
+    }
+    return text + ".";
+}
+
+// What the axes leave out, said in words: which categories they name, and
+// the whole labels they cut or number.
+std::string namingInWords(const MosaicNaming& naming, const FrequencyTable& t, const TableLabels& labels)
+{
+    std::string text;
+    const auto every = [](std::size_t step) {
+        constexpr const char* kWords[] = {"", "", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth"};
+        return step < std::size(kWords) ? std::string(kWords[step]) : std::to_string(step) + "th";
+    };
+
+    if (naming.columnStep > 1 || naming.rowStep > 1) {
+        text += " For want of room the axes name";
+        if (naming.columnStep > 1)
+            text += " every " + every(naming.columnStep) + " column";
+        if (naming.columnStep > 1 && naming.rowStep > 1)
+            text += " and";
+        if (naming.rowStep > 1)
+            text += " every " + every(naming.rowStep) + " row";
+        text += ", from the first.";
+    }
+    const bool hasColumnLabels = !labels.columns.empty();
+    const bool hasRowLabels = !labels.rows.empty();
+    if (hasColumnLabels && (naming.columnStep > 1 || naming.columnsNumbered || naming.columnsCut))
+        text += axisInWords("columns", "left to right", "column ", labels.columns, t.nc, naming.columnsNumbered);
+    if (hasRowLabels && (naming.rowStep > 1 || naming.rowsNumbered || naming.rowsCut))
+        text += axisInWords("rows", "top to bottom", "row ", labels.rows, t.nr, naming.rowsNumbered);
+    return text;
+}
+
+std::string describe(const MosaicPlot& plot, const FrequencyTable& t, const TableLabels& labels,
+                     const MosaicNaming& naming)
 {
     std::vector<const MosaicTile*> above;
     std::vector<const MosaicTile*> below;
@@ -302,7 +410,7 @@ std::string describe(const MosaicPlot& plot, const FrequencyTable& t, const Tabl
         text += " Fewer than expected: " + cellList(below, labels) + ".";
     text += above.empty() && below.empty() ? " No residual lies beyond 2 in size."
                                            : " The other residuals lie within 2 in size.";
-    return text;
+    return text + namingInWords(naming, t, labels);
 }
 
 }  // namespace
@@ -343,12 +451,13 @@ MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels, Legen
     addTiles(plot, analysis);
     const double widening = rowLabelsWidening(labels);
     shiftRight(plot, widening);
-    const double lower = addCategoryNames(plot, analysis.table, labels, kRowNumbersRoom + widening);
+    MosaicNaming naming;
+    const double lower = addCategoryNames(plot, analysis.table, labels, kRowNumbersRoom + widening, naming);
     addColumnTitle(plot, lower);
     if (legend == LegendPlace::beside)
         addLegendBeside(plot);
     else
         addLegendBelow(plot, kColumnTitleY + lower);
-    plot.description = describe(plot, analysis.table, labels);
+    plot.description = describe(plot, analysis.table, labels, naming);
     return plot;
 }
