@@ -20,7 +20,9 @@
 // is one (a variable, a sheet, a cell, a case); no exception leaves this
 // layer, and a truncated or hostile file gives an error, never a crash.
 
-enum class DataFormat { spssSystem, spssPortable, stata, sas, sasTransport, xlsx, ods };
+// textRecords: a text of one record a line (CSV, TSV), which any file that is
+// none of the others may be.
+enum class DataFormat { textRecords, spssSystem, spssPortable, stata, sas, sasTransport, xlsx, ods };
 
 // The format of a file by its name's extension (in any case) and its first
 // bytes; nothing for any other file, which is read as text.

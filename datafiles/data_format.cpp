@@ -63,6 +63,8 @@ std::optional<DataFormat> dataFormatOf(std::string_view fileName, std::string_vi
 
 std::string_view formatName(DataFormat format)
 {
+    if (format == DataFormat::textRecords)
+        return "text";
     for (const KnownFormat& known : kFormats)
         if (known.format == format)
             return known.name;

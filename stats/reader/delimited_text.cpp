@@ -413,3 +413,15 @@ FieldSyntax tableSyntaxOf(std::string_view text)
         return {false, false, ','};
     return {true, false, ' '};
 }
+
+FieldSyntax recordSyntaxOf(std::string_view text)
+{
+    const FieldSyntax table = tableSyntaxOf(text.substr(0, text.find_first_of("\r\n")));
+    return {false, true, table.separator == ' ' ? ',' : table.separator};
+}
+
+bool couldBeVariableName(std::string_view field)
+{
+    const char first = field.front();
+    return !(first >= '0' && first <= '9') && first != '-' && first != '+' && first != '.';
+}

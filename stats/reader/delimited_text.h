@@ -36,6 +36,13 @@ inline constexpr FieldSyntax kRecordSyntax{false, true, 0};
 // else comma-separated, else by blanks alone.
 FieldSyntax tableSyntaxOf(std::string_view text);
 
+// The one syntax of records (one case a line): separated as a table is, by
+// the one separator their first line holds, and as blanks belong to a
+// category, a line without one is CSV. Only that line up to its first line
+// end decides, so that a text read in pieces, where what follows has not
+// come yet, decides alike.
+FieldSyntax recordSyntaxOf(std::string_view text);
+
 enum class SplitEnd {
     lineEnd,     // the record ended at a line end
     textEnd,     // the text ended without a line end
@@ -83,6 +90,11 @@ bool isGroupedNumber(std::string_view field);
 // A field of a table that names its row or column: label text that is
 // neither a number nor grouped digits, which are counts mistyped.
 bool isTableLabel(std::string_view field);
+
+// A field that may name a variable: one that starts with no digit, sign or
+// point, as no statistics package lets a name start ("18-29" and "1" are
+// data). It must not be empty.
+bool couldBeVariableName(std::string_view field);
 
 // A field as an error message shows it, quotes included: readable
 // characters as they are, control characters and bytes that are not UTF-8

@@ -11,14 +11,6 @@ namespace {
 
 bool isMissing(const std::string& field) { return field.find_first_not_of(' ') == std::string::npos; }
 
-// A variable's name starts with no digit, sign or point, as no statistics
-// package lets one: "18-29" or "1" in a first line are data.
-bool couldBeName(std::string_view field)
-{
-    const char first = field.front();
-    return !(first >= '0' && first <= '9') && first != '-' && first != '+' && first != '.';
-}
-
 std::string linePlace(std::size_t line) { return "Line " + std::to_string(line); }
 
 std::string fieldPlace(std::size_t line, std::size_t field)
@@ -46,16 +38,6 @@ double numberValue(std::string_view text)
         value = negative ? -value : value;
     }
     return value;
-}
-
-// Records are separated as a table is, by the one separator their first
-// line holds; as blanks belong to a category, a line without one is CSV.
-// Only that line up to its first line end decides, so that a text read in
-// pieces, where what follows has not come yet, decides alike.
-FieldSyntax recordSyntaxOf(std::string_view text)
-{
-    const FieldSyntax table = tableSyntaxOf(text.substr(0, text.find_first_of("\r\n")));
-    return {false, true, table.separator == ' ' ? ',' : table.separator};
 }
 
 }  // namespace
@@ -304,7 +286,8 @@ bool RecordsReader::takeCase(std::size_t fieldCount)
         }
         return !error_;
     }
-    if (firstCase && options_.header == HeaderLine::recognised && couldBeName(columnName) && couldBeName(rowName))
+    if (firstCase && options_.header == HeaderLine::recognised && couldBeVariableName(columnName)
+        && couldBeVariableName(rowName))
         headerPossible_ = true;
     const auto column = categoryOf(0, columnName);
     const auto row = column ? categoryOf(1, rowName) : std::nullopt;
