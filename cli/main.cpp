@@ -5,7 +5,7 @@
 // written; an error is one line on standard error.
 
 #include "cli/arguments.h"
-#include "cli/input.h"
+#include "datafiles/input_file.h"
 #include "cli/progress_line.h"
 #include "stats/analysis/analysis.h"
 #include "stats/fisher/fisher_exact.h"

@@ -96,6 +96,12 @@ public:
     std::unique_ptr<PrintSurface> ShowPrinterDialog();
     void SetPrinterSeam(std::function<std::optional<std::string>()> seam) { printerSeam_ = std::move(seam); }
 
+    // The file dialog to open a file: its path, or nothing when cancelled.
+    // `filters` are the dialog's kinds of file, e.g. "Data files (*.csv
+    // *.sav)". Its seam answers in the user's place.
+    std::optional<std::string> ChooseFileToOpen(const std::string& title, const std::vector<std::string>& filters);
+    void SetOpenFileSeam(std::function<std::optional<std::string>()> seam) { openFileSeam_ = std::move(seam); }
+
     // Sets every item's enabled state for the active window: automatic items
     // first, then the window's own EnableMenuItems.
     void UpdateMenus();
@@ -143,6 +149,7 @@ private:
     std::function<void(const std::string&)> messageSeam_;
     std::function<void()> beepSeam_;
     std::function<std::optional<std::string>()> printerSeam_;
+    std::function<std::optional<std::string>()> openFileSeam_;
     std::map<std::type_index, std::shared_ptr<const void>> lastMessages_;
     std::vector<Subscription> subscriptions_;
     std::uint64_t lastSubscription_ = 0;

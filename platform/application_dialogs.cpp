@@ -1,8 +1,9 @@
-// The modal services: message box, beep and printer dialog, each with its seam for tests.
+// The modal services: message box, beep, printer and file dialogs, each with its seam for tests.
 
 #include "platform/qt_printing.h"
 #include "platform/qt_views.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -46,4 +47,19 @@ std::unique_ptr<PrintSurface> Application::ShowPrinterDialog()
             return nullptr;
     }
     return std::make_unique<PrintSurface>(std::make_unique<PrintSurface::Job>(std::move(printer)));
+}
+
+std::optional<std::string> Application::ChooseFileToOpen(const std::string& title,
+                                                         const std::vector<std::string>& filters)
+{
+    if (openFileSeam_)
+        return openFileSeam_();
+    QStringList kinds;
+    for (const std::string& filter : filters)
+        kinds << QString::fromStdString(filter);
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
+                                                      QString(), kinds.join(";;"));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path.toStdString();
 }

@@ -82,9 +82,13 @@ struct Window::View : QMainWindow {
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // A file dragged over any part of the window goes to its handler, not
+    // to a field that would take its name as text.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Window& owner;
     ContentWidget* content;
+    std::function<void(const std::string& path)> fileDropped;
 };
 
 // The document of a multi-line text area, or nothing for any other control.

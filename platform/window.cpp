@@ -1,6 +1,9 @@
 #include "platform/qt_views.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -54,6 +57,43 @@ void Window::View::mousePressEvent(QMouseEvent* event)
     const QPoint at = content->mapFrom(this, event->position().toPoint());
     if (!owner.MouseDown(at.x(), at.y()))
         QMainWindow::mousePressEvent(event);
+}
+
+namespace {
+
+// The one local file a drag carries, or nothing.
+std::optional<std::string> droppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+        return std::nullopt;
+    return data->urls().front().toLocalFile().toStdString();
+}
+
+}  // namespace
+
+bool Window::View::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!fileDropped || !widget || widget->window() != this
+        || (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop))
+        return QMainWindow::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    const std::optional<std::string> path = droppedFile(drop->mimeData());
+    if (!path)
+        return QMainWindow::eventFilter(watched, event);
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop)
+        fileDropped(*path);
+    return true;
+}
+
+void Window::AcceptFileDrops(std::function<void(const std::string& path)> handler)
+{
+    view_->fileDropped = std::move(handler);
+    view_->setAcceptDrops(true);
+    // Every widget of the window, the fields among them, hands a file on.
+    qApp->installEventFilter(view_.get());
 }
 
 Window::Window(std::string registryKey) : key_(std::move(registryKey)), view_(std::make_unique<View>(*this))

@@ -87,6 +87,9 @@ protected:
     TextField& AddField(const FieldLayout& layout);
     TextArea& AddTextArea(const TextAreaLayout& layout);
     Timer& AddTimer(const TimerSettings& settings);
+    // A local file dropped on the window, anywhere in it, goes to `handler`
+    // by its path; other drops are the controls' as before.
+    void AcceptFileDrops(std::function<void(const std::string& path)> handler);
     // Keyboard focus moves through these controls in this order, then wraps.
     void SetTabOrder(const std::vector<std::string>& names);
     // Return or Enter in a one-line field of this window presses the button.

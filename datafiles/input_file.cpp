@@ -1,4 +1,4 @@
-#include "cli/input.h"
+#include "datafiles/input_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Reading a file, or standard input, whole up to a limit or in pieces: for
+// tabulon-report and the windows alike.
+
 #include <cstddef>
 #include <functional>
 #include <optional>
