@@ -3,6 +3,7 @@
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -12,11 +13,13 @@ namespace {
 
 struct ArchiveEntry {
     std::string_view name;
+    std::size_t localHeader = 0;
     std::uint16_t method = 0;
     std::size_t compressedSize = 0;
     std::size_t size = 0;
 };
 
+constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
 
 // Little-endian fields at checked offsets; a read past the end ends the
@@ -86,6 +89,7 @@ std::optional<std::vector<ArchiveEntry>> centralDirectory(const ByteReader& arch
         entry.method = static_cast<std::uint16_t>(archive.field(at + 10, 2));
         entry.compressedSize = archive.field(at + 20, 4);
         entry.size = archive.field(at + 24, 4);
+        entry.localHeader = archive.field(at + 42, 4);
         const std::size_t nameLength = archive.field(at + 28, 2);
         const std::size_t extraLength = archive.field(at + 30, 2);
         const std::size_t commentLength = archive.field(at + 32, 2);
@@ -116,6 +120,27 @@ bool orcusListsTheSame(std::string_view bytes, const std::vector<ArchiveEntry>& 
     }
 }
 
+// Each part's own header names it as the directory does, and no two parts
+// share a name: a real archive always holds to this, and orcus's reading of
+// a part that breaks it has been seen to run past its buffer.
+bool entriesAgree(const ByteReader& archive, const std::vector<ArchiveEntry>& entries)
+{
+    constexpr std::uint32_t kLocalMagic = 0x04034b50;
+    constexpr std::size_t kLocalFixedPart = 30;
+    std::vector<std::string_view> names;
+    for (const ArchiveEntry& entry : entries) {
+        const std::size_t at = entry.localHeader;
+        if (!archive.has(at, kLocalFixedPart) || archive.field(at, 4) != kLocalMagic)
+            return false;
+        const std::size_t nameLength = archive.field(at + 26, 2);
+        if (!archive.has(at + kLocalFixedPart, nameLength) || archive.text(at + kLocalFixedPart, nameLength) != entry.name)
+            return false;
+        names.push_back(entry.name);
+    }
+    std::sort(names.begin(), names.end());
+    return std::adjacent_find(names.begin(), names.end()) == names.end();
+}
+
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 }  // namespace
@@ -130,17 +155,25 @@ std::optional<std::string> checkSpreadsheetArchive(std::string_view bytes, DataF
     if (!entries || !orcusListsTheSame(bytes, *entries))
         return "The " + kind + " file is broken: its zip archive's directory cannot be read.";
 
+    if (!entriesAgree(archive, *entries))
+        return "The " + kind + " file is broken: its zip archive's directory and its parts disagree.";
+
     const std::string_view firstPart = format == DataFormat::ods ? "content.xml" : "[Content_Types].xml";
     bool hasFirstPart = false;
     for (const ArchiveEntry& entry : *entries) {
         hasFirstPart = hasFirstPart || entry.name == firstPart;
         if (entry.compressedSize > bytes.size())
             return "The " + kind + " file is broken: its part " + quoted(entry.name) + " runs past the file's end.";
+        // orcus passes over a part packed otherwise, and would say so on
+        // the standard output.
+        if (entry.method != kStored && entry.method != kDeflated)
+            return "The " + kind + " file's part " + quoted(entry.name) + " is packed in a way this reader does not know.";
         if (entry.method != kDeflated)
             continue;
         if (entry.size > kLargestArchiveEntry)
             return "The " + kind + " file's part " + quoted(entry.name) + " unpacks to " +
-                   std::to_string(entry.size >> 20) + " MiB, beyond the 1024 MiB read.";
+                   std::to_string(entry.size >> 20) + " MiB, beyond the " + std::to_string(kLargestArchiveEntry >> 20) +
+                   " MiB read.";
         if (entry.size / kLargestDeflateRatio > entry.compressedSize)
             return "The " + kind + " file is broken: its part " + quoted(entry.name) +
                    " claims to unpack to more than its packed bytes can hold.";

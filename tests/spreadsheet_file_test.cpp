@@ -292,6 +292,12 @@ void SpreadsheetFileTest::hostileDirectories_data()
         << "survey.ods" << "content.xml" << 24 << quint32{200'000'000}
         << "The OpenDocument spreadsheet file is broken: its part \"content.xml\" claims to unpack to more than its "
            "packed bytes can hold.";
+    QTest::newRow("packed by an unknown method")
+        << "survey.ods" << "content.xml" << 10 << quint32{99}
+        << "The OpenDocument spreadsheet file's part \"content.xml\" is packed in a way this reader does not know.";
+    QTest::newRow("a part's header under another name")
+        << "survey.xlsx" << "xl/workbook.xml" << 42 << quint32{0}
+        << "The Excel file is broken: its zip archive's directory and its parts disagree.";
     QTest::newRow("packed bytes past the end")
         << "survey.ods" << "content.xml" << 20 << quint32{1'000'000}
         << "The OpenDocument spreadsheet file is broken: its part \"content.xml\" runs past the file's end.";
