@@ -5,6 +5,7 @@
 #include <orcus/spreadsheet/import_interface.hpp>
 
 #include <atomic>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,16 +34,20 @@ inline constexpr ss::row_t kSheetRows = 1048576;
 
 // Thrown through orcus to end its reading early: the reading was cancelled,
 // or the file is at fault in a way orcus does not check.
-struct ReadingStopped {
+// A standard exception, so that orcus's threaded parser stops its thread.
+struct ReadingStopped : std::exception {
+    ReadingStopped(std::string fault = {}, bool inSheet = true) : error(std::move(fault)), inSheetRead(inSheet) {}
     std::string error;        // empty when cancelled
     bool inSheetRead = true;  // or in another sheet
 };
+
+class SheetRecords;
 
 // A formula's cached result: orcus gives formulas at the end of the file,
 // after every other cell; they join the sheet then.
 class FormulaResult : public ss::iface::import_formula {
 public:
-    explicit FormulaResult(class SheetRecords& sheet) : sheet_(sheet) {}
+    explicit FormulaResult(SheetRecords& sheet) : sheet_(sheet) {}
     void set_position(ss::row_t row, ss::col_t column) override;
     void set_formula(ss::formula_grammar_t, std::string_view) override {}
     void set_shared_formula_index(std::size_t) override {}
