@@ -15,14 +15,17 @@ namespace {
 struct FormatParser {
     DataFormat format;
     readstat_error_t (*parse)(readstat_parser_t*, const char*, void*);
+    // A transport file is whole records of 80 bytes; ReadStat, which is not
+    // told the number of cases, would take one cut short for a smaller file.
+    std::uint64_t recordBytes;
 };
 
 constexpr std::array<FormatParser, 5> kParsers{{
-    {DataFormat::spssSystem, readstat_parse_sav},
-    {DataFormat::spssPortable, readstat_parse_por},
-    {DataFormat::stata, readstat_parse_dta},
-    {DataFormat::sas, readstat_parse_sas7bdat},
-    {DataFormat::sasTransport, readstat_parse_xport},
+    {DataFormat::spssSystem, readstat_parse_sav, 0},
+    {DataFormat::spssPortable, readstat_parse_por, 0},
+    {DataFormat::stata, readstat_parse_dta, 0},
+    {DataFormat::sas, readstat_parse_sas7bdat, 0},
+    {DataFormat::sasTransport, readstat_parse_xport, 80},
 }};
 
 // The source as ReadStat reads it: where it stands, and how long it is.
@@ -126,6 +129,17 @@ readstat_error_t updateProgress(long, readstat_progress_handler progress, void* 
     return progress(share, userContext) == READSTAT_HANDLER_OK ? READSTAT_OK : READSTAT_ERROR_USER_ABORT;
 }
 
+// The source's size in bytes; nothing where a file cannot be examined.
+std::optional<std::uint64_t> sizeOf(const ReadStatSource& source)
+{
+    if (source.inMemory)
+        return source.bytes.size();
+    struct stat status {};
+    if (::stat(source.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
 // ReadStat's own message without its capital and full stop, to follow a colon.
 std::string messageOf(readstat_error_t error)
 {
@@ -152,6 +166,9 @@ readstat_error_t parseReadStat(readstat_parser_t& parser, const ReadStatSource& 
                                      [format](const FormatParser& parse) { return parse.format == format; });
     if (known == kParsers.end())
         return READSTAT_ERROR_PARSE;
+    if (known->recordBytes != 0)
+        if (const auto size = sizeOf(source); size && *size % known->recordBytes != 0)
+            return READSTAT_ERROR_READ;
     SourceReader reader{source};
     readstat_set_open_handler(&parser, openSource);
     readstat_set_close_handler(&parser, closeSource);

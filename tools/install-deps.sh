@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     g++ cmake make
     qt6-base-dev libgl-dev libboost-math-dev
+    libreadstat-dev  # SPSS, Stata and SAS files
     fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
     dpkg-dev  # for the package's library dependencies (cpack -G DEB)
 )
