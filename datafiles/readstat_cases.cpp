@@ -27,7 +27,7 @@ using TakeCase = std::function<bool(std::span<const DataValue>)>;
 
 struct CaseReading {
     CaseReading(const DataReadOptions& options, const TakeCase& take)
-        : options(options), take(take), values(options.variables.size())
+        : options(options), take(take), values(options.variables.size()), slotFilled(values.size())
     {
     }
 
@@ -36,6 +36,7 @@ struct CaseReading {
     std::map<std::string, LabelSet, std::less<>> labelSets;
     std::unordered_map<int, ChosenVariable> chosen;  // by the variable's index in the file
     std::vector<DataValue> values;                   // the current case's, in the order asked
+    std::vector<bool> slotFilled;                    // by a variable of the file
     std::size_t given = 0;                           // chosen variables given for the current case
     int currentCase = -1;
     std::int64_t casesTaken = 0;
@@ -78,8 +79,11 @@ int onVariable(int, readstat_variable_t* variable, const char* labelSet, void* c
         for (std::size_t slot = 0; slot < names.size(); ++slot)
             if (name != nullptr && names[slot] == name)
                 chosen.slots.push_back(slot);
-        if (chosen.slots.empty())
+        // A damaged file may name two variables alike: the first is read.
+        if (chosen.slots.empty() || reading.slotFilled[chosen.slots.front()])
             return int{READSTAT_HANDLER_SKIP_VARIABLE};
+        for (const std::size_t slot : chosen.slots)
+            reading.slotFilled[slot] = true;
         chosen.labelSetName = labelSet != nullptr ? labelSet : "";
         const char* format = readstat_variable_get_format(variable);
         chosen.decimals = printFormatDecimals(format != nullptr ? format : "");
@@ -123,10 +127,11 @@ bool beginValues(CaseReading& reading)
     return true;
 }
 
+// An empty label names nothing: the value stands for itself.
 template <class Labels, class Key> const std::string* labelOf(const Labels& labels, const Key& key)
 {
     const auto found = labels.find(key);
-    return found != labels.end() ? &found->second : nullptr;
+    return found != labels.end() && !found->second.empty() ? &found->second : nullptr;
 }
 
 void readValue(DataValue& into, readstat_value_t value, readstat_variable_t* variable, const ChosenVariable& chosen)
