@@ -95,16 +95,10 @@ int onVariable(int, readstat_variable_t* variable, const char* labelSet, void* c
 // The first name asked for that no variable has.
 std::optional<std::string> unknownName(const CaseReading& reading)
 {
-    for (const std::string& name : reading.options.variables) {
-        const bool known = std::any_of(reading.chosen.begin(), reading.chosen.end(), [&](const auto& entry) {
-            const auto& slots = entry.second.slots;
-            return std::any_of(slots.begin(), slots.end(),
-                               [&](std::size_t slot) { return reading.options.variables[slot] == name; });
-        });
-        if (!known)
-            return name;
-    }
-    return std::nullopt;
+    const auto unfilled = std::find(reading.slotFilled.begin(), reading.slotFilled.end(), false);
+    if (unfilled == reading.slotFilled.end())
+        return std::nullopt;
+    return reading.options.variables[static_cast<std::size_t>(unfilled - reading.slotFilled.begin())];
 }
 
 std::string unknownNameText(const std::string& name)
