@@ -26,13 +26,15 @@ struct ChosenVariable {
 using TakeCase = std::function<bool(std::span<const DataValue>)>;
 
 struct CaseReading {
-    CaseReading(const DataReadOptions& options, const TakeCase& take)
-        : options(options), take(take), values(options.variables.size()), slotFilled(values.size())
+    CaseReading(DataFormat format, const DataReadOptions& options, const TakeCase& take)
+        : format(format), options(options), take(take), values(options.variables.size()), slotFilled(values.size())
     {
     }
 
+    DataFormat format;
     const DataReadOptions& options;
     const TakeCase& take;
+    std::int64_t version = 0;  // of the file's format
     std::map<std::string, LabelSet, std::less<>> labelSets;
     std::unordered_map<int, ChosenVariable> chosen;  // by the variable's index in the file
     std::vector<DataValue> values;                   // the current case's, in the order asked
@@ -58,7 +60,7 @@ int onValueLabel(const char* labelSet, readstat_value_t value, const char* label
     return guardedHandler(reading.failure, [&] {
         if (labelSet == nullptr || label == nullptr || readstat_value_is_tagged_missing(value))
             return READSTAT_HANDLER_OK;
-        LabelSet& labels = reading.labelSets[labelSet];
+        LabelSet& labels = reading.labelSets[labelSetName(labelSet, reading.format, reading.version)];
         if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
             if (const char* text = readstat_string_value(value))
                 labels.texts.emplace(text, label);
@@ -67,6 +69,12 @@ int onValueLabel(const char* labelSet, readstat_value_t value, const char* label
         }
         return READSTAT_HANDLER_OK;
     });
+}
+
+int onMetadata(readstat_metadata_t* metadata, void* context)
+{
+    readingOf(context).version = readstat_get_file_format_version(metadata);
+    return READSTAT_HANDLER_OK;
 }
 
 int onVariable(int, readstat_variable_t* variable, const char* labelSet, void* context)
@@ -84,7 +92,7 @@ int onVariable(int, readstat_variable_t* variable, const char* labelSet, void* c
             return int{READSTAT_HANDLER_SKIP_VARIABLE};
         for (const std::size_t slot : chosen.slots)
             reading.slotFilled[slot] = true;
-        chosen.labelSetName = labelSet != nullptr ? labelSet : "";
+        chosen.labelSetName = labelSetName(labelSet, reading.format, reading.version);
         const char* format = readstat_variable_get_format(variable);
         chosen.decimals = printFormatDecimals(format != nullptr ? format : "");
         reading.chosen[readstat_variable_get_index(variable)] = std::move(chosen);
@@ -212,7 +220,7 @@ std::optional<std::string> casesOf(const ReadStatSource& source, DataFormat form
 {
     if (options.variables.empty())
         return std::nullopt;
-    CaseReading reading(options, take);
+    CaseReading reading(format, options, take);
 
     // Stata keeps its value labels after the data: a first pass, which
     // skips the data, reads them.
@@ -220,6 +228,7 @@ std::optional<std::string> casesOf(const ReadStatSource& source, DataFormat form
         const ReadStatParser labels = newReadStatParser();
         if (!labels)
             return kNoMemory;
+        readstat_set_metadata_handler(labels.get(), onMetadata);
         readstat_set_value_label_handler(labels.get(), onValueLabel);
         readstat_set_progress_handler(labels.get(), onProgress);
         const readstat_error_t error = parseReadStat(*labels, source, format, &reading);
@@ -233,6 +242,7 @@ std::optional<std::string> casesOf(const ReadStatSource& source, DataFormat form
     if (!parser)
         return kNoMemory;
     readstat_set_value_label_handler(parser.get(), onValueLabel);
+    readstat_set_metadata_handler(parser.get(), onMetadata);
     readstat_set_variable_handler(parser.get(), onVariable);
     readstat_set_value_handler(parser.get(), onValue);
     readstat_set_progress_handler(parser.get(), onProgress);

@@ -37,6 +37,7 @@ struct CatalogueReading {
     std::set<std::string> labelledSets;  // the sets that label some value
     std::vector<DistinctValues> distinct;
     std::int64_t casesInHeader = -1;     // -1 where the file does not say
+    std::int64_t version = 0;            // of the file's format
     std::int64_t casesRead = 0;          // those whose last variable was read
     bool valuesBegun = false;
     std::optional<std::string> failure;
@@ -50,6 +51,7 @@ CatalogueReading& readingOf(void* context)
 int onMetadata(readstat_metadata_t* metadata, void* context)
 {
     readingOf(context).casesInHeader = readstat_get_row_count(metadata);
+    readingOf(context).version = readstat_get_file_format_version(metadata);
     return READSTAT_HANDLER_OK;
 }
 
@@ -64,7 +66,7 @@ int onVariable(int, readstat_variable_t* variable, const char* labelSet, void* c
         added.label = label != nullptr ? label : "";
         added.kind = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING ? VariableKind::text
                                                                                             : VariableKind::number;
-        reading.labelSets.emplace_back(labelSet != nullptr ? labelSet : "");
+        reading.labelSets.push_back(labelSetName(labelSet, reading.catalogue.format, reading.version));
         reading.distinct.emplace_back();
         return READSTAT_HANDLER_OK;
     });
@@ -75,7 +77,7 @@ int onValueLabel(const char* labelSet, readstat_value_t, const char*, void* cont
     CatalogueReading& reading = readingOf(context);
     return guardedHandler(reading.failure, [&] {
         if (labelSet != nullptr)
-            reading.labelledSets.emplace(labelSet);
+            reading.labelledSets.insert(labelSetName(labelSet, reading.catalogue.format, reading.version));
         return READSTAT_HANDLER_OK;
     });
 }

@@ -196,3 +196,13 @@ std::string readStatErrorText(readstat_error_t error, DataFormat format, std::op
     const std::string as = "The file cannot be read as " + std::string(formatName(format)) + " data: ";
     return as + (cutShort ? "it ends early or is damaged." : messageOf(error) + ".");
 }
+
+std::string labelSetName(const char* labelSet, DataFormat format, std::int64_t version)
+{
+    if (labelSet == nullptr)
+        return {};
+    if (format != DataFormat::stata)
+        return labelSet;
+    const std::size_t entry = version < 110 ? 9 : version < 118 ? 33 : 129;
+    return std::string(labelSet, ::strnlen(labelSet, entry));
+}

@@ -52,3 +52,9 @@ template <class Body> int guardedHandler(std::optional<std::string>& failure, Bo
     }
     return READSTAT_HANDLER_ABORT;
 }
+
+// A label set's name as ReadStat hands it to the variable and value-label
+// handlers. Stata's is the file's own fixed-length entry, which a damaged
+// file leaves unterminated: it is read no further than the entry of the
+// file's version (ReadStat 1.1.8 hands it on as it is).
+std::string labelSetName(const char* labelSet, DataFormat format, std::int64_t version);
