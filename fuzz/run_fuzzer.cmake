@@ -1,11 +1,15 @@
 # Runs FUZZER for FUZZ_SECONDS seconds over WORK/corpus, a writable copy of the
 # seed corpus SEEDS that keeps what earlier runs found, and prints how many
 # inputs ran. Crash inputs land in WORK/artifacts, the full log in WORK/last_run.log.
+# MAX_LEN, the longest input, is 8192 bytes unless given.
+if(NOT DEFINED MAX_LEN)
+    set(MAX_LEN 8192)
+endif()
 get_filename_component(name "${FUZZER}" NAME)
 file(COPY "${SEEDS}/" DESTINATION "${WORK}/corpus")
 file(MAKE_DIRECTORY "${WORK}/artifacts")
 execute_process(
-    COMMAND "${FUZZER}" -max_total_time=${FUZZ_SECONDS} -max_len=8192 -timeout=10
+    COMMAND "${FUZZER}" -max_total_time=${FUZZ_SECONDS} -max_len=${MAX_LEN} -timeout=10
             -artifact_prefix=${WORK}/artifacts/ "${WORK}/corpus"
     RESULT_VARIABLE status
     OUTPUT_VARIABLE log

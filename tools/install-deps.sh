@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     g++ cmake make
     qt6-base-dev libgl-dev libboost-math-dev
+    libreadstat-dev  # SPSS, Stata and SAS files (datafiles/)
     pkg-config liborcus-dev  # Excel and OpenDocument spreadsheets (datafiles/)
     fonts-urw-base35 fonts-dejavu-core fonts-dejavu-extra
     dpkg-dev  # for the package's library dependencies (cpack -G DEB)
