@@ -293,8 +293,8 @@ bool RecordsReader::takeHeader(std::size_t fieldCount)
         // The two fields besides the weight, in their order.
         if (fieldCount != 3) {
             return fail(linePlace(recordLine_) + ": the header has " + std::to_string(fieldCount)
-                        + " columns; beside the weight " + quotedForMessage(*options_.weightName)
-                        + " without the variables named, it has the two variables alone.");
+                        + " columns: with the weight " + quotedForMessage(*options_.weightName)
+                        + " and no variables named, it has 3, the two variables and the weight.");
         }
         fieldIndex_ = *weightIndex_ == 0 ? std::array<std::size_t, 2>{1, 2}
             : *weightIndex_ == 1         ? std::array<std::size_t, 2>{0, 2}
