@@ -58,6 +58,13 @@ std::int64_t roundedSum(std::int64_t whole, long double fraction)
 
 CaseWeight weightOfText(std::string_view text)
 {
+    // Most weights are counts of a few digits: read at once.
+    if (!text.empty() && text.size() <= 9) {
+        std::int32_t count = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+        if (error == std::errc{} && end == text.data() + text.size() && text.front() != '-')
+            return {WeightFault::none, static_cast<long double>(count)};
+    }
     if (text.find_first_not_of(' ') == std::string_view::npos)
         return {WeightFault::missing, 0};
     if (!isNumberText(text))
