@@ -24,7 +24,6 @@
 #include "stats/reader/table_reader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -266,7 +265,7 @@ RecordsOptions recordsOptionsFrom(const std::uint8_t* header)
 // a table within the limits, its labels unique and filled in, every
 // category with a case, and, for a text without quotes and weights, every
 // line a case counted or left out but for a header; weighted, the cells
-// rounded by at most a half each; the readable report read back with what
+// rounded up by at most a half each; the readable report read back with what
 // it says of the cases left out and the weights, where its grid reads back.
 void checkRecords(std::string_view text, const RecordsOptions& options, std::size_t pieceSize,
                   const FisherOutcome& fisher)
@@ -317,7 +316,8 @@ void checkRecords(std::string_view text, const RecordsOptions& options, std::siz
           "the cases left out for their weight are among those left out");
     if (labels.weightedTotal) {
         const double cells = static_cast<double>(labels.rows.size() * labels.columns.size());
-        check(options.weightName && std::abs(static_cast<double>(cases) - *labels.weightedTotal) <= cells / 2 + 1e-6,
+        // Cells rounded to 0 and left out with their category only lower N.
+        check(options.weightName && static_cast<double>(cases) <= *labels.weightedTotal + cells / 2 + 1e-6,
               "each cell is its weights' sum rounded");
     }
     if (text.find('"') == std::string_view::npos && !options.weightName) {

@@ -108,6 +108,10 @@ void CaseCounterTest::counts_data()
         "1,1;1,1 / x,y|a,b / 8 / 0 / -");
     row("left out for the weight before the category", plain, "a|x|1 ||-2 b|y|1 a|y|1 b|x|1",
         "1,1;1,1 / x,y|a,b / 1 / 1 / -");
+    row("a category whose cells round to 0 is none", plain, "a|x|1 b|y|1 c|x|0.25 a|y|1 b|x|1 c|y|0.2 a|z|0.4",
+        "1,1;1,1 / x,y|a,b / 0 / 0 / 4.85");
+    row("every cell rounds to 0", plain, "a|x|0.2 b|y|0.3",
+        "The weights of the cases, summed per cell, round to 0 in every cell.");
     row("every weight 0", plain, "a|x|0 b|y|0", "The input holds no case to count: 2 cases weigh 0.");
     row("nothing to count, for each reason", plain, "a||3 b|y|x a|x|0",
         "The input holds no case to count: 3 cases were left out for a missing category, 1 case was left out for a "

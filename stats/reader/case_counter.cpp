@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numeric>
 
@@ -292,6 +293,8 @@ std::optional<std::string> CaseCounter::sortError(std::array<std::vector<std::si
 
 std::string CaseCounter::noCaseError() const
 {
+    if (!fractions_.empty())
+        return "The weights of the cases, summed per cell, round to 0 in every cell.";
     const std::int64_t missing = roundedSum(leftOutWhole_, leftOutFraction_);
     if (leftOutForWeight_ == 0 && zeroWeighted_ == 0) {
         if (missing == 0)
@@ -322,6 +325,26 @@ std::int64_t CaseCounter::roundedCell(std::size_t index) const
     return roundedSum(cells_[index], fractions_[index]);
 }
 
+// A category whose weights round to nothing in every cell is none, as one
+// seen only with weight 0.
+void CaseCounter::dropRoundedAway(std::array<std::vector<std::size_t>, 2>& orders) const
+{
+    const auto counts = [&](std::size_t v, std::size_t index) {
+        for (const std::size_t other : orders[1 - v]) {
+            const std::size_t r = v == 1 ? index : other;
+            const std::size_t c = v == 1 ? other : index;
+            if (roundedCell(r * stride_ + c) > 0)
+                return true;
+        }
+        return false;
+    };
+    std::array<std::vector<std::size_t>, 2> kept;
+    for (std::size_t v = 0; v < 2; ++v)
+        std::copy_if(orders[v].begin(), orders[v].end(), std::back_inserter(kept[v]),
+                     [&](std::size_t index) { return counts(v, index); });
+    orders = std::move(kept);
+}
+
 TableRead CaseCounter::finish()
 {
     if (error_)
@@ -334,6 +357,13 @@ TableRead CaseCounter::finish()
         const std::size_t count = variables_[v].names.size();
         orders[v].resize(count > first ? count - first : 0);
         std::iota(orders[v].begin(), orders[v].end(), first);
+    }
+    long double weightedTotal = 0;
+    if (!fractions_.empty()) {
+        for (const std::size_t r : orders[1])
+            for (const std::size_t c : orders[0])
+                weightedTotal += static_cast<long double>(cells_[r * stride_ + c]) + fractions_[r * stride_ + c];
+        dropRoundedAway(orders);
     }
     if (orders[0].empty())
         return {{}, {}, noCaseError()};
@@ -352,16 +382,11 @@ TableRead CaseCounter::finish()
         return {{}, {}, std::move(error)};
 
     TableRead read;
-    long double weightedTotal = 0;
     for (const std::size_t r : orders[1]) {
         std::vector<CellCount> row;
         row.reserve(orders[0].size());
-        for (const std::size_t c : orders[0]) {
-            const std::size_t index = r * stride_ + c;
-            row.emplace_back(static_cast<std::int32_t>(roundedCell(index)));
-            if (!fractions_.empty())
-                weightedTotal += static_cast<long double>(cells_[index]) + fractions_[index];
-        }
+        for (const std::size_t c : orders[0])
+            row.emplace_back(static_cast<std::int32_t>(roundedCell(r * stride_ + c)));
         read.rows.push_back(std::move(row));
         read.labels.rows.push_back(variables_[1].names[r]);
     }

@@ -28,7 +28,8 @@
 //
 // Weights are summed per cell, whole ones exactly, fractions in long double,
 // and each cell is rounded to a whole count, half away from zero, at the end;
-// labels.weightedTotal then gives the sum before rounding. A cell whose sum
+// labels.weightedTotal then gives the sum before rounding. A category whose
+// cells all round to 0 is then no category either. A cell whose sum
 // reaches the largest count and a half is an error at the case that takes it
 // there.
 
@@ -128,6 +129,7 @@ private:
     std::string tooManyError(std::size_t variable, std::size_t index) const;
     // Puts each variable's categories in the order asked for, or says why not.
     std::optional<std::string> sortError(std::array<std::vector<std::size_t>, 2>& orders) const;
+    void dropRoundedAway(std::array<std::vector<std::size_t>, 2>& orders) const;
     std::string noCaseError() const;
     std::int64_t roundedCell(std::size_t index) const;
 
