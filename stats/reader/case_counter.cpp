@@ -11,6 +11,9 @@
 
 namespace {
 
+// As many as libstdc++'s hash table also looks through rather than hashes.
+constexpr std::size_t kFewCategories = 20;
+
 std::string counted(std::int64_t count, const char* unit)
 {
     return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
@@ -113,6 +116,23 @@ bool CaseCounter::addPerhapsNames(std::size_t where, std::string_view column, st
 
 bool CaseCounter::add(std::size_t where, const CaseCategory& column, const CaseCategory& row, const CaseWeight& weight)
 {
+    // Most cases count once in a cell already known.
+    if (!column.missing && !row.missing && weight.fault == WeightFault::none && weight.value == 1 && fractions_.empty()
+        && !error_) {
+        const std::size_t c = variables_[0].find(column.name);
+        const std::size_t r = c == Variable::kUnknown ? c : variables_[1].find(row.name);
+        const bool ruleOut = perhapsNames_ && (c == 0 || r == 0);
+        if (r != Variable::kUnknown && !ruleOut && cells_[r * stride_ + c] < options_.maxCount) {
+            ++cells_[r * stride_ + c];
+            return true;
+        }
+    }
+    return addAnyCase(where, column, row, weight);
+}
+
+bool CaseCounter::addAnyCase(std::size_t where, const CaseCategory& column, const CaseCategory& row,
+                             const CaseWeight& weight)
+{
     if (error_)
         return false;
     if (column.missing || row.missing || weight.fault != WeightFault::none || weight.value == 0)
@@ -200,15 +220,30 @@ std::string CaseCounter::tooManyError(std::size_t v, std::size_t index) const
         + variable.word + "s.";
 }
 
+std::size_t CaseCounter::Variable::find(std::string_view name)
+{
+    if (!names.empty() && names[last] == name)
+        return last;
+    // Few categories are found faster by looking than by hashing.
+    if (names.size() <= kFewCategories) {
+        const auto found = std::find(names.begin(), names.end(), name);
+        if (found == names.end())
+            return kUnknown;
+        last = static_cast<std::size_t>(found - names.begin());
+        return last;
+    }
+    const auto found = indexOf.find(name);
+    if (found == indexOf.end())
+        return kUnknown;
+    last = found->second;
+    return last;
+}
+
 std::optional<std::size_t> CaseCounter::categoryOf(std::size_t where, std::size_t v, const CaseCategory& category)
 {
     Variable& variable = variables_[v];
-    if (!variable.names.empty() && variable.names[variable.last] == category.name)
-        return variable.last;
-    if (const auto found = variable.indexOf.find(category.name); found != variable.indexOf.end()) {
-        variable.last = found->second;
-        return found->second;
-    }
+    if (const std::size_t index = variable.find(category.name); index != Variable::kUnknown)
+        return index;
     if (!isLabelText(category.name)) {
         fail(notCategoryError(where, v, category.name));
         return std::nullopt;

@@ -118,9 +118,14 @@ private:
         std::size_t limit = 0;
         const char* word = "";  // "column", "row"
         CasePart part = CasePart::column;
+
+        static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+        // The index of a category, or kUnknown.
+        std::size_t find(std::string_view name);
     };
 
     bool fail(std::string message);
+    bool addAnyCase(std::size_t where, const CaseCategory& column, const CaseCategory& row, const CaseWeight& weight);
     bool leaveOut(std::size_t where, const CaseCategory& column, const CaseCategory& row, const CaseWeight& weight);
     std::optional<std::size_t> categoryOf(std::size_t where, std::size_t variable, const CaseCategory& category);
     bool countInCell(std::size_t where, std::size_t column, std::size_t row, long double weight);
