@@ -151,7 +151,7 @@ void CaseCounterTest::weightsOfNumbers()
     QCOMPARE(fault(HUGE_VAL), WeightFault::notNumber);
     QCOMPARE(fault(-0.5), WeightFault::negative);
     QCOMPARE(fault(-0.0), WeightFault::none);
-    QCOMPARE(weightOfNumber(2.5).value, 2.5L);
+    QCOMPARE(weightOfNumber(2.5).value, 2.5);
     QCOMPARE(fault(0.0), WeightFault::none);
 }
 

@@ -19,28 +19,28 @@ std::string counted(std::int64_t count, const char* unit)
     return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
 }
 
-// The value of a number's text (isNumberText); one beyond the type's range
+// The value of a number's text (isNumberText); one beyond a double's range
 // is placed as infinite, one too small for it as zero.
-template <class Number> Number numberValue(std::string_view text)
+double numberValue(std::string_view text)
 {
     const bool negative = text.front() == '-';
     // from_chars takes no plus sign.
     const char* first = text.data() + (text.front() == '+' ? 1 : 0);
-    Number value = 0;
+    double value = 0;
     if (std::from_chars(first, text.data() + text.size(), value).ec == std::errc::result_out_of_range) {
         const auto exponent = text.find_first_of("eE");
         const bool tiny = exponent != std::string_view::npos && text[exponent + 1] == '-';
-        value = tiny ? Number{0} : std::numeric_limits<Number>::infinity();
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
         value = negative ? -value : value;
     }
     return value;
 }
 
-CaseWeight weightOfValue(long double value)
+CaseWeight weightOfValue(double value)
 {
     if (value < 0)
         return {WeightFault::negative, value};
-    return {WeightFault::none, value == 0 ? 0.0L : value};  // -0 is 0
+    return {WeightFault::none, value == 0 ? 0.0 : value};  // -0 is 0
 }
 
 // Adds without passing the largest int64: a sum that far is far past
@@ -51,10 +51,39 @@ void addSaturated(std::int64_t& sum, std::int64_t value)
                                                                  : sum + value;
 }
 
-// A sum of whole weights and fractions, rounded half away from zero.
-std::int64_t roundedSum(std::int64_t whole, long double fraction)
+// Fractions are counted in billionths: exact sums of weights of up to nine
+// decimals, as a file writes them, whatever the order of the cases.
+constexpr std::int64_t kBillion = 1'000'000'000;
+
+struct SplitWeight {
+    std::int64_t whole = 0;
+    std::int64_t billionths = 0;  // 0 to kBillion - 1
+};
+
+// A weight of 0 to the largest count and a half, its fraction rounded to
+// the nearest billionth.
+SplitWeight split(double weight)
 {
-    addSaturated(whole, static_cast<std::int64_t>(std::round(fraction)));
+    const double whole = std::floor(weight);
+    const auto billionths = static_cast<std::int64_t>(std::llround((weight - whole) * static_cast<double>(kBillion)));
+    const bool carried = billionths == kBillion;
+    return {static_cast<std::int64_t>(whole) + (carried ? 1 : 0), carried ? 0 : billionths};
+}
+
+// Adds billionths below a whole to a sum of them, carrying a whole one over.
+void addBillionths(std::int64_t& whole, std::int64_t& billionths, std::int64_t more)
+{
+    billionths += more;
+    if (billionths >= kBillion) {
+        billionths -= kBillion;
+        addSaturated(whole, 1);
+    }
+}
+
+// A sum of whole weights and billionths, rounded half away from zero.
+std::int64_t roundedSum(std::int64_t whole, std::int64_t billionths)
+{
+    addSaturated(whole, billionths >= kBillion / 2 ? 1 : 0);
     return whole;
 }
 
@@ -67,13 +96,13 @@ CaseWeight weightOfText(std::string_view text)
         std::int32_t count = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
         if (error == std::errc{} && end == text.data() + text.size() && text.front() != '-')
-            return {WeightFault::none, static_cast<long double>(count)};
+            return {WeightFault::none, static_cast<double>(count)};
     }
     if (text.find_first_not_of(' ') == std::string_view::npos)
         return {WeightFault::missing, 0};
     if (!isNumberText(text))
         return {WeightFault::notNumber, 0};
-    return weightOfValue(numberValue<long double>(text));
+    return weightOfValue(numberValue(text));
 }
 
 CaseWeight weightOfNumber(std::optional<double> number)
@@ -169,38 +198,32 @@ bool CaseCounter::leaveOut(std::size_t where, const CaseCategory& column, const 
         ++zeroWeighted_;
         return true;
     }
-    if (weight.value > static_cast<long double>(options_.maxCount)) {
+    if (weight.value > static_cast<double>(options_.maxCount)) {
         return fail(place_(where, CasePart::weight) + ": a weight of more than " + std::to_string(options_.maxCount)
                     + " cases is more than a table counts.");
     }
-    const long double whole = std::floor(weight.value);
-    addSaturated(leftOutWhole_, static_cast<std::int64_t>(whole));
-    leftOutFraction_ += weight.value - whole;
+    const SplitWeight parts = split(weight.value);
+    addSaturated(leftOutWhole_, parts.whole);
+    addBillionths(leftOutWhole_, leftOutBillionths_, parts.billionths);
     return true;
 }
 
-bool CaseCounter::countInCell(std::size_t where, std::size_t column, std::size_t row, long double weight)
+bool CaseCounter::countInCell(std::size_t where, std::size_t column, std::size_t row, double weight)
 {
     const std::size_t index = row * stride_ + column;
     std::int64_t& cell = cells_[index];
-    const auto most = static_cast<long double>(options_.maxCount) + 0.5L;
-    const auto sum = [&] { return static_cast<long double>(cell) + (fractions_.empty() ? 0 : fractions_[index]); };
-    bool within = false;
-    if (weight == 1 && fractions_.empty()) {
-        within = cell < options_.maxCount;
-        cell += within ? 1 : 0;
-    } else if (weight < most) {
-        const long double whole = std::floor(weight);
-        cell += static_cast<std::int64_t>(whole);
-        if (whole != weight) {
+    // Below the largest count and a half, so that it rounds to at most it.
+    if (weight < static_cast<double>(options_.maxCount) + 0.5) {
+        const SplitWeight parts = split(weight);
+        cell += parts.whole;
+        if (parts.billionths > 0) {
             if (fractions_.empty())
                 fractions_.assign(cells_.size(), 0);
-            fractions_[index] += weight - whole;
+            addBillionths(cell, fractions_[index], parts.billionths);
         }
-        within = sum() < most;
+        if (roundedCell(index) <= options_.maxCount)
+            return true;
     }
-    if (within)
-        return true;
     return fail(place_(where, CasePart::whole) + ": the cell of column " + quotedForMessage(variables_[0].names[column])
                 + " and row " + quotedForMessage(variables_[1].names[row]) + " would count more than "
                 + std::to_string(options_.maxCount) + " cases.");
@@ -317,7 +340,7 @@ std::optional<std::string> CaseCounter::sortError(std::array<std::vector<std::si
         const auto& names = variables_[v].names;
         std::vector<double> values(names.size());
         for (const std::size_t index : orders[v])
-            values[index] = numberValue<double>(names[index]);
+            values[index] = numberValue(names[index]);
         // Equal values ("1", "1.0") in the order of their text.
         std::sort(orders[v].begin(), orders[v].end(), [&](std::size_t a, std::size_t b) {
             return values[a] != values[b] ? values[a] < values[b] : names[a] < names[b];
@@ -330,7 +353,7 @@ std::string CaseCounter::noCaseError() const
 {
     if (!fractions_.empty())
         return "The weights of the cases, summed per cell, round to 0 in every cell.";
-    const std::int64_t missing = roundedSum(leftOutWhole_, leftOutFraction_);
+    const std::int64_t missing = roundedSum(leftOutWhole_, leftOutBillionths_);
     if (leftOutForWeight_ == 0 && zeroWeighted_ == 0) {
         if (missing == 0)
             return "The input holds no cases.";
@@ -393,11 +416,15 @@ TableRead CaseCounter::finish()
         orders[v].resize(count > first ? count - first : 0);
         std::iota(orders[v].begin(), orders[v].end(), first);
     }
-    long double weightedTotal = 0;
+    std::int64_t wholeTotal = 0;
+    std::int64_t billionthsTotal = 0;
     if (!fractions_.empty()) {
-        for (const std::size_t r : orders[1])
-            for (const std::size_t c : orders[0])
-                weightedTotal += static_cast<long double>(cells_[r * stride_ + c]) + fractions_[r * stride_ + c];
+        for (const std::size_t r : orders[1]) {
+            for (const std::size_t c : orders[0]) {
+                wholeTotal += cells_[r * stride_ + c];
+                billionthsTotal += fractions_[r * stride_ + c];
+            }
+        }
         dropRoundedAway(orders);
     }
     if (orders[0].empty())
@@ -427,12 +454,13 @@ TableRead CaseCounter::finish()
     }
     for (const std::size_t c : orders[0])
         read.labels.columns.push_back(variables_[0].names[c]);
-    std::int64_t leftOut = roundedSum(leftOutWhole_, leftOutFraction_);
+    std::int64_t leftOut = roundedSum(leftOutWhole_, leftOutBillionths_);
     addSaturated(leftOut, leftOutForWeight_);
     read.labels.casesLeftOut = leftOut;
     if (options_.weighted)
         read.labels.casesLeftOutForWeight = leftOutForWeight_;
     if (!fractions_.empty())
-        read.labels.weightedTotal = static_cast<double>(weightedTotal);
+        read.labels.weightedTotal = static_cast<double>(wholeTotal + billionthsTotal / kBillion)
+            + static_cast<double>(billionthsTotal % kBillion) / static_cast<double>(kBillion);
     return read;
 }

@@ -26,12 +26,12 @@
 // its weight cannot say how many it stands for. A weight of 0 counts nothing:
 // a category seen only with it is no category.
 //
-// Weights are summed per cell, whole ones exactly, fractions in long double,
-// and each cell is rounded to a whole count, half away from zero, at the end;
+// Weights are summed per cell exactly, whole ones and fractions, the latter
+// in billionths (a weight's fraction rounded to nine decimals), and each
+// cell is rounded to a whole count, half away from zero, at the end;
 // labels.weightedTotal then gives the sum before rounding. A category whose
-// cells all round to 0 is then no category either. A cell whose sum
-// reaches the largest count and a half is an error at the case that takes it
-// there.
+// cells all round to 0 is then no category either. A cell whose sum reaches
+// the largest count and a half is an error at the case that takes it there.
 
 // Categories in the order their first case gives them, in the byte order of
 // their text, by their value when all are numbers written as text, or by the
@@ -65,7 +65,7 @@ enum class WeightFault { none, missing, notNumber, negative };
 // How many cases a case stands for; 1 unless a weight is read.
 struct CaseWeight {
     WeightFault fault = WeightFault::none;
-    long double value = 1;
+    double value = 1;
 };
 
 // A weight written as text: a number as isNumberText accepts it, "1e3" as
@@ -128,7 +128,7 @@ private:
     bool addAnyCase(std::size_t where, const CaseCategory& column, const CaseCategory& row, const CaseWeight& weight);
     bool leaveOut(std::size_t where, const CaseCategory& column, const CaseCategory& row, const CaseWeight& weight);
     std::optional<std::size_t> categoryOf(std::size_t where, std::size_t variable, const CaseCategory& category);
-    bool countInCell(std::size_t where, std::size_t column, std::size_t row, long double weight);
+    bool countInCell(std::size_t where, std::size_t column, std::size_t row, double weight);
     bool ruleOutNames();
     std::string notCategoryError(std::size_t where, std::size_t variable, std::string_view name) const;
     std::string tooManyError(std::size_t variable, std::size_t index) const;
@@ -141,13 +141,13 @@ private:
     CaseCountOptions options_;
     CasePlace place_;
     std::array<Variable, 2> variables_;
-    // Whole weights summed exactly, fractions apart once one comes.
+    // Whole weights, and billionths apart once a fraction comes.
     std::vector<std::int64_t> cells_;  // [row * stride + column]
-    std::vector<long double> fractions_;
+    std::vector<std::int64_t> fractions_;
     std::size_t stride_ = 0;
     bool perhapsNames_ = false;  // the first case may yet prove a header
     std::int64_t leftOutWhole_ = 0;
-    long double leftOutFraction_ = 0;
+    std::int64_t leftOutBillionths_ = 0;
     std::int64_t leftOutForWeight_ = 0;
     std::int64_t zeroWeighted_ = 0;
     std::optional<std::string> error_;
