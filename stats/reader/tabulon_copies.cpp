@@ -314,6 +314,16 @@ std::optional<double> totalValue(std::string_view text)
     return value;
 }
 
+// The count after a caption, as alignedCount reads a count after its gap.
+// Appended, not built with operator+: GCC 12 at -O3 warns falsely of
+// overlapping copies (-Wrestrict).
+std::optional<std::int64_t> countAfter(std::string_view line, std::string_view caption)
+{
+    std::string gapAndCount(1, ' ');
+    gapAndCount.append(line.substr(caption.size()));
+    return alignedCount(gapAndCount);
+}
+
 // What a report of records says of the cases it left out and of its
 // weights, on lines of their own before the grid.
 void readCasesLeftOut(TabulonCopy& copy, std::string_view text, std::size_t end)
@@ -325,9 +335,9 @@ void readCasesLeftOut(TabulonCopy& copy, std::string_view text, std::size_t end)
         const Line line = lineAt(text, pos);
         pos = line.next;
         if (line.text.starts_with(missing) && !copy.casesLeftOut)
-            copy.casesLeftOut = alignedCount(" " + std::string(line.text.substr(missing.size())));
+            copy.casesLeftOut = countAfter(line.text, missing);
         else if (line.text.starts_with(forWeight) && !copy.casesLeftOutForWeight)
-            copy.casesLeftOutForWeight = alignedCount(" " + std::string(line.text.substr(forWeight.size())));
+            copy.casesLeftOutForWeight = countAfter(line.text, forWeight);
         else if (line.text.starts_with(total) && !copy.weightedTotal)
             copy.weightedTotal = totalValue(line.text.substr(total.size()));
     }
