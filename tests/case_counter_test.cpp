@@ -152,7 +152,15 @@ void CaseCounterTest::weightsOfNumbers()
     QCOMPARE(fault(-0.5), WeightFault::negative);
     QCOMPARE(fault(-0.0), WeightFault::none);
     QCOMPARE(weightOfNumber(2.5).value, 2.5);
-    QCOMPARE(fault(0.0), WeightFault::none);
+    QCOMPARE(weightOfNumber(1e-12).value, 0.0);
+
+    // A weight made by hand is checked as well: no cell takes it.
+    CaseCounter counter({}, [](std::size_t, CasePart) { return std::string("Case"); });
+    QVERIFY(counter.add(1, {false, "a", std::nullopt}, {false, "x", std::nullopt}, {WeightFault::none, std::nan("")}));
+    QVERIFY(counter.add(2, {false, "a", std::nullopt}, {false, "x", std::nullopt}, {WeightFault::none, -HUGE_VAL}));
+    QCOMPARE(QString::fromStdString(counter.finish().error.value_or("")),
+             "The input holds no case to count: 2 cases were left out for a weight that is missing, negative or not a "
+             "number.");
 }
 
 QTEST_APPLESS_MAIN(CaseCounterTest)

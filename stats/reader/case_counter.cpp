@@ -36,11 +36,20 @@ double numberValue(std::string_view text)
     return value;
 }
 
+// Below half a billionth, a weight counts as 0; -0 is 0 too.
 CaseWeight weightOfValue(double value)
 {
     if (value < 0)
         return {WeightFault::negative, value};
-    return {WeightFault::none, value == 0 ? 0.0 : value};  // -0 is 0
+    return {WeightFault::none, value < 0.5e-9 ? 0.0 : value};
+}
+
+// A weight made by hand, as well as by weightOfText or weightOfNumber.
+CaseWeight checkedWeight(const CaseWeight& weight)
+{
+    if (weight.fault != WeightFault::none)
+        return weight;
+    return std::isfinite(weight.value) ? weightOfValue(weight.value) : CaseWeight{WeightFault::notNumber, 0};
 }
 
 // Adds without passing the largest int64: a sum that far is far past
@@ -160,10 +169,11 @@ bool CaseCounter::add(std::size_t where, const CaseCategory& column, const CaseC
 }
 
 bool CaseCounter::addAnyCase(std::size_t where, const CaseCategory& column, const CaseCategory& row,
-                             const CaseWeight& weight)
+                             const CaseWeight& given)
 {
     if (error_)
         return false;
+    const CaseWeight weight = checkedWeight(given);
     if (column.missing || row.missing || weight.fault != WeightFault::none || weight.value == 0)
         return leaveOut(where, column, row, weight);
     const auto c = categoryOf(where, 0, column);
@@ -198,7 +208,7 @@ bool CaseCounter::leaveOut(std::size_t where, const CaseCategory& column, const 
         ++zeroWeighted_;
         return true;
     }
-    if (weight.value > static_cast<double>(options_.maxCount)) {
+    if (weight.value >= static_cast<double>(options_.maxCount) + 0.5) {
         return fail(place_(where, CasePart::weight) + ": a weight of more than " + std::to_string(options_.maxCount)
                     + " cases is more than a table counts.");
     }
