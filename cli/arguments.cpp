@@ -83,6 +83,18 @@ std::optional<std::array<std::string, 2>> columnNames(std::string_view text)
     return std::array<std::string, 2>{names[0], names[1]};
 }
 
+// One name, split as --columns splits two: --weight '"n, cases"'.
+std::optional<std::string> weightName(std::string_view text)
+{
+    std::vector<std::string> names;
+    const SplitRecord split = splitRecord(text, 0, kRecordSyntax, 2, names);
+    const bool oneName = (split.end == SplitEnd::textEnd || split.end == SplitEnd::lineEnd) && split.next == text.size()
+        && names.size() == 1 && !names[0].empty();
+    if (!oneName)
+        return std::nullopt;
+    return names[0];
+}
+
 struct FlagOption {
     std::string_view name;
     void (*set)(Arguments& a);
@@ -173,6 +185,14 @@ const ValueOption kValueOptions[] = {
          a.columns = names;
          return std::nullopt;
      }},
+    {"--weight", "one column name of the header, such as n",
+     [](Arguments& a, std::string_view value, const ValueOption& option) -> Error {
+         const auto name = weightName(value);
+         if (!name)
+             return notValid(value, option);
+         a.weight = name;
+         return std::nullopt;
+     }},
     {"--order", "first, sorted or numeric",
      [](Arguments& a, std::string_view value, const ValueOption&) -> Error {
          const auto order = valueNamed(kOrders, value);
@@ -203,6 +223,7 @@ Error combinationError(const Arguments& a)
         {a.header == HeaderLine::present, "--header"},
         {a.header == HeaderLine::absent, "--no-header"},
         {a.columns.has_value(), "--columns"},
+        {a.weight.has_value(), "--weight"},
         {a.order.has_value(), "--order"},
     };
     for (const auto& [given, name] : recordsOnly)
@@ -210,6 +231,10 @@ Error combinationError(const Arguments& a)
             return std::string("The option ") + name + " reads records: use it with --records.";
     if (a.columns && a.header == HeaderLine::absent)
         return std::string("The option --columns picks columns by the names of the header, which --no-header denies.");
+    if (a.weight && a.header == HeaderLine::absent)
+        return std::string("The option --weight picks a column by the names of the header, which --no-header denies.");
+    if (a.weight && a.columns && std::find(a.columns->begin(), a.columns->end(), *a.weight) != a.columns->end())
+        return "The column " + quoted(*a.weight) + " cannot be both a variable (--columns) and the weight (--weight).";
     return std::nullopt;
 }
 
@@ -307,7 +332,8 @@ std::string usageText()
 {
     return std::string("Usage: tabulon-report [--format text|tsv|json] [FILE|-]\n"
                        "       tabulon-report --records [--header|--no-header] [--columns NAME1,NAME2]\n"
-                       "                      [--order first|sorted|numeric] [--format ...] [FILE|-]\n"
+                       "                      [--weight NAME] [--order first|sorted|numeric]\n"
+                       "                      [--format ...] [FILE|-]\n"
                        "Print the chi-square report of a contingency table of counts, or of the\n"
                        "table counted from one record per case.\n"
                        "\n"
@@ -337,6 +363,14 @@ std::string usageText()
           "  --columns NAME1,NAME2\n"
           "                 a CSV with a header and any number of columns: the two\n"
           "                 columns so named, exactly, are Variable #1 and #2\n"
+          "  --weight NAME  the column so named holds how many cases each line stands\n"
+          "                 for (counts made elsewhere, as by SQL GROUP BY); without\n"
+          "                 --columns the header has three names, the two besides\n"
+          "                 the weight being Variable #1 and #2. A weight is a\n"
+          "                 number such as 12, 0.5 or 1e3; one of 0 counts nothing;\n"
+          "                 an empty, negative or other weight leaves its line out.\n"
+          "                 Weights are summed per cell, each cell rounded to a\n"
+          "                 whole count (half away from zero)\n"
           "  --order first  categories in the order first seen (the default)\n"
           "  --order sorted in the byte order of their text\n"
           "  --order numeric\n"
@@ -379,6 +413,7 @@ std::string usageText()
           "  tabulon-report --fisher monte-carlo --seed 7 counts.csv\n"
           "  tabulon-report --fisher exact --time-limit 10 counts.csv\n"
           "  tabulon-report --records --columns smoking,outcome --order sorted cases.csv\n"
+          "  tabulon-report --records --columns smoking,cough --weight n counts.csv\n"
           "\n"
           "Exit status: 0 when the report is printed; 1 when a row or column has no\n"
           "counts, so the statistics are undefined (--format json still prints the\n"

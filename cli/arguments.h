@@ -33,6 +33,7 @@ struct Arguments {
     bool records = false;
     std::optional<HeaderLine> header;  // --header, --no-header
     std::optional<std::array<std::string, 2>> columns;
+    std::optional<std::string> weight;  // the header's name of the weights
     std::optional<CategoryOrder> order;
 };
 
@@ -50,7 +51,7 @@ constexpr std::uint64_t kMostThreads = 256;
 
 // tabulon-report [--format text|tsv|json] [--fisher auto|exact|monte-carlo|off]
 // [--samples N] [--seed N] [--threads N] [--time-limit SECONDS] [--records [--header |
-// --no-header] [--columns NAME1,NAME2] [--order first|sorted|numeric]]
+// --no-header] [--columns NAME1,NAME2] [--weight NAME] [--order first|sorted|numeric]]
 // [FILE|-], each option with a value also as --option=VALUE, -h/--help,
 // --version and "--" before a file name that starts with '-'.
 ParsedArguments parseArguments(std::span<const std::string_view> arguments);

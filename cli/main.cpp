@@ -97,6 +97,7 @@ TableRead countedRecordsOf(const Arguments& arguments)
     RecordsOptions options = recordsOptions();
     options.header = arguments.header.value_or(HeaderLine::recognised);
     options.columnNames = arguments.columns;
+    options.weightName = arguments.weight;
     options.order = arguments.order.value_or(CategoryOrder::firstSeen);
     RecordsReader reader(options);
     if (auto error = readInPieces(arguments.file, kRecordsPieceBytes,

@@ -196,7 +196,8 @@ void checkLabelledReports(const Analysis& analysis, const FisherOutcome& fisher,
     if (labels.empty())
         return;
     const std::string tsv = reportTsv(analysis, fisher, labels);
-    const std::size_t leading = labels.rows.size() + labels.columns.size() + (labels.casesLeftOut ? 1 : 0);
+    const std::size_t leading = labels.rows.size() + labels.columns.size() + (labels.casesLeftOut ? 1 : 0)
+        + (labels.casesLeftOutForWeight ? 1 : 0) + (labels.weightedTotal ? 1 : 0);
     std::size_t lines = 0;
     for (std::size_t start = 0; start < tsv.size(); ++lines) {
         const std::size_t end = tsv.find('\n', start);
@@ -204,7 +205,8 @@ void checkLabelledReports(const Analysis& analysis, const FisherOutcome& fisher,
         const std::string_view line = std::string_view(tsv).substr(start, end - start);
         check(std::count(line.begin(), line.end(), '\t') == 1, "a tsv line with labels is name<TAB>value");
         const bool label = line.starts_with("row_label_") || line.starts_with("column_label_")
-            || line.starts_with("cases_left_out\t");
+            || line.starts_with("cases_left_out\t") || line.starts_with("cases_left_out_for_weight\t")
+            || line.starts_with("weighted_total\t");
         check(label == (lines < leading), "the labels come first in the tsv report");
         start = end + 1;
     }
@@ -254,13 +256,17 @@ RecordsOptions recordsOptionsFrom(const std::uint8_t* header)
     options.maxColumns = 2 + header[1] % 9;
     if ((header[2] & 4) != 0)
         options.columnNames = std::array<std::string, 2>{"a", "b"};
+    if ((header[2] & 8) != 0)
+        options.weightName = "w";
     return options;
 }
 
 // Counted records: the same whole and in pieces; an error leaves no rows;
 // a table within the limits, its labels unique and filled in, every
-// category with a case, and, for a text without quotes, every line a case
-// counted or left out but for a header.
+// category with a case, and, for a text without quotes and weights, every
+// line a case counted or left out but for a header; weighted, the cells
+// rounded up by at most a half each; the readable report read back with what
+// it says of the cases left out and the weights, where its grid reads back.
 void checkRecords(std::string_view text, const RecordsOptions& options, std::size_t pieceSize,
                   const FisherOutcome& fisher)
 {
@@ -304,7 +310,17 @@ void checkRecords(std::string_view text, const RecordsOptions& options, std::siz
     check(std::all_of(columnTotals.begin(), columnTotals.end(), [](std::int64_t total) { return total > 0; }),
           "a column category has a case");
     check(labels.casesLeftOut.has_value() && *labels.casesLeftOut >= 0, "the cases left out are counted");
-    if (text.find('"') == std::string_view::npos) {
+    check(labels.casesLeftOutForWeight.has_value() == options.weightName.has_value()
+              && labels.casesLeftOutForWeight.value_or(0) >= 0
+              && labels.casesLeftOutForWeight.value_or(0) <= *labels.casesLeftOut,
+          "the cases left out for their weight are among those left out");
+    if (labels.weightedTotal) {
+        const double cells = static_cast<double>(labels.rows.size() * labels.columns.size());
+        // Cells rounded to 0 and left out with their category only lower N.
+        check(options.weightName && static_cast<double>(cases) <= *labels.weightedTotal + cells / 2 + 1e-6,
+              "each cell is its weights' sum rounded");
+    }
+    if (text.find('"') == std::string_view::npos && !options.weightName) {
         const auto lines = static_cast<std::int64_t>(linesOfRecords(text));
         const std::int64_t read = cases + *labels.casesLeftOut;
         const bool header = options.header == HeaderLine::present || options.columnNames;
@@ -316,6 +332,19 @@ void checkRecords(std::string_view text, const RecordsOptions& options, std::siz
     const Analysis analysis = analyseTable(table);
     checkAnalysis(table, analysis);
     checkLabelledReports(analysis, fisher, labels);
+    if (analysis.undefined.cause != UndefinedCause::badShape) {
+        // Categories may be such that the grid does not read back (cut short
+        // alike, or spelling a heading); what is said before it does.
+        const TableRead again = readTable(reportText(analysis, fisher, {}, labels), tableFileOptions());
+        check(
+            again.error || again.rows != read.rows
+                || (again.labels.casesLeftOut == labels.casesLeftOut
+                    && again.labels.casesLeftOutForWeight == labels.casesLeftOutForWeight
+                    && again.labels.weightedTotal.has_value() == labels.weightedTotal.has_value()
+                    && (!labels.weightedTotal
+                        || weightedTotalText(*again.labels.weightedTotal) == weightedTotalText(*labels.weightedTotal))),
+            "a readable report of records reads back with its cases left out and weighted total");
+    }
 }
 
 }  // namespace

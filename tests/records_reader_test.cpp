@@ -39,6 +39,14 @@ RecordsOptions withColumns(const char* first, const char* second)
     return options;
 }
 
+RecordsOptions withWeight(const char* weight, std::optional<std::array<std::string, 2>> columns = std::nullopt)
+{
+    RecordsOptions options = recordsOptions();
+    options.weightName = weight;
+    options.columnNames = std::move(columns);
+    return options;
+}
+
 RecordsOptions withOrder(CategoryOrder order)
 {
     RecordsOptions options = recordsOptions();
@@ -118,6 +126,27 @@ void RecordsReaderTest::records_data()
         "id,cough,age,smoking\n1,Yes,30,Smoker\n2,No,41,Never\n3,No,25,Smoker\n4,No,50,Never\n", counted);
     row("--columns, a quoted header name", withColumns("smoking, daily", "cough"),
         "\"smoking, daily\",cough\nSmoker,Yes\nNever,No\nSmoker,No\nNever,No\n", counted);
+    // Counts made elsewhere, one line a cell: the weight's column picked by name.
+    const char* aggregated = "12,3;5,20 / Yes,No|Smoker,Never / 0";
+    row("--weight, the two others the variables", withWeight("n"),
+        "smoking,cough,n\nSmoker,Yes,12\nNever,No,20\nSmoker,No,5\nNever,Yes,3\n", aggregated);
+    row("--weight first", withWeight("n"), "n,smoking,cough\n12,Smoker,Yes\n20,Never,No\n5,Smoker,No\n3,Never,Yes\n",
+        aggregated);
+    row("--weight and --columns", withWeight("n", std::array<std::string, 2>{"smoking", "cough"}),
+        "cough,id,n,smoking\nYes,1,12,Smoker\nNo,2,20,Never\nNo,3,5,Smoker\nYes,4,3,Never\nNo,5,,Never\n",
+        "12,3;5,20 / Yes,No|Smoker,Never / 1");
+    row("--weight, weights left out and a missing category", withWeight("n"),
+        "smoking,cough,n\nSmoker,Yes,12\nNever,No,20\nSmoker,No,5\nNever,Yes,3\nNever,No,-1\nNever,No,x\n,No,7\n",
+        "12,3;5,20 / Yes,No|Smoker,Never / 9");
+    row("--weight, a header of 4 and no variables named", withWeight("n"), "a,b,c,n\n",
+        "Line 1: the header has 4 columns: with the weight \"n\" and no variables named, it has 3, the two variables and the weight.");
+    row("--weight, a name missing", withWeight("weight"), "a,b,n\nx,y,1\n", "Line 1: the header has no column \"weight\".");
+    row("--weight names a variable", withWeight("a", std::array<std::string, 2>{"a", "b"}), "a,b,n\nx,y,1\n",
+        "Line 1: the column \"a\" cannot be both a variable and the weight.");
+    row("--weight, a weight past a table's, left out", withWeight("n"), "a,n,b\nx,1,y\n,3e9,y\n",
+        "Line 3, field 2: a weight of more than 2147483647 cases is more than a table counts.");
+    row("--weight, fields unlike the header", withWeight("n"), "a,b,n\nx,y,1\nx,y\n",
+        "Line 3 holds 2 fields, not 3 as the header does.");
     row("missing categories left out", plain,
         "Smoker,Yes\n,No\nNever,   \nSmoker,No\n\"\",Yes\n\" \",No\nNever,No\nSmoker,\nNever,No\n",
         "1,0;1,2 / Yes,No|Smoker,Never / 5");
@@ -151,6 +180,10 @@ void RecordsReaderTest::records_data()
     row("a cell counts up to the most", fewCases, "a,x\nb,y\na,x\nb,x\n", "2,1;0,1 / x,y|a,b / 0");
     row("a cell past the most", fewCases, "a,x\nb,y\na,x\nb,x\na,x\n",
         "Line 5: the cell of column \"a\" and row \"x\" would count more than 2 cases.");
+    RecordsOptions fewWeighted = withWeight("n");
+    fewWeighted.maxCount = 2;
+    row("a weighted cell past the most", fewWeighted, "a,b,n\na,x,1\nb,y,1\na,x,1.5\n",
+        "Line 4: the cell of column \"a\" and row \"x\" would count more than 2 cases.");
     row("three fields", plain, "a,b\nc,d,e\n",
         "Line 2 holds 3 fields, not 2: a case is its column category (Variable #1) and its row category (Variable #2).");
     row("one field", plain, "a,b\nc\n",

@@ -440,6 +440,10 @@ The value "a" of --columns is not two column names of the header, such as smokin
 The value "a,a" of --columns is not two column names of the header, such as smoking,outcome.|--records --columns a,a
 The option --records takes no value.|--records=yes
 The option --columns picks columns by the names of the header, which --no-header denies.|--records --no-header --columns a,b
+The option --weight reads records: use it with --records.|--weight n
+The option --weight picks a column by the names of the header, which --no-header denies.|--records --no-header --weight n
+The column "n" cannot be both a variable (--columns) and the weight (--weight).|--records --columns n,b --weight n
+The value "a,b" of --weight is not one column name of the header, such as n.|--records --weight a,b
 EOF_CASES
 # Of --header and --no-header the last counts: the first line is a case
 # with --header --no-header, the names with --no-header --header.
@@ -477,6 +481,30 @@ printf 'smoking,cough\nSmoker,Yes\nNever,No\nSmoker,No\n,No\nNever,Yes\nNever,No
 run --records --fisher off
 [ "$status" = 0 ] && grep -qx "Cases left out for a missing category: 1" "$work/out" && grep -q "^ *Smoker *Never *Total$" "$work/out" ||
     fail "records text: exit $status, $(head -12 "$work/out") $(cat "$work/err")"
+# Counts made elsewhere (SELECT smoking, cough, COUNT(*) AS n ... GROUP BY
+# smoking, cough), one line a cell: weighted, with weights left out for
+# each reason, a weight of 0 whose category is then none, and fractions
+# summed and rounded per cell (Smoker/Yes 11.5 is 12, Never/Yes 3.5 is 4:
+# 40 cases weighted, 41 counted).
+printf 'smoking,cough,n\nSmoker,Yes,10.25\nNever,No,20\nSmoker,No,5\nNever,Yes,3.5\nSmoker,Yes,1.25\nNever,,4\n' >"$work/in"
+printf 'Never,No,-2\nNever,No,\nNever,No,many\nOther,No,0\n' >>"$work/in"
+run --records --weight n --format tsv --fisher off
+[ "$status" = 0 ] && [ "$(head -7 "$work/out" | tr '\t\n' '= ')" = "row_label_1=Yes row_label_2=No column_label_1=Smoker column_label_2=Never cases_left_out=7 cases_left_out_for_weight=3 weighted_total=40 " ] ||
+    fail "weighted records tsv: exit $status, $(head -7 "$work/out" | tr '\t\n' '= ') $(cat "$work/err")"
+run --records --weight n --format json --fisher off
+[ "$status" = 0 ] && jq -e '.counts == [[12, 4], [5, 20]] and .cases_left_out == 7 and .cases_left_out_for_weight == 3
+    and .weighted_total == 40' "$work/out" >/dev/null || fail "weighted records json: exit $status, $(head -c 400 "$work/out")"
+run --records --weight n --fisher off
+cp "$work/out" "$work/first"
+[ "$status" = 0 ] && [ "$(sed -n 3,5p "$work/out")" = "Cases left out for a missing category: 4
+Cases left out for a weight that is missing, negative or not a number: 3
+Weighted cases before each cell was rounded to a whole count: 40" ] ||
+    fail "weighted records text: exit $status, $(head -6 "$work/out") $(cat "$work/err")"
+# ... and its readable report reads back as the same report.
+cp "$work/out" "$work/in"
+run --fisher off
+[ "$status" = 0 ] && cmp -s "$work/out" "$work/first" ||
+    fail "a weighted report read back: exit $status, $(diff "$work/first" "$work/out" | head -5) $(cat "$work/err")"
 # A table file's report says nothing of cases left out.
 printf '1 2\n3 4\n' >"$work/in"
 run --format json

@@ -68,6 +68,8 @@ private slots:
     void labelled();
     void copies_data();
     void copies();
+    void recordsReportsReadAgain_data();
+    void recordsReportsReadAgain();
     void byteLimit_data();
     void byteLimit();
     void frequencyTable();
@@ -390,6 +392,41 @@ void TableReaderTest::copies()
     const TableRead result = readTable(std::string_view(text.constData(), text.size()), optionsFor(room));
     QCOMPARE(result.error ? QString::fromStdString(*result.error) : rowsText(result.rows), rows);
     QCOMPARE(labelsText(result.labels), labels);
+}
+
+Q_DECLARE_METATYPE(TableLabels)
+
+// A report of counted records, read again, gives its cases left out, by
+// reason, and its weighted total, and so the same report.
+void TableReaderTest::recordsReportsReadAgain_data()
+{
+    QTest::addColumn<TableLabels>("labels");
+    const TableLabels categories{{"Yes", "No"}, {"Smoker", "Never"}};
+    const auto with = [&categories](std::int64_t leftOut, std::optional<std::int64_t> forWeight,
+                                    std::optional<double> total) {
+        TableLabels labels = categories;
+        labels.casesLeftOut = leftOut;
+        labels.casesLeftOutForWeight = forWeight;
+        labels.weightedTotal = total;
+        return labels;
+    };
+    QTest::newRow("unweighted") << with(3, std::nullopt, std::nullopt);
+    QTest::newRow("whole weights, both reasons") << with(9, 2, std::nullopt);
+    QTest::newRow("fractions, nothing left out") << with(0, 0, 39.5);
+    QTest::newRow("a total of whole count") << with(4, 4, 40.0);
+    QTest::newRow("a total of many decimals") << with(7, 1, 39.123456);
+}
+
+void TableReaderTest::recordsReportsReadAgain()
+{
+    QFETCH(TableLabels, labels);
+    const QByteArray report = reportOf("12 5\n3 20\n", labels);
+    const TableRead again = readTable(std::string_view(report.constData(), report.size()), tableFileOptions());
+    QVERIFY(!again.error);
+    QCOMPARE(again.labels.casesLeftOut, labels.casesLeftOut);
+    QCOMPARE(again.labels.casesLeftOutForWeight, labels.casesLeftOutForWeight);
+    QCOMPARE(again.labels.weightedTotal.has_value(), labels.weightedTotal.has_value());
+    QCOMPARE(reportOf("12 5\n3 20\n", again.labels), report);
 }
 
 // Only lines whole within the limit are read: an error before it wins, a

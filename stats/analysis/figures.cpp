@@ -496,14 +496,18 @@ void forEachNamedValue(const Analysis& a, const FisherOutcome& fisher,
 
 void forEachTableTextValue(const TableLabels& labels,
                            const std::function<void(std::string_view name, std::string_view label)>& visitLabel,
-                           const std::function<void(std::string_view name, std::int64_t count)>& visitCount)
+                           const std::function<void(std::string_view name, std::string_view number)>& visitNumber)
 {
     for (const auto& [prefix, list] :
          {std::pair{"row_label_", &labels.rows}, std::pair{"column_label_", &labels.columns}})
         for (std::size_t k = 0; k < list->size(); ++k)
             visitLabel(prefix + std::to_string(k + 1), (*list)[k]);
     if (labels.casesLeftOut)
-        visitCount("cases_left_out", *labels.casesLeftOut);
+        visitNumber("cases_left_out", std::to_string(*labels.casesLeftOut));
+    if (labels.casesLeftOutForWeight)
+        visitNumber("cases_left_out_for_weight", std::to_string(*labels.casesLeftOutForWeight));
+    if (labels.weightedTotal)
+        visitNumber("weighted_total", exactText(*labels.weightedTotal));
 }
 
 void appendCellText(std::string& out, const Figure& figure, const Analysis& analysis, std::int64_t r, std::int64_t c)

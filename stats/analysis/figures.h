@@ -178,11 +178,14 @@ void forEachNamedValue(const Analysis& analysis, const FisherOutcome& fisher,
 
 // What the table's text gave beside its counts, by the names the reports for
 // programs give it: row_label_R and column_label_C as read, and for a table
-// counted from records cases_left_out.
-// A label may be empty, so labels and the count come to visitors of their own.
+// counted from records cases_left_out, with weights also
+// cases_left_out_for_weight (of cases_left_out) and, when some weight had a
+// fraction, weighted_total (the weights' sum before the cells were rounded).
+// A label may be empty, so labels and the numbers (as text) come to visitors
+// of their own.
 void forEachTableTextValue(const TableLabels& labels,
                            const std::function<void(std::string_view name, std::string_view label)>& visitLabel,
-                           const std::function<void(std::string_view name, std::int64_t count)>& visitCount);
+                           const std::function<void(std::string_view name, std::string_view number)>& visitNumber);
 
 // The cell figures that can mark cells, the preferred first, as the
 // Analysis window offers them.

@@ -86,9 +86,9 @@ std::string reportJson(const Analysis& a, const FisherOutcome& fisher, const Tab
                 appendKey(out, name);
                 appendJsonString(out, label);
             },
-            [&out](std::string_view name, std::int64_t count) {
+            [&out](std::string_view name, std::string_view number) {
                 appendKey(out, name);
-                out.append(std::to_string(count));
+                out.append(number);
             });
     }
     if (const auto sentence = undefinedSentence(a.undefined)) {

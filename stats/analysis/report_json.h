@@ -11,7 +11,8 @@
 // "columns" and "counts" (an array of rows of counts), then every value of
 // the name-value report (report_tsv.h) under its name and in its order (the
 // table's labels, row_label_R and column_label_C, and for a table counted
-// from records cases_left_out, right after the counts),
+// from records cases_left_out and what weights add, right after the
+// counts),
 // numbers with 17 significant digits and words as strings. JSON has no
 // infinity: an infinite value is the string "inf" or "-inf", the word the
 // name-value report writes. For a table whose statistics are undefined the

@@ -106,6 +106,19 @@ void Grid::appendTo(std::string& out, std::string_view title) const
     }
 }
 
+// The cases a count of records left out, by reason, and a weighted count's
+// total before rounding: a paragraph before the table.
+void addCasesLeftOut(std::string& out, const TableLabels& labels)
+{
+    const std::int64_t forWeight = labels.casesLeftOutForWeight.value_or(0);
+    out.append(kCasesLeftOutCaption).append(std::to_string(*labels.casesLeftOut - forWeight)).append("\n");
+    if (labels.casesLeftOutForWeight)
+        out.append(kCasesLeftOutForWeightCaption).append(std::to_string(forWeight)).append("\n");
+    if (labels.weightedTotal)
+        out.append(kWeightedTotalCaption).append(weightedTotalText(*labels.weightedTotal)).append("\n");
+    out.append("\n");
+}
+
 void addObserved(std::string& out, const Analysis& a, const TableLabels& labels)
 {
     const FrequencyTable& t = a.table;
@@ -323,6 +336,19 @@ void addSummary(std::string& out, const Analysis& a, const FisherOutcome& fisher
     }
 }
 
+std::string weightedTotalText(double total)
+{
+    std::array<char, 64> digits{};
+    const auto end = std::to_chars(digits.begin(), digits.end(), total, std::chars_format::fixed, 4).ptr;
+    std::string text(digits.begin(), end);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.ends_with('.'))
+            text.pop_back();
+    }
+    return text;
+}
+
 std::string reportText(const Analysis& a, const FisherOutcome& fisher, const ReportParts& parts,
                        const TableLabels& labels)
 {
@@ -333,7 +359,7 @@ std::string reportText(const Analysis& a, const FisherOutcome& fisher, const Rep
         return *undefinedSentence(a.undefined) + "\n";
     addSummary(out, a, fisher);
     if (labels.casesLeftOut)
-        out.append(kCasesLeftOutCaption).append(std::to_string(*labels.casesLeftOut)).append("\n\n");
+        addCasesLeftOut(out, labels);
     addObserved(out, a, labels);
     if (const auto sentence = undefinedSentence(a.undefined)) {
         out.append("\n").append(*sentence).append("\n");

@@ -30,8 +30,16 @@ inline constexpr char kObservedCountsTitle[] = "Observed counts";
 inline constexpr char kRowHeadingWord[] = "Row ";
 inline constexpr char kColumnHeadingWord[] = "Col ";
 inline constexpr char kTotalsHeading[] = "Total";
-// Before the grid of a table counted from records.
+// Before the grid of a table counted from records, each on a line of its
+// own: the cases left out for a missing category; with weights those left
+// out for their weight, and the weights' sum when the cells were rounded.
 inline constexpr char kCasesLeftOutCaption[] = "Cases left out for a missing category: ";
+inline constexpr char kCasesLeftOutForWeightCaption[] =
+    "Cases left out for a weight that is missing, negative or not a number: ";
+inline constexpr char kWeightedTotalCaption[] = "Weighted cases before each cell was rounded to a whole count: ";
+
+// A weighted total as the readable report gives it: at most four decimals.
+std::string weightedTotalText(double total);
 
 std::string reportText(const Analysis& analysis, const FisherOutcome& fisher, const ReportParts& parts = {},
                        const TableLabels& labels = {});

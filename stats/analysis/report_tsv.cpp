@@ -14,8 +14,8 @@ std::string reportTsv(const Analysis& a, const FisherOutcome& fisher, const Tabl
             [&out](std::string_view name, std::string_view label) {
                 out.append(name).append("\t").append(labelOnOneLine(label)).append("\n");
             },
-            [&out](std::string_view name, std::int64_t count) {
-                out.append(name).append("\t").append(std::to_string(count)).append("\n");
+            [&out](std::string_view name, std::string_view number) {
+                out.append(name).append("\t").append(number).append("\n");
             });
     }
     forEachNamedValue(a, fisher, [&out](std::string_view name, const FigureValue& value) {

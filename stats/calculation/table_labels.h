@@ -15,6 +15,12 @@ struct TableLabels {
     // Read from one record per case: the cases left out because a category
     // was missing, which the reports state. Nothing for a table of counts.
     std::optional<std::int64_t> casesLeftOut = std::nullopt;
+    // Weighted records: of casesLeftOut, those left out for a weight that
+    // is missing, negative or not a number; and, when some weight had a
+    // fraction, the weights' sum before each cell was rounded to a whole
+    // count. Nothing without weights.
+    std::optional<std::int64_t> casesLeftOutForWeight = std::nullopt;
+    std::optional<double> weightedTotal = std::nullopt;
 
     bool empty() const { return rows.empty() && columns.empty(); }
     bool operator==(const TableLabels&) const = default;

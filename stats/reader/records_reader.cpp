@@ -3,9 +3,7 @@
 #include "stats/reader/delimited_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
-#include <numeric>
 
 namespace {
 
@@ -18,26 +16,17 @@ std::string fieldPlace(std::size_t line, std::size_t field)
     return linePlace(line) + ", field " + std::to_string(field);
 }
 
-std::string counted(std::size_t count, const char* unit)
+CaseCountOptions countOptionsOf(const RecordsOptions& records)
 {
-    return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
-}
-
-// The value of a number's text (isNumberText); one beyond a double's range
-// is placed as infinite, one too small for it as zero.
-double numberValue(std::string_view text)
-{
-    const bool negative = text.front() == '-';
-    // from_chars takes no plus sign.
-    const char* first = text.data() + (text.front() == '+' ? 1 : 0);
-    double value = 0;
-    if (std::from_chars(first, text.data() + text.size(), value).ec == std::errc::result_out_of_range) {
-        const auto exponent = text.find_first_of("eE");
-        const bool tiny = exponent != std::string_view::npos && text[exponent + 1] == '-';
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-        value = negative ? -value : value;
-    }
-    return value;
+    CaseCountOptions options;
+    options.minRows = records.minRows;
+    options.minColumns = records.minColumns;
+    options.maxRows = records.maxRows;
+    options.maxColumns = records.maxColumns;
+    options.order = records.order;
+    options.maxCount = records.maxCount;
+    options.weighted = records.weightName.has_value();
+    return options;
 }
 
 }  // namespace
@@ -53,18 +42,28 @@ RecordsOptions recordsOptions()
     return options;
 }
 
-RecordsReader::RecordsReader(RecordsOptions options) : options_(std::move(options))
+RecordsReader::RecordsReader(RecordsOptions options)
+    : options_(std::move(options)),
+      counter_(countOptionsOf(options_), [this](std::size_t line, CasePart part) { return placeOf(line, part); })
 {
-    if (options_.columnNames)
+    if (options_.columnNames || options_.weightName)
         options_.header = HeaderLine::present;
     headerDone_ = options_.header != HeaderLine::present;
-    variables_[0].limit = options_.maxColumns;
-    variables_[0].word = "column";
-    variables_[1].limit = options_.maxRows;
-    variables_[1].word = "row";
-    // One more of each while the first case may prove a header.
-    stride_ = options_.maxColumns + 1;
-    cells_.assign((options_.maxRows + 1) * stride_, 0);
+}
+
+std::string RecordsReader::placeOf(std::size_t line, CasePart part) const
+{
+    switch (part) {
+    case CasePart::column:
+        return fieldPlace(line, fieldIndex_[0] + 1);
+    case CasePart::row:
+        return fieldPlace(line, fieldIndex_[1] + 1);
+    case CasePart::weight:
+        return fieldPlace(line, weightIndex_.value_or(0) + 1);
+    case CasePart::whole:
+        break;
+    }
+    return linePlace(line);
 }
 
 bool RecordsReader::fail(std::string message)
@@ -236,31 +235,63 @@ std::size_t RecordsReader::readWholeRecords(std::string_view text, bool atEnd)
 
 std::string RecordsReader::fieldCountError(std::size_t fieldCount) const
 {
-    const std::string holds = linePlace(recordLine_) + " holds " + counted(fieldCount, "field");
-    if (options_.columnNames)
+    const std::string holds = linePlace(recordLine_) + " holds " + std::to_string(fieldCount) + " field"
+        + (fieldCount == 1 ? "" : "s");
+    if (options_.columnNames || options_.weightName)
         return holds + ", not " + std::to_string(fieldsPerLine_) + " as the header does.";
     return holds + ", not 2: a case is its column category (Variable #1) and its row category (Variable #2).";
+}
+
+std::optional<std::size_t> RecordsReader::columnNamed(const std::string& name)
+{
+    const auto count = std::count(fields_.begin(), fields_.end(), name);
+    if (count == 0) {
+        fail(linePlace(recordLine_) + ": the header has no column " + quotedForMessage(name) + ".");
+        return std::nullopt;
+    }
+    if (count > 1) {
+        fail(linePlace(recordLine_) + ": the header has " + std::to_string(count) + " columns " + quotedForMessage(name)
+             + "; a column must be named once to be picked.");
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(std::find(fields_.begin(), fields_.end(), name) - fields_.begin());
 }
 
 bool RecordsReader::takeHeader(std::size_t fieldCount)
 {
     headerDone_ = true;
-    if (!options_.columnNames) {
+    if (!options_.columnNames && !options_.weightName) {
         if (fieldCount != 2)
             return fail(fieldCountError(fieldCount));
         return true;
     }
     fieldsPerLine_ = fieldCount;
-    for (std::size_t v = 0; v < 2; ++v) {
-        const std::string& name = (*options_.columnNames)[v];
-        const auto count = std::count(fields_.begin(), fields_.end(), name);
-        if (count == 0)
-            return fail(linePlace(recordLine_) + ": the header has no column " + quotedForMessage(name) + ".");
-        if (count > 1) {
-            return fail(linePlace(recordLine_) + ": the header has " + std::to_string(count) + " columns "
-                        + quotedForMessage(name) + "; a column must be named once to be picked.");
+    if (options_.weightName) {
+        weightIndex_ = columnNamed(*options_.weightName);
+        if (!weightIndex_)
+            return false;
+    }
+    if (!options_.columnNames) {
+        // The two fields besides the weight, in their order.
+        if (fieldCount != 3) {
+            return fail(linePlace(recordLine_) + ": the header has " + std::to_string(fieldCount)
+                        + " columns: with the weight " + quotedForMessage(*options_.weightName)
+                        + " and no variables named, it has 3, the two variables and the weight.");
         }
-        fieldIndex_[v] = static_cast<std::size_t>(std::find(fields_.begin(), fields_.end(), name) - fields_.begin());
+        fieldIndex_ = *weightIndex_ == 0 ? std::array<std::size_t, 2>{1, 2}
+            : *weightIndex_ == 1         ? std::array<std::size_t, 2>{0, 2}
+                                         : std::array<std::size_t, 2>{0, 1};
+        return true;
+    }
+    for (std::size_t v = 0; v < 2; ++v) {
+        const auto index = columnNamed((*options_.columnNames)[v]);
+        if (!index)
+            return false;
+        if (index == weightIndex_) {
+            return fail(linePlace(recordLine_) + ": the column " + quotedForMessage(fields_[*index])
+                        + " cannot be both a variable and the weight.");
+        }
+        fieldIndex_[v] = *index;
     }
     return true;
 }
@@ -273,128 +304,13 @@ bool RecordsReader::takeCase(std::size_t fieldCount)
     caseSeen_ = true;
     const std::string& columnName = fields_[fieldIndex_[0]];
     const std::string& rowName = fields_[fieldIndex_[1]];
-    if (isMissing(columnName) || isMissing(rowName)) {
-        ++casesLeftOut_;
-        for (std::size_t v = 0; v < 2; ++v) {
-            const std::string& name = fields_[fieldIndex_[v]];
-            if (isMissing(name))
-                continue;
-            if (!isLabelText(name))
-                return fail(notCategoryError(name, v));
-            if (headerPossible_ && name == variables_[v].names.front())
-                ruleOutHeader();
-        }
-        return !error_;
-    }
-    if (firstCase && options_.header == HeaderLine::recognised && couldBeVariableName(columnName)
-        && couldBeVariableName(rowName))
-        headerPossible_ = true;
-    const auto column = categoryOf(0, columnName);
-    const auto row = column ? categoryOf(1, rowName) : std::nullopt;
-    if (!row)
-        return false;
-    if (!firstCase && headerPossible_ && (*column == 0 || *row == 0) && !ruleOutHeader())
-        return false;
-    std::int64_t& cell = cells_[*row * stride_ + *column];
-    if (cell == options_.maxCount) {
-        return fail(linePlace(recordLine_) + ": the cell of column " + quotedForMessage(columnName) + " and row "
-                    + quotedForMessage(rowName) + " would count more than " + std::to_string(options_.maxCount)
-                    + " cases.");
-    }
-    ++cell;
-    return true;
-}
-
-std::string RecordsReader::notCategoryError(const std::string& name, std::size_t v) const
-{
-    return fieldPlace(recordLine_, fieldIndex_[v] + 1) + ": " + quotedForMessage(name)
-        + " is no category: it holds control characters or bytes that are not UTF-8.";
-}
-
-std::string RecordsReader::tooManyError(std::size_t v, std::size_t index) const
-{
-    const Variable& variable = variables_[v];
-    return fieldPlace(variable.firstLines[index], fieldIndex_[v] + 1) + ": " + quotedForMessage(variable.names[index])
-        + " is one " + variable.word + " category too many: a table has at most " + std::to_string(variable.limit) + " "
-        + variable.word + "s.";
-}
-
-std::optional<std::size_t> RecordsReader::categoryOf(std::size_t v, const std::string& name)
-{
-    Variable& variable = variables_[v];
-    if (!variable.names.empty() && variable.names[variable.last] == name)
-        return variable.last;
-    if (const auto found = variable.indexOf.find(name); found != variable.indexOf.end()) {
-        variable.last = found->second;
-        return found->second;
-    }
-    if (!isLabelText(name)) {
-        fail(notCategoryError(name, v));
-        return std::nullopt;
-    }
-    const std::size_t index = variable.names.size();
-    variable.indexOf.emplace(name, index);
-    variable.names.push_back(name);
-    variable.firstLines.push_back(recordLine_);
-    variable.last = index;
-    if (index == variable.limit + (headerPossible_ ? 1 : 0)) {
-        fail(tooManyError(v, index));
-        return std::nullopt;
-    }
-    return index;
-}
-
-bool RecordsReader::ruleOutHeader()
-{
-    headerPossible_ = false;
-    for (std::size_t v = 0; v < 2; ++v)
-        if (variables_[v].names.size() > variables_[v].limit)
-            return fail(tooManyError(v, variables_[v].limit));
-    return true;
-}
-
-std::optional<std::string> RecordsReader::sortError(std::array<std::vector<std::size_t>, 2>& orders) const
-{
-    if (options_.order == CategoryOrder::firstSeen)
-        return std::nullopt;
-    if (options_.order == CategoryOrder::sorted) {
-        for (std::size_t v = 0; v < 2; ++v) {
-            const auto& names = variables_[v].names;
-            std::sort(orders[v].begin(), orders[v].end(),
-                      [&names](std::size_t a, std::size_t b) { return names[a] < names[b]; });
-        }
-        return std::nullopt;
-    }
-    // The first category, by where it was first seen, that is not a number.
-    std::optional<std::pair<std::size_t, std::size_t>> first;  // variable, index
-    for (std::size_t v = 0; v < 2; ++v) {
-        for (const std::size_t index : orders[v]) {
-            if (isNumberText(variables_[v].names[index]))
-                continue;
-            const auto line = [this](std::pair<std::size_t, std::size_t> at) {
-                return std::pair(variables_[at.first].firstLines[at.second], fieldIndex_[at.first]);
-            };
-            if (!first || line({v, index}) < line(*first))
-                first = std::pair(v, index);
-            break;
-        }
-    }
-    if (first) {
-        const auto [v, index] = *first;
-        return fieldPlace(variables_[v].firstLines[index], fieldIndex_[v] + 1) + ": "
-            + quotedForMessage(variables_[v].names[index]) + " is not a number, which the numeric order needs.";
-    }
-    for (std::size_t v = 0; v < 2; ++v) {
-        const auto& names = variables_[v].names;
-        std::vector<double> values(names.size());
-        for (const std::size_t index : orders[v])
-            values[index] = numberValue(names[index]);
-        // Equal values ("1", "1.0") in the order of their text.
-        std::sort(orders[v].begin(), orders[v].end(), [&](std::size_t a, std::size_t b) {
-            return values[a] != values[b] ? values[a] < values[b] : names[a] < names[b];
-        });
-    }
-    return std::nullopt;
+    const CaseCategory column{isMissing(columnName), columnName, std::nullopt};
+    const CaseCategory row{isMissing(rowName), rowName, std::nullopt};
+    const bool counted = firstCase && options_.header == HeaderLine::recognised && !column.missing && !row.missing
+            && couldBeVariableName(columnName) && couldBeVariableName(rowName)
+        ? counter_.addPerhapsNames(recordLine_, columnName, rowName)
+        : counter_.add(recordLine_, column, row, weightIndex_ ? weightOfText(fields_[*weightIndex_]) : CaseWeight{});
+    return counted || fail(*counter_.error());
 }
 
 RecordsRead RecordsReader::finish()
@@ -409,51 +325,7 @@ RecordsRead RecordsReader::finish()
     pending_.clear();
     if (error_)
         return {{}, {}, error_};
-    // A first case whose categories never came again was the header: it
-    // holds the first category of each variable, and only it does.
-    const std::size_t first = headerPossible_ ? 1 : 0;
-    std::array<std::vector<std::size_t>, 2> orders;
-    for (std::size_t v = 0; v < 2; ++v) {
-        const std::size_t count = variables_[v].names.size();
-        orders[v].resize(count > first ? count - first : 0);
-        std::iota(orders[v].begin(), orders[v].end(), first);
-    }
-    if (orders[0].empty()) {
-        if (casesLeftOut_ == 0)
-            return {{}, {}, "The input holds no cases."};
-        return {{},
-                {},
-                "The input holds no case with both categories: "
-                    + counted(static_cast<std::size_t>(casesLeftOut_), "case") + (casesLeftOut_ == 1 ? " was" : " were")
-                    + " left out for a missing one."};
-    }
-    for (std::size_t v = 0; v < 2; ++v) {
-        const Variable& variable = variables_[v];
-        const std::size_t least = v == 0 ? options_.minColumns : options_.minRows;
-        if (orders[v].size() < least) {
-            return {{},
-                    {},
-                    "The cases give only " + counted(orders[v].size(), variable.word) + " category, "
-                        + quotedForMessage(variable.names[orders[v].front()]) + ": a table has at least "
-                        + std::to_string(least) + " " + variable.word + "s."};
-        }
-    }
-    if (auto error = sortError(orders))
-        return {{}, {}, std::move(error)};
-
-    RecordsRead read;
-    for (const std::size_t r : orders[1]) {
-        std::vector<CellCount> row;
-        row.reserve(orders[0].size());
-        for (const std::size_t c : orders[0])
-            row.emplace_back(static_cast<std::int32_t>(cells_[r * stride_ + c]));
-        read.rows.push_back(std::move(row));
-        read.labels.rows.push_back(variables_[1].names[r]);
-    }
-    for (const std::size_t c : orders[0])
-        read.labels.columns.push_back(variables_[0].names[c]);
-    read.labels.casesLeftOut = casesLeftOut_;
-    return read;
+    return counter_.finish();
 }
 
 RecordsRead readRecords(std::string_view text, const RecordsOptions& options)

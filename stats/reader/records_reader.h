@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/calculation/table_labels.h"
+#include "stats/reader/case_counter.h"
 #include "stats/reader/delimited_text.h"
 #include "stats/reader/table_reader.h"
 
@@ -10,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The reader of data kept as one record per case: each line holds the
@@ -28,6 +28,13 @@
 // A field that is empty or blank is a missing category: the case is left
 // out of the table and counted among casesLeftOut.
 //
+// A weight column, picked by its header name, gives the number of cases each
+// line stands for (counts aggregated elsewhere), counted as case_counter.h
+// says: fractions summed per cell and each cell rounded, a weight of 0
+// counting nothing, one that is empty, negative or not a number leaving its
+// case out. Without the variables named, the header then has three fields:
+// the two besides the weight are Variable #1 and #2 in their order.
+//
 // The first line is a header of the variables' names when named so
 // (HeaderLine::present), or, by default, when both its fields are filled
 // in, start as a name does (not with a digit, sign or point: "18-29" and
@@ -40,10 +47,6 @@
 // of lines.
 enum class HeaderLine { recognised, present, absent };
 
-// Categories in the order their first case gives them, in the byte order of
-// their text, or by their value when all are numbers.
-enum class CategoryOrder { firstSeen, sorted, numeric };
-
 struct RecordsOptions {
     std::size_t minRows = 2;
     std::size_t minColumns = 2;
@@ -54,6 +57,9 @@ struct RecordsOptions {
     // any number; nothing: each line holds those two fields alone. Names
     // call for a header.
     std::optional<std::array<std::string, 2>> columnNames;
+    // The header's name of the column of weights; nothing: each case counts
+    // once. A weight calls for a header.
+    std::optional<std::string> weightName;
     CategoryOrder order = CategoryOrder::firstSeen;
     // The most cases a cell counts: the largest count a table holds.
     CellCount::value_type maxCount = kLargestTableCount;
@@ -74,6 +80,9 @@ using RecordsRead = TableRead;
 class RecordsReader {
 public:
     explicit RecordsReader(RecordsOptions options);
+    // Its counter names places through it.
+    RecordsReader(const RecordsReader&) = delete;
+    RecordsReader& operator=(const RecordsReader&) = delete;
 
     // Reads the next piece of the text; false once an error is found, after
     // which the rest need not be read. Lines end with LF or CRLF, or with CR
@@ -83,17 +92,6 @@ public:
     RecordsRead finish();
 
 private:
-    // One variable's categories in the order first seen, found by their
-    // text; the last one found is tried first, as cases often come in runs.
-    struct Variable {
-        std::unordered_map<std::string, std::size_t> indexOf;
-        std::vector<std::string> names;
-        std::vector<std::size_t> firstLines;  // where each was first seen
-        std::size_t last = 0;
-        std::size_t limit = 0;
-        const char* word = "";  // "column", "row"
-    };
-
     enum class LineEnds { undecided, lineFeeds, carriageReturns };
     static LineEnds lineEndsOf(std::string_view text);
     // A piece once its line ends are known: CRs alone made LFs.
@@ -107,16 +105,13 @@ private:
     // Each false at an error.
     bool takeHeader(std::size_t fieldCount);
     bool takeCase(std::size_t fieldCount);
-    bool ruleOutHeader();
-    std::optional<std::size_t> categoryOf(std::size_t variable, const std::string& name);
+    // The field of the header named `name`, or why there is none.
+    std::optional<std::size_t> columnNamed(const std::string& name);
+    std::string placeOf(std::size_t line, CasePart part) const;
     bool fail(std::string message);
     // The pending record has passed the limit of a record's bytes.
     std::string pastLimitError();
-    // Puts each variable's categories in the order asked for, or says why not.
-    std::optional<std::string> sortError(std::array<std::vector<std::size_t>, 2>& orders) const;
     std::string fieldCountError(std::size_t fieldCount) const;
-    std::string notCategoryError(const std::string& name, std::size_t variable) const;
-    std::string tooManyError(std::size_t variable, std::size_t index) const;
 
     RecordsOptions options_;
     LineEnds lineEnds_ = LineEnds::undecided;
@@ -131,13 +126,10 @@ private:
     bool headerDone_ = false;
     bool caseSeen_ = false;
     bool firstRecordRead_ = false;  // whole, or past the limit
-    bool headerPossible_ = false;   // the first case may yet prove a header
     std::size_t fieldsPerLine_ = 2;
     std::array<std::size_t, 2> fieldIndex_{0, 1};  // of Variable #1, #2
-    std::array<Variable, 2> variables_;
-    std::vector<std::int64_t> cells_;  // [row * stride + column]
-    std::size_t stride_ = 0;
-    std::int64_t casesLeftOut_ = 0;
+    std::optional<std::size_t> weightIndex_;
+    CaseCounter counter_;
     std::optional<std::string> error_;
 };
 

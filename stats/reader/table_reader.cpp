@@ -575,8 +575,11 @@ TableRead readTable(std::string_view text, const TableReadOptions& options)
     if (options.kind == TableTextKind::pastedBlock)
         text = withoutBlankLinesAround(text);
     TableRead read = Reader(options).read(text);
-    if (copy && !read.error)
+    if (copy && !read.error) {
         read.labels.casesLeftOut = copy->casesLeftOut;
+        read.labels.casesLeftOutForWeight = copy->casesLeftOutForWeight;
+        read.labels.weightedTotal = copy->weightedTotal;
+    }
     return read;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <vector>
 
@@ -295,21 +296,54 @@ std::string ObservedGrid::tableText() const
     return text;
 }
 
-// The count a report of records gives of the cases it left out, on a line of
-// its own before the grid.
-std::optional<std::int64_t> casesLeftOutBefore(std::string_view text, std::size_t end)
+// A weighted total as the report writes it: digits, perhaps a point and
+// more digits.
+std::optional<double> totalValue(std::string_view text)
 {
-    const std::string_view caption = kCasesLeftOutCaption;
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    const auto digits = [](std::string_view part) {
+        return part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (whole.empty() || whole.size() > kMostDigits || !digits(whole) || !digits(fraction)
+        || (point != std::string_view::npos && fraction.empty()))
+        return std::nullopt;
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// The count after a caption, as alignedCount reads a count after its gap.
+// Appended, not built with operator+: GCC 12 at -O3 warns falsely of
+// overlapping copies (-Wrestrict).
+std::optional<std::int64_t> countAfter(std::string_view line, std::string_view caption)
+{
+    std::string gapAndCount(1, ' ');
+    gapAndCount.append(line.substr(caption.size()));
+    return alignedCount(gapAndCount);
+}
+
+// What a report of records says of the cases it left out and of its
+// weights, on lines of their own before the grid.
+void readCasesLeftOut(TabulonCopy& copy, std::string_view text, std::size_t end)
+{
+    const std::string_view missing = kCasesLeftOutCaption;
+    const std::string_view forWeight = kCasesLeftOutForWeightCaption;
+    const std::string_view total = kWeightedTotalCaption;
     for (std::size_t pos = 0; pos < end;) {
         const Line line = lineAt(text, pos);
-        if (line.text.starts_with(caption)) {
-            const auto count = alignedCount(" " + std::string(line.text.substr(caption.size())));
-            if (count)
-                return count;
-        }
         pos = line.next;
+        if (line.text.starts_with(missing) && !copy.casesLeftOut)
+            copy.casesLeftOut = countAfter(line.text, missing);
+        else if (line.text.starts_with(forWeight) && !copy.casesLeftOutForWeight)
+            copy.casesLeftOutForWeight = countAfter(line.text, forWeight);
+        else if (line.text.starts_with(total) && !copy.weightedTotal)
+            copy.weightedTotal = totalValue(line.text.substr(total.size()));
     }
-    return std::nullopt;
+    // Those left out for their weight are among them all.
+    if (copy.casesLeftOut && copy.casesLeftOutForWeight)
+        *copy.casesLeftOut += *copy.casesLeftOutForWeight;
 }
 
 // The report's grid of observed counts: its title starts a paragraph.
@@ -325,13 +359,17 @@ std::optional<TabulonCopy> observedCounts(std::string_view text)
                 return TabulonCopy{
                     {},
                     {},
+                    {},
+                    {},
                     "The grid of observed counts on line " + std::to_string(number + 1)
                         + " is not as a report writes it (its columns line up under their headings, a Total row"
                           " last), so no table can be read from it."};
             }
             if (auto error = grid.totalsError())
-                return TabulonCopy{{}, {}, std::move(error)};
-            return TabulonCopy{grid.tableText(), casesLeftOutBefore(text, pos), std::nullopt};
+                return TabulonCopy{{}, {}, {}, {}, std::move(error)};
+            TabulonCopy copy{grid.tableText(), std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+            readCasesLeftOut(copy, text, pos);
+            return copy;
         }
         paragraphStart = isBlank(line.text);
         pos = line.next;
@@ -344,6 +382,6 @@ std::optional<TabulonCopy> observedCounts(std::string_view text)
 std::optional<TabulonCopy> tabulonCopyOf(std::string_view text)
 {
     if (auto table = tableAboveResultLines(text))
-        return TabulonCopy{std::move(*table), std::nullopt, std::nullopt};
+        return TabulonCopy{std::move(*table), std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     return observedCounts(text);
 }

@@ -20,13 +20,16 @@
 // line numbers hold), or the observed counts written again tab-separated,
 // with the labels that head the grid's rows and columns (those that are not
 // "Row 1", "Col 1" and so on) quoted, as a header and a first column, and
-// the report's count of cases left out for a missing category. The grid is
+// the report's counts of cases left out, for a missing category and for
+// their weight, and its weighted total before rounding. The grid is
 // known only where its columns line up and its totals add up; a report whose
 // grid does not, edited since, is an error saying where. Nothing for any
 // other text.
 struct TabulonCopy {
     std::string table;
-    std::optional<std::int64_t> casesLeftOut;
-    std::optional<std::string> error;  // the table and count are then empty
+    std::optional<std::int64_t> casesLeftOut;  // for either reason
+    std::optional<std::int64_t> casesLeftOutForWeight;
+    std::optional<double> weightedTotal;
+    std::optional<std::string> error;  // the table and counts are then empty
 };
 std::optional<TabulonCopy> tabulonCopyOf(std::string_view text);
