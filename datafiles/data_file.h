@@ -15,6 +15,7 @@
 // What a file holds (its variables, a spreadsheet's sheets), and the values
 // of the variables chosen, case by case, streamed: memory stays within the
 // variables and their categories, not the cases, where the format allows.
+// data_count.h counts the cases into a table.
 //
 // Errors are outcomes, one sentence naming the place at fault where there
 // is one (a variable, a sheet, a cell, a case); no exception leaves this
@@ -85,11 +86,6 @@ template <class T> struct DataOutcome {
 };
 
 // What the file holds, reading the sheet named (empty: the first); the
-// distinct values need a pass over the data.
+// distinct values need a pass over the data. A text of records is read in
+// pieces, whatever its length.
 DataOutcome<DataCatalogue> readDataCatalogue(const std::string& path, DataFormat format, const std::string& sheet);
-
-// Hands `take` the values of options.variables in each case, in the order
-// named, until the end, until `take` returns false, or until cancelled.
-// The error, or nothing.
-std::optional<std::string> readDataCases(const std::string& path, DataFormat format, const DataReadOptions& options,
-                                         const std::function<bool(std::span<const DataValue>)>& take);

@@ -20,7 +20,7 @@ struct ChosenVariable {
     std::string labelSetName;
     const LabelSet* labels = nullptr;
     std::optional<int> decimals;
-    int lastCase = -1;               // the case it last gave a value for
+    int lastCase = -1;  // the case it last gave a value for
 };
 
 using TakeCase = std::function<bool(std::span<const DataValue>)>;
@@ -28,8 +28,7 @@ using TakeCase = std::function<bool(std::span<const DataValue>)>;
 struct CaseReading {
     CaseReading(DataFormat format, const DataReadOptions& options, const TakeCase& take)
         : format(format), options(options), take(take), values(options.variables.size()), slotFilled(values.size())
-    {
-    }
+    {}
 
     DataFormat format;
     const DataReadOptions& options;
@@ -49,10 +48,7 @@ struct CaseReading {
     bool cancelled() const { return options.cancelled != nullptr && options.cancelled->load(); }
 };
 
-CaseReading& readingOf(void* context)
-{
-    return *static_cast<CaseReading*>(context);
-}
+CaseReading& readingOf(void* context) { return *static_cast<CaseReading*>(context); }
 
 int onValueLabel(const char* labelSet, readstat_value_t value, const char* label, void* context)
 {
@@ -109,10 +105,7 @@ std::optional<std::string> unknownName(const CaseReading& reading)
     return reading.options.variables[static_cast<std::size_t>(unfilled - reading.slotFilled.begin())];
 }
 
-std::string unknownNameText(const std::string& name)
-{
-    return "There is no variable named \"" + name + "\".";
-}
+std::string unknownNameText(const std::string& name) { return "There is no variable named \"" + name + "\"."; }
 
 // Every variable is known before the first value: the names asked for are
 // checked and the label sets found once.

@@ -36,17 +36,14 @@ struct CatalogueReading {
     std::vector<std::string> labelSets;  // each variable's, in order
     std::set<std::string> labelledSets;  // the sets that label some value
     std::vector<DistinctValues> distinct;
-    std::int64_t casesInHeader = -1;     // -1 where the file does not say
-    std::int64_t version = 0;            // of the file's format
-    std::int64_t casesRead = 0;          // those whose last variable was read
+    std::int64_t casesInHeader = -1;  // -1 where the file does not say
+    std::int64_t version = 0;         // of the file's format
+    std::int64_t casesRead = 0;       // those whose last variable was read
     bool valuesBegun = false;
     std::optional<std::string> failure;
 };
 
-CatalogueReading& readingOf(void* context)
-{
-    return *static_cast<CatalogueReading*>(context);
-}
+CatalogueReading& readingOf(void* context) { return *static_cast<CatalogueReading*>(context); }
 
 int onMetadata(readstat_metadata_t* metadata, void* context)
 {
@@ -65,7 +62,7 @@ int onVariable(int, readstat_variable_t* variable, const char* labelSet, void* c
         added.name = name != nullptr ? name : "";
         added.label = label != nullptr ? label : "";
         added.kind = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING ? VariableKind::text
-                                                                                            : VariableKind::number;
+                                                                                              : VariableKind::number;
         reading.labelSets.push_back(labelSetName(labelSet, reading.catalogue.format, reading.version));
         reading.distinct.emplace_back();
         return READSTAT_HANDLER_OK;
@@ -120,8 +117,8 @@ DataOutcome<DataCatalogue> catalogueOf(const ReadStatSource& source, DataFormat 
 
     DataCatalogue& catalogue = reading.catalogue;
     for (std::size_t i = 0; i < catalogue.variables.size(); ++i) {
-        catalogue.variables[i].hasValueLabels
-            = !reading.labelSets[i].empty() && reading.labelledSets.contains(reading.labelSets[i]);
+        catalogue.variables[i].hasValueLabels = !reading.labelSets[i].empty()
+            && reading.labelledSets.contains(reading.labelSets[i]);
         catalogue.variables[i].distinctValues = reading.distinct[i].count();
     }
     catalogue.cases = catalogue.variables.empty() ? std::max<std::int64_t>(reading.casesInHeader, 0)

@@ -42,10 +42,7 @@ struct SourceReader {
     }
 };
 
-SourceReader& readerOf(void* context)
-{
-    return *static_cast<SourceReader*>(context);
-}
+SourceReader& readerOf(void* context) { return *static_cast<SourceReader*>(context); }
 
 int openSource(const char* path, void* context)
 {
@@ -154,10 +151,7 @@ std::string messageOf(readstat_error_t error)
 
 }  // namespace
 
-ReadStatParser newReadStatParser()
-{
-    return ReadStatParser(readstat_parser_init());
-}
+ReadStatParser newReadStatParser() { return ReadStatParser(readstat_parser_init()); }
 
 readstat_error_t parseReadStat(readstat_parser_t& parser, const ReadStatSource& source, DataFormat format,
                                void* context)

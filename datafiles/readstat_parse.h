@@ -13,8 +13,8 @@
 // file, and give progress as the share of the bytes passed.
 
 struct ReadStatSource {
-    std::string path;              // a file, unless inMemory
-    std::span<const char> bytes;   // the file's bytes, when inMemory
+    std::string path;             // a file, unless inMemory
+    std::span<const char> bytes;  // the file's bytes, when inMemory
     bool inMemory = false;
 };
 

@@ -133,7 +133,8 @@ bool entriesAgree(const ByteReader& archive, const std::vector<ArchiveEntry>& en
         if (!archive.has(at, kLocalFixedPart) || archive.field(at, 4) != kLocalMagic)
             return false;
         const std::size_t nameLength = archive.field(at + 26, 2);
-        if (!archive.has(at + kLocalFixedPart, nameLength) || archive.text(at + kLocalFixedPart, nameLength) != entry.name)
+        if (!archive.has(at + kLocalFixedPart, nameLength)
+            || archive.text(at + kLocalFixedPart, nameLength) != entry.name)
             return false;
         names.push_back(entry.name);
     }
@@ -167,16 +168,17 @@ std::optional<std::string> checkSpreadsheetArchive(std::string_view bytes, DataF
         // orcus passes over a part packed otherwise, and would say so on
         // the standard output.
         if (entry.method != kStored && entry.method != kDeflated)
-            return "The " + kind + " file's part " + quoted(entry.name) + " is packed in a way this reader does not know.";
+            return "The " + kind + " file's part " + quoted(entry.name)
+                + " is packed in a way this reader does not know.";
         if (entry.method != kDeflated)
             continue;
         if (entry.size > kLargestArchiveEntry)
-            return "The " + kind + " file's part " + quoted(entry.name) + " unpacks to " +
-                   std::to_string(entry.size >> 20) + " MiB, beyond the " + std::to_string(kLargestArchiveEntry >> 20) +
-                   " MiB read.";
+            return "The " + kind + " file's part " + quoted(entry.name) + " unpacks to "
+                + std::to_string(entry.size >> 20) + " MiB, beyond the " + std::to_string(kLargestArchiveEntry >> 20)
+                + " MiB read.";
         if (entry.size / kLargestDeflateRatio > entry.compressedSize)
-            return "The " + kind + " file is broken: its part " + quoted(entry.name) +
-                   " claims to unpack to more than its packed bytes can hold.";
+            return "The " + kind + " file is broken: its part " + quoted(entry.name)
+                + " claims to unpack to more than its packed bytes can hold.";
     }
     if (!hasFirstPart)
         return "This is not an " + kind + " file: its zip archive has no " + quoted(firstPart) + ".";

@@ -31,9 +31,9 @@ std::string numberText(double value)
     std::array<char, 64> buffer{};
     // Below 1e15 every whole double is exact and shown in full, not as 1e+12.
     const bool whole = std::fabs(value) < 1e15 && value == std::trunc(value);
-    const auto written = whole ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                               std::chars_format::fixed)
-                               : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    const auto written = whole
+        ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed)
+        : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return std::string(buffer.data(), written.ptr);
 }
 

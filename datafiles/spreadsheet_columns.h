@@ -50,8 +50,7 @@ class CaseCollector : public RecordSink {
 public:
     CaseCollector(const std::vector<std::string>& wanted, const StringTable& strings)
         : wanted_(wanted), strings_(strings)
-    {
-    }
+    {}
     // Keeps the columns named among those wanted, and those with no name,
     // which take their column's letters.
     void headerClosed(const std::vector<std::optional<CellValue>>& header) override;

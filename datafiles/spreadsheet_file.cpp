@@ -82,9 +82,10 @@ ImportOutcome runImport(std::string_view bytes, DataFormat format, SpreadsheetIm
         // orcus 0.17 follows only relative paths between an Excel file's
         // parts and passes over a sheet it cannot find, without a word.
         if (format == DataFormat::xlsx && !import.chosenPartFound())
-            return {Reading::failed, "The sheet " + quoted(import.sheetRead()) +
-                                         " cannot be read: the workbook points to its part by a path this reader "
-                                         "does not follow (one from the archive's root)."};
+            return {Reading::failed,
+                    "The sheet " + quoted(import.sheetRead())
+                        + " cannot be read: the workbook points to its part by a path this reader "
+                          "does not follow (one from the archive's root)."};
         import.records().finish();
     } catch (const ReadingStopped& stop) {
         if (stop.error.empty())
@@ -162,15 +163,15 @@ std::optional<std::string> spreadsheetCasesOfBytes(std::string_view bytes, DataF
         return fault;
 
     const SheetRecords& records = import.records();
-    const std::vector<SheetColumn> columns =
-        sheetColumns(records.header(), *records.headerRow(), collector.columnsWithData(), strings);
+    const std::vector<SheetColumn> columns = sheetColumns(records.header(), *records.headerRow(),
+                                                          collector.columnsWithData(), strings);
     std::vector<ss::col_t> chosen;
     for (const std::string& name : options.variables) {
         const auto found = std::find_if(columns.begin(), columns.end(),
                                         [&name](const SheetColumn& column) { return column.name == name; });
         if (found == columns.end())
-            return "The sheet " + quoted(import.sheetRead()) + " has no variable " + quoted(name) +
-                   " in its header row (row " + std::to_string(std::int64_t{*records.headerRow()} + 1) + ").";
+            return "The sheet " + quoted(import.sheetRead()) + " has no variable " + quoted(name)
+                + " in its header row (row " + std::to_string(std::int64_t{*records.headerRow()} + 1) + ").";
         chosen.push_back(found->column);
     }
     collector.handOn(chosen, options, take);

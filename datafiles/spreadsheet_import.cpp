@@ -15,8 +15,8 @@ constexpr std::size_t kCellsPerCheck = 4096;
 void checkPlace(ss::row_t row, ss::col_t column, bool inSheetRead = true)
 {
     if (column < 0 || column >= kSheetColumns)
-        throw ReadingStopped{"has a cell beyond its last column, " + columnLetters(kSheetColumns - 1) + ", in row " +
-                                 std::to_string(std::int64_t{row} + 1),
+        throw ReadingStopped{"has a cell beyond its last column, " + columnLetters(kSheetColumns - 1) + ", in row "
+                                 + std::to_string(std::int64_t{row} + 1),
                              inSheetRead};
     if (row < 0)
         throw ReadingStopped{"has a cell above its first row, in column " + columnLetters(column), inSheetRead};
@@ -169,7 +169,9 @@ struct A1End {
 
 A1End a1End(std::string_view text, std::string_view whole)
 {
-    const auto fail = [whole] { return orcus::invalid_arg_error("\"" + std::string(whole) + "\" is not a cell address."); };
+    const auto fail = [whole] {
+        return orcus::invalid_arg_error("\"" + std::string(whole) + "\" is not a cell address.");
+    };
     A1End end;
     std::size_t at = 0;
     if (at < text.size() && text[at] == '$')

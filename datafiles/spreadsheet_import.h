@@ -70,8 +70,7 @@ class SheetRecords : public ss::iface::import_sheet {
 public:
     SheetRecords(StringTable& strings, RecordSink& sink, const std::atomic<bool>* cancelled)
         : strings_(strings), sink_(sink), cancelled_(cancelled), formula_(*this)
-    {
-    }
+    {}
 
     ss::iface::import_formula* get_formula() override { return &formula_; }
     void set_auto(ss::row_t row, ss::col_t column, std::string_view text) override;
@@ -165,8 +164,7 @@ public:
     // `sheet` empty: the first. The texts go to `strings`.
     SpreadsheetImport(std::string sheet, StringTable& strings, RecordSink& sink, const std::atomic<bool>* cancelled)
         : wanted_(std::move(sheet)), shared_(strings), chosen_(strings, sink, cancelled)
-    {
-    }
+    {}
 
     ss::iface::import_shared_strings* get_shared_strings() override { return &shared_; }
     ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override

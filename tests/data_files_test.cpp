@@ -1,6 +1,8 @@
+#include "datafiles/data_count.h"
 #include "datafiles/data_file.h"
 #include "datafiles/text_catalogue.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::optional<DataFormat>)
@@ -20,6 +22,31 @@ QString catalogueText(const DataOutcome<DataCatalogue>& outcome)
     return parts.join(' ');
 }
 
+// A table read as one line: rows of counts, the labels of rows and columns,
+// the cases left out; or the error.
+QString tableText(const TableRead& read)
+{
+    if (read.error)
+        return QString::fromStdString(*read.error);
+    QStringList rows;
+    for (const auto& row : read.rows) {
+        QStringList cells;
+        for (const CellCount& cell : row)
+            cells << QString::number(cell.value_or(-1));
+        rows << cells.join(',');
+    }
+    const auto joined = [](const std::vector<std::string>& labels) {
+        QStringList list;
+        for (const std::string& label : labels)
+            list << QString::fromStdString(label);
+        return list.join(',');
+    };
+    return rows.join(';') + " / " + joined(read.labels.rows) + "|" + joined(read.labels.columns) + " / "
+        + QString::number(read.labels.casesLeftOut.value_or(-1));
+}
+
+QString fixture(const char* name) { return QString(TABULON_SOURCE_DIR "/tests/data/datafiles/") + name; }
+
 } // namespace
 
 class DataFilesTest : public QObject {
@@ -30,6 +57,8 @@ private slots:
     void formatByNameAndFirstBytes();
     void textCatalogue_data();
     void textCatalogue();
+    void casesCounted_data();
+    void casesCounted();
 };
 
 void DataFilesTest::formatByNameAndFirstBytes_data()
@@ -90,6 +119,53 @@ void DataFilesTest::textCatalogue()
             reader.read(whole.substr(at, size));
         QCOMPARE(catalogueText(reader.finish()), catalogue);
     }
+}
+
+void DataFilesTest::casesCounted_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("choice");  // sheet, columns, rows, weight (or empty)
+    QTest::addColumn<QString>("table");
+    // Values computed in R: xtabs(wholew ~ grade + region) with region's
+    // user-missing 9 and NA left out, 20 cases of weight 50; the unlabelled
+    // code as its format F8.2 shows it.
+    const QString survey = "2,0,28,20;17,3,0,0;0,30,0,0 / Good,b,c|North,South,East,4.00 / 50";
+    QTest::newRow("SPSS, labelled codes in their order, weighted") << fixture("survey.sav") << int(DataFormat::spssSystem)
+        << QStringList{"", "region", "grade", "wholew"} << survey;
+    // Stata has no user-missing values: 9 is a category, and only NA is
+    // left out (R, read_dta: the same xtabs).
+    QTest::newRow("Stata") << fixture("survey.dta") << int(DataFormat::stata)
+        << QStringList{"", "region", "grade", "wholew"}
+        << "2,0,28,20,0;17,3,0,0,30;0,30,0,0,0 / a,b,c|North,South,East,4,No answer / 20";
+    // As the fixture script's cases give them: Region by Smoker, weighted.
+    const QString sheet = "21,23,0,0;0,0,22,24 / 1,2|East,North,South,West / 30";
+    QTest::newRow("Excel, a sheet chosen") << fixture("survey.xlsx") << int(DataFormat::xlsx)
+        << QStringList{"Survey", "Region", "Smoker", "Weight"} << sheet;
+    QTest::newRow("OpenDocument") << fixture("survey.ods") << int(DataFormat::ods)
+        << QStringList{"Survey", "Region", "Smoker", "Weight"} << sheet;
+    QTest::newRow("60 categories") << fixture("survey.sav") << int(DataFormat::spssSystem)
+        << QStringList{"", "many", "grade", ""}
+        << "Case 51, variable \"many\": \"51\" is one column category too many: a table has at most 50 columns.";
+    QTest::newRow("no such variable") << fixture("survey.sav") << int(DataFormat::spssSystem)
+        << QStringList{"", "regoin", "grade", ""} << "";
+}
+
+// A data file's cases counted by the variables chosen, as text records are.
+void DataFilesTest::casesCounted()
+{
+    QFETCH(QString, file);
+    QFETCH(int, format);
+    QFETCH(QStringList, choice);
+    QFETCH(QString, table);
+    DataChoice chosen{choice[0].toStdString(), choice[1].toStdString(), choice[2].toStdString(), std::nullopt};
+    if (!choice[3].isEmpty())
+        chosen.weight = choice[3].toStdString();
+    const TableRead read = countDataFile(file.toStdString(), static_cast<DataFormat>(format), chosen);
+    if (table.isEmpty())
+        QVERIFY2(read.error && read.error->find("regoin") != std::string::npos, read.error.value_or("").c_str());
+    else
+        QCOMPARE(tableText(read), table);
 }
 
 QTEST_APPLESS_MAIN(DataFilesTest)
