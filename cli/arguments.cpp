@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include "datafiles/data_file.h"
 #include "stats/calculation/frequency_table.h"
 #include "stats/reader/delimited_text.h"
 
@@ -193,6 +194,13 @@ const ValueOption kValueOptions[] = {
          a.weight = name;
          return std::nullopt;
      }},
+    {"--sheet", "the name of a spreadsheet's sheet, such as Survey",
+     [](Arguments& a, std::string_view value, const ValueOption& option) -> Error {
+         if (value.empty())
+             return notValid(value, option);
+         a.sheet = std::string(value);
+         return std::nullopt;
+     }},
     {"--order", "first, sorted or numeric",
      [](Arguments& a, std::string_view value, const ValueOption&) -> Error {
          const auto order = valueNamed(kOrders, value);
@@ -226,9 +234,13 @@ Error combinationError(const Arguments& a)
         {a.weight.has_value(), "--weight"},
         {a.order.has_value(), "--order"},
     };
+    // A data file's name says it holds records; its content is judged later.
+    const bool records = a.records || dataFormatOf(a.file, "").has_value();
     for (const auto& [given, name] : recordsOnly)
-        if (given && !a.records)
+        if (given && !records)
             return std::string("The option ") + name + " reads records: use it with --records.";
+    if (a.sheet && !records)
+        return std::string("The option --sheet picks the sheet of a spreadsheet (.xlsx, .ods).");
     if (a.columns && a.header == HeaderLine::absent)
         return std::string("The option --columns picks columns by the names of the header, which --no-header denies.");
     if (a.weight && a.header == HeaderLine::absent)
@@ -334,6 +346,8 @@ std::string usageText()
                        "       tabulon-report --records [--header|--no-header] [--columns NAME1,NAME2]\n"
                        "                      [--weight NAME] [--order first|sorted|numeric]\n"
                        "                      [--format ...] [FILE|-]\n"
+                       "       tabulon-report --columns NAME1,NAME2 [--weight NAME] [--sheet NAME]\n"
+                       "                      [--format ...] DATAFILE\n"
                        "Print the chi-square report of a contingency table of counts, or of the\n"
                        "table counted from one record per case.\n"
                        "\n"
@@ -376,6 +390,13 @@ std::string usageText()
           "  --order numeric\n"
           "                 by their value, each category a number\n"
           "\n"
+          "A data file holds records whatever --records says: SPSS (.sav, .zsav,\n"
+          "  .por), Stata (.dta), SAS (.sas7bdat, .xpt), Excel (.xlsx), OpenDocument\n"
+          "  (.ods). --columns names its two variables and --weight its weights, as\n"
+          "  above; value labels name the categories, ordered by their codes, and\n"
+          "  missing values leave their case out.\n"
+          "  --sheet NAME   a spreadsheet's sheet (default: the first)\n"
+          "\n"
           "  --format text  the readable report (the default)\n"
           "  --format tsv   one name<TAB>value line per figure\n"
           "  --format json  one JSON object: the counts and the figures by the same names\n"
@@ -414,6 +435,7 @@ std::string usageText()
           "  tabulon-report --fisher exact --time-limit 10 counts.csv\n"
           "  tabulon-report --records --columns smoking,outcome --order sorted cases.csv\n"
           "  tabulon-report --records --columns smoking,cough --weight n counts.csv\n"
+          "  tabulon-report --columns region,grade --weight wholew survey.sav\n"
           "\n"
           "Exit status: 0 when the report is printed; 1 when a row or column has no\n"
           "counts, so the statistics are undefined (--format json still prints the\n"

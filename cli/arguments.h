@@ -35,6 +35,9 @@ struct Arguments {
     std::optional<std::array<std::string, 2>> columns;
     std::optional<std::string> weight;  // the header's name of the weights
     std::optional<CategoryOrder> order;
+    // A data file (SPSS, Stata, SAS, Excel, OpenDocument) holds records
+    // whatever --records says; --sheet picks a spreadsheet's sheet.
+    std::optional<std::string> sheet;
 };
 
 struct ParsedArguments {
@@ -52,7 +55,7 @@ constexpr std::uint64_t kMostThreads = 256;
 // tabulon-report [--format text|tsv|json] [--fisher auto|exact|monte-carlo|off]
 // [--samples N] [--seed N] [--threads N] [--time-limit SECONDS] [--records [--header |
 // --no-header] [--columns NAME1,NAME2] [--weight NAME] [--order first|sorted|numeric]]
-// [FILE|-], each option with a value also as --option=VALUE, -h/--help,
+// [--sheet NAME] [FILE|-], each option with a value also as --option=VALUE, -h/--help,
 // --version and "--" before a file name that starts with '-'.
 ParsedArguments parseArguments(std::span<const std::string_view> arguments);
 

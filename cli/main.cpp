@@ -5,6 +5,8 @@
 // written; an error is one line on standard error.
 
 #include "cli/arguments.h"
+#include "datafiles/data_count.h"
+#include "datafiles/data_file.h"
 #include "datafiles/input_file.h"
 #include "cli/progress_line.h"
 #include "stats/analysis/analysis.h"
@@ -106,6 +108,61 @@ TableRead countedRecordsOf(const Arguments& arguments)
     return withFileNamed(reader.finish(), arguments);
 }
 
+// A file's format by its name and first bytes; standard input is text.
+std::optional<DataFormat> dataFormatOfInput(const Arguments& arguments)
+{
+    if (isStandardInput(arguments.file))
+        return std::nullopt;
+    const InputText first = readInput(arguments.file, kFormatBytes - 1);
+    return dataFormatOf(arguments.file, first.text);
+}
+
+// The names of a data file's variables, each with its label, for a message
+// that asks for two.
+std::string variableNames(const std::vector<DataVariable>& variables)
+{
+    std::string names;
+    for (const DataVariable& variable : variables)
+        names += (names.empty() ? "" : ", ") + variable.name
+            + (variable.label.empty() ? "" : " (" + variable.label + ")");
+    return names;
+}
+
+// Records of a data file, its two variables and weight picked by name.
+TableRead countedDataFileOf(const Arguments& arguments, DataFormat format)
+{
+    const bool spreadsheet = format == DataFormat::xlsx || format == DataFormat::ods;
+    if (arguments.sheet && !spreadsheet) {
+        return withFileNamed({{},
+                              {},
+                              "The option --sheet picks a spreadsheet's sheet; " + std::string(formatName(format))
+                                  + " files have none."},
+                             arguments);
+    }
+    if (arguments.header || arguments.order) {
+        return withFileNamed({{},
+                              {},
+                              "This " + std::string(formatName(format))
+                                  + " file names its variables and orders their categories itself:"
+                                    " --header, --no-header and --order are for text."},
+                             arguments);
+    }
+    if (!arguments.columns) {
+        const DataOutcome<DataCatalogue> catalogue = readDataCatalogue(arguments.file, format,
+                                                                       arguments.sheet.value_or(""));
+        if (!catalogue.value)
+            return withFileNamed({{}, {}, catalogue.error}, arguments);
+        return withFileNamed({{},
+                              {},
+                              "Name the table's two variables with --columns COLUMNS,ROWS; the file's are "
+                                  + variableNames(catalogue.value->variables) + "."},
+                             arguments);
+    }
+    const DataChoice choice{arguments.sheet.value_or(""), (*arguments.columns)[0], (*arguments.columns)[1],
+                            arguments.weight};
+    return withFileNamed(countDataFile(arguments.file, format, choice), arguments);
+}
+
 // The help or the version, the whole answer to the arguments.
 int printAnswer(const std::string& text, const char* what)
 {
@@ -116,7 +173,10 @@ int printAnswer(const std::string& text, const char* what)
 
 int printReport(const Arguments& arguments)
 {
-    const TableRead table = arguments.records ? countedRecordsOf(arguments) : tableOf(arguments);
+    const std::optional<DataFormat> format = dataFormatOfInput(arguments);
+    const TableRead table = format ? countedDataFileOf(arguments, *format)
+        : arguments.records        ? countedRecordsOf(arguments)
+                                   : tableOf(arguments);
     if (table.error)
         return fail(kExitBadInput, *table.error);
 

@@ -510,6 +510,32 @@ printf '1 2\n3 4\n' >"$work/in"
 run --format json
 ! grep -q cases_left_out "$work/out" || fail "a table of counts has cases_left_out"
 
+# Data files of records, known by their name and first bytes: the variables
+# named, weighed, a sheet chosen; what goes wrong names the file.
+data=$(cd "$(dirname "$0")/data/datafiles" && pwd)
+run --columns region,grade --weight wholew --format tsv --fisher off "$data/survey.sav"
+[ "$status" = 0 ] && [ "$(head -8 "$work/out" | tr '\t\n' '= ')" = "row_label_1=Good row_label_2=b row_label_3=c column_label_1=North column_label_2=South column_label_3=East column_label_4=4.00 cases_left_out=50 " ] ||
+    fail "an SPSS file: exit $status, $(head -8 "$work/out" | tr '\t\n' '= ') $(cat "$work/err")"
+run --columns Region,Smoker --sheet Survey --fisher off "$data/survey.ods"
+[ "$status" = 0 ] && grep -q "^ *East *North *South *West *Total$" "$work/out" ||
+    fail "a spreadsheet's sheet: exit $status, $(head -8 "$work/out") $(cat "$work/err")"
+while IFS='|' read -r name arguments message; do
+    eval "set -- $arguments"
+    run "$@"
+    [ "$status" = 2 ] && [ "$(cat "$work/err")" = "tabulon-report: $message" ] ||
+        fail "$name: exit $status, $(cat "$work/err")"
+done <<EOF_DATA
+no variables named|"$data/survey.dta"|$data/survey.dta: Name the table's two variables with --columns COLUMNS,ROWS; the file's are id, region (Region of residence), town (Town), grade (Grade), score, wholew (Whole weight), fracw (Fractional weight), negw, many (Sixty categories).
+no such variable|--columns regoin,grade "$data/survey.sav"|$data/survey.sav: There is no variable named "regoin".
+a sheet of no spreadsheet|--columns region,grade --sheet Survey "$data/survey.sav"|$data/survey.sav: The option --sheet picks a spreadsheet's sheet; SPSS files have none.
+no such sheet|--columns Region,Smoker --sheet Nope "$data/survey.xlsx"|$data/survey.xlsx: The file has no sheet "Nope"; its sheets are "Notes", "Survey".
+a sheet of a text|--sheet Survey "$work/counts.csv"|The option --sheet picks the sheet of a spreadsheet (.xlsx, .ods). Try tabulon-report --help.
+EOF_DATA
+head -c 3000 "$data/survey.sav" >"$work/cut.sav"
+run --columns region,grade "$work/cut.sav"
+[ "$status" = 2 ] && grep -q "cut.sav: The file cannot be read as SPSS data: it ends early or is damaged.$" "$work/err" ||
+    fail "a damaged SPSS file: exit $status, $(cat "$work/err")"
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures failures"
     exit 1
