@@ -20,6 +20,7 @@ constexpr MenuEntry kMenuTree[] = {
     {"UntitledMenu2", "FilePrint", Ordinary, "Print", ""},
     {"UntitledMenu2", "FileQuit", Quit, "Quit", "Ctrl+Q"},
     {"UntitledMenu2", "UntitledMenu8", Ordinary, "", ""},
+    {"UntitledMenu2", "FileOpen", Ordinary, "Open...", "Ctrl+O"},
     {nullptr, "UntitledMenu0", Ordinary, "Edit", ""},
     {"UntitledMenu0", "EditUndo", EditUndo, "Undo", "Ctrl+Z"},
     {"UntitledMenu0", "UntitledMenu1", Ordinary, "-", ""},

@@ -57,6 +57,9 @@ struct DataCatalogue {
     std::string sheet;                // the sheet read
     std::vector<DataVariable> variables;
     std::int64_t cases = 0;
+    // The file names its variables; a text without a header numbers its
+    // columns ("Column 1") instead.
+    bool named = true;
 };
 
 // One variable's value in one case.

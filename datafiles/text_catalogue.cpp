@@ -98,6 +98,7 @@ bool TextCatalogueReader::takeRecord(std::size_t fieldCount, std::size_t line)
         const bool header = std::all_of(fields_.begin(), fields_.end(), [](const std::string& field) {
             return !isMissing(field) && isLabelText(field) && couldBeVariableName(field);
         });
+        named_ = header;
         columns_.resize(fieldCount);
         for (std::size_t c = 0; c < fieldCount; ++c)
             names_.push_back(header ? fields_[c] : "Column " + std::to_string(c + 1));
@@ -136,6 +137,7 @@ DataOutcome<DataCatalogue> TextCatalogueReader::finish()
     DataCatalogue catalogue;
     catalogue.format = DataFormat::textRecords;
     catalogue.cases = cases_;
+    catalogue.named = named_;
     for (std::size_t c = 0; c < names_.size(); ++c) {
         DataVariable variable;
         variable.name = names_[c];

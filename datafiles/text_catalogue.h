@@ -39,6 +39,7 @@ private:
     bool carriageReturns_ = false;  // lines end with CR alone
     std::size_t line_ = 1;
     std::vector<std::string> names_;
+    bool named_ = false;  // by a header
     std::vector<Column> columns_;
     std::int64_t cases_ = 0;
     std::string error_;

@@ -96,6 +96,11 @@ public:
     std::unique_ptr<PrintSurface> ShowPrinterDialog();
     void SetPrinterSeam(std::function<std::optional<std::string>()> seam) { printerSeam_ = std::move(seam); }
 
+    // A question with its answers as buttons: the one chosen, from 0, or
+    // nothing when the user closes it. Its seam answers in the user's place.
+    std::optional<std::size_t> Ask(const std::string& text, const std::vector<std::string>& answers);
+    void SetAskSeam(std::function<std::optional<std::size_t>(const std::string&)> seam) { askSeam_ = std::move(seam); }
+
     // The file dialog to open a file: its path, or nothing when cancelled.
     // `filters` are the dialog's kinds of file, e.g. "Data files (*.csv
     // *.sav)". Its seam answers in the user's place.
@@ -150,6 +155,7 @@ private:
     std::function<void()> beepSeam_;
     std::function<std::optional<std::string>()> printerSeam_;
     std::function<std::optional<std::string>()> openFileSeam_;
+    std::function<std::optional<std::size_t>(const std::string&)> askSeam_;
     std::map<std::type_index, std::shared_ptr<const void>> lastMessages_;
     std::vector<Subscription> subscriptions_;
     std::uint64_t lastSubscription_ = 0;

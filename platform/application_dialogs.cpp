@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPushButton>
 
 void Application::ShowMessage(const std::string& text, MessageKind kind)
 {
@@ -62,4 +63,24 @@ std::optional<std::string> Application::ChooseFileToOpen(const std::string& titl
     if (path.isEmpty())
         return std::nullopt;
     return path.toStdString();
+}
+
+std::optional<std::size_t> Application::Ask(const std::string& text, const std::vector<std::string>& answers)
+{
+    if (askSeam_)
+        return askSeam_(text);
+    const QPointer<QWidget> interrupted = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), QString::fromStdString(text),
+                    QMessageBox::NoButton, interrupted);
+    std::vector<QAbstractButton*> buttons;
+    for (const std::string& answer : answers)
+        buttons.push_back(box.addButton(QString::fromStdString(answer), QMessageBox::AcceptRole));
+    box.addButton(QMessageBox::Cancel);
+    box.exec();
+    if (interrupted)
+        interrupted->activateWindow();
+    for (std::size_t k = 0; k < buttons.size(); ++k)
+        if (box.clickedButton() == buttons[k])
+            return k;
+    return std::nullopt;
 }

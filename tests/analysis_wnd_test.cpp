@@ -171,6 +171,8 @@ private slots:
     void printAndCopyWaitForTheTest();
     void showsTheLabelsOfThePastedTable_data();
     void showsTheLabelsOfThePastedTable();
+    void opensDataFiles();
+    void dropsAFileOnAWindow();
 
 private:
     void calculate(const QString& grid);
@@ -253,13 +255,13 @@ void AnalysisWndTest::followsTheMainWindow_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("headings");
     QTest::newRow("each later Calculate") << QStringList{kDiagonal, "1,2,3;4,5,6"}
-        << QStringList{"2 x 2 table of 80 cases: Variable #1 across, Variable #2 down",
-                       "2 x 3 table of 21 cases: Variable #1 across, Variable #2 down"};
+        << QStringList{"2 x 2 table of 80 cases from the main window: Variable #1 across, Variable #2 down",
+                       "2 x 3 table of 21 cases from the main window: Variable #1 across, Variable #2 down"};
     QTest::newRow("Clear") << QStringList{kDiagonal, "clear"}
-        << QStringList{"2 x 2 table of 80 cases: Variable #1 across, Variable #2 down", ""};
+        << QStringList{"2 x 2 table of 80 cases from the main window: Variable #1 across, Variable #2 down", ""};
     // The shared table then holds no calculated table, as after Clear.
     QTest::newRow("a Calculate that fails") << QStringList{kDiagonal, "1,2;3,"}
-        << QStringList{"2 x 2 table of 80 cases: Variable #1 across, Variable #2 down", ""};
+        << QStringList{"2 x 2 table of 80 cases from the main window: Variable #1 across, Variable #2 down", ""};
 }
 
 void AnalysisWndTest::followsTheMainWindow()
@@ -927,6 +929,104 @@ void AnalysisWndTest::showsTheLabelsOfThePastedTable()
                                           reportText(engine, FisherNotComputed{}, {.orderedCategories = false}, labels))));
     chooseFromBar(app_, "EditCopy");
     QVERIFY(QApplication::clipboard()->text().contains("\n\t" + columns.join('\t') + "\tTotal\n" + rows[0] + "\t30\t"));
+}
+
+namespace {
+
+QString dataFile(const char* name) { return QString(TABULON_SOURCE_DIR "/tests/data/datafiles/") + name; }
+
+// Answers the variables dialog once it shows (another than `before`): the
+// sheet, or the columns', rows' and weight's variables by name, then OK.
+void answerVariablesDialog(const QString& sheet, const QStringList& chosen, QWidget* before = nullptr)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, sheet, chosen, before] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog == before || dialog->objectName() != "VariablesDialog")
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (!sheet.isEmpty()) {
+            auto* sheets = dialog->findChild<QComboBox*>("sheet");
+            sheets->setCurrentIndex(sheets->findText(sheet));
+            answerVariablesDialog("", chosen, dialog);
+            emit sheets->activated(sheets->currentIndex());
+            return;
+        }
+        const char* names[] = {"columns", "rows", "weight"};
+        for (int k = 0; k < chosen.size(); ++k) {
+            auto* choice = dialog->findChild<QComboBox*>(names[k]);
+            choice->setCurrentIndex(choice->findText(chosen[k]));
+        }
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    timer->start(20);
+}
+
+} // namespace
+
+// File > Open reads a data file of records: the variables chosen in a
+// dialog make the table the Analysis window shows, named in its heading; a
+// spreadsheet's sheet is chosen in the same dialog; the main window's Clear
+// leaves the file's table; a damaged file is said in a message.
+void AnalysisWndTest::opensDataFiles()
+{
+    calculate(kDiagonal);
+    openAnalysis();
+    const auto open = [this](const QString& path) {
+        analysis()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(analysis()));
+        app_.SetOpenFileSeam([path] { return path.toStdString(); });
+        chooseFromBar(app_, "FileOpen");
+        app_.SetOpenFileSeam(nullptr);
+    };
+    answerVariablesDialog("", {"region", "grade", "wholew"});
+    open(dataFile("survey.sav"));
+    const auto heading = [this] { return child<QLabel>(analysis(), "tableHeading")->text(); };
+    QTRY_COMPARE(heading(), QString("3 x 4 table of 100 cases from survey.sav: region across, grade down"));
+    QCOMPARE(shownRow(0).first(), QString("Good"));
+    QVERIFY(report().contains("Cases left out for a missing category: 50"));
+
+    clear();
+    QCOMPARE(heading(), QString("3 x 4 table of 100 cases from survey.sav: region across, grade down"));
+
+    // The first sheet holds a note; the Survey sheet is chosen in the dialog.
+    answerVariablesDialog("Survey", {"Region", "Smoker", "Weight"});
+    open(dataFile("survey.xlsx"));
+    QTRY_COMPARE(heading(), QString("2 x 4 table of 90 cases from survey.xlsx: Region across, Smoker down"));
+
+    QFile::copy(dataFile("survey.sav"), dir_.filePath("cut.sav"));
+    QFile cut(dir_.filePath("cut.sav"));
+    QVERIFY(cut.open(QIODevice::ReadWrite) && cut.resize(3000));
+    cut.close();
+    messages_.clear();
+    open(dir_.filePath("cut.sav"));
+    QCOMPARE(messages_, QStringList{"cut.sav: The file cannot be read as SPSS data: it ends early or is damaged."});
+}
+
+// A file dropped anywhere on a window, a cell of the grid among it, opens;
+// the grid keeps its counts.
+void AnalysisWndTest::dropsAFileOnAWindow()
+{
+    calculate(kDiagonal);
+    const QString path = dir_.filePath("counts.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(",Yes,No\nSmoker,12,5\nNever,3,20\n");
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    data.setText(path);
+    QLineEdit* cell = cellWidget(main_, 1, 1);
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cell, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cell, &drop);
+    QTRY_VERIFY(app_.FindWindow(AnalysisWnd::kRegistryKey));
+    QTRY_COMPARE(child<QLabel>(analysis(), "tableHeading")->text(),
+                 QString("2 x 2 table of 40 cases from counts.csv: Variable #1 across, Variable #2 down"));
+    QCOMPARE(cell->text(), QString("30"));
 }
 
 int main(int argc, char** argv)

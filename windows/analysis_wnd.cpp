@@ -10,6 +10,7 @@
 #include "windows/about_wnd.h"
 #include "windows/analysis_cells.h"
 #include "windows/control_wnd.h"
+#include "windows/open_data.h"
 #include "windows/table_changed.h"
 
 namespace {
@@ -88,9 +89,10 @@ AnalysisWnd::AnalysisWnd() : Window(kRegistryKey)
     Layout();          // window properties
     CreateControls();  // the boxes and their controls, handlers connected
     AddMenuHandlers();
+    AcceptFileDrops([this](const std::string& path) { OpenDataFile(*this, path); });
     // The hint until the last table published, if there was one, arrives
     // at once; then every later one.
-    Table_Change(TableChanged{});
+    Table_Change(TableChanged{nullptr, {}, TableSource{}});
     Application::Instance().Subscribe<TableChanged>(*this,
                                                     [this](const TableChanged& change) { Table_Change(change); });
 }
@@ -151,6 +153,7 @@ void AnalysisWnd::AddMenuHandlers()
     AddMenuHandler("AnalysisMenuItem", [this] { AnalysisMenuItem_Action(); });
     AddMenuHandler("AboutMenuItem", showAboutAction);
     AddMenuHandler("FilePrint", [this] { FilePrint_Action(); });
+    AddMenuHandler("FileOpen", [this] { ChooseAndOpenDataFile(*this); });
     AddMenuHandler("EditCopy", [this] { EditCopy_Action(); });
     printItem_ = &Application::Instance().DefaultMenuItem("FilePrint");
     copyItem_ = &Application::Instance().DefaultMenuItem("EditCopy");

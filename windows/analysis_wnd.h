@@ -6,6 +6,7 @@
 #include "stats/analysis/fisher_outcome.h"
 #include "stats/analysis/report_text.h"
 #include "stats/calculation/table_labels.h"
+#include "windows/table_changed.h"
 
 #include <memory>
 #include <optional>
@@ -21,15 +22,15 @@ class ProgressDialog;
 struct ProgressDialogLayout;
 class TableView;
 class TextView;
-struct TableChanged;
 struct TableContent;
 struct MosaicPlot;
 
 // The analysis of a table: the sentence that sums it up, its cells in a
 // chosen view with notable ones marked, the full report, and a mosaic plot.
-// It shows the last analysis published (TableChanged, today the main
-// window's after each Calculate and Clear), whichever window published it,
-// and follows every later one while it is open. Fisher's exact test runs on a worker thread; Print and Copy wait
+// It shows the last analysis published (TableChanged: the main window's
+// after each Calculate and Clear, a file opened), whichever window published
+// it, and follows every later one while it is open; the main window's Clear
+// leaves a file's table shown. Fisher's exact test runs on a worker thread; Print and Copy wait
 // for it.
 class AnalysisWnd : public Window {
 public:
@@ -74,6 +75,7 @@ private:
 
     std::shared_ptr<const Analysis> analysis_;  // nothing while there is no table to show
     TableLabels labels_;                        // of the rows and columns of the table shown, when it came with them
+    TableSource source_;                        // where the table shown came from
     FisherOutcome fisher_;
     BackgroundTask fisherTask_;
     bool fisherEstimated_ = false;          // the running test was asked for a Monte Carlo estimate

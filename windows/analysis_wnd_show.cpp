@@ -21,6 +21,9 @@
 // its hint.
 void AnalysisWnd::Table_Change(const TableChanged& change)
 {
+    // The main window's Clear, or a Calculate that failed, says nothing of a file's table.
+    if (!change.analysis && analysis_ && !source_.file.empty())
+        return;
     fisherTask_.Cancel();
     fisher_ = FisherNotComputed{};
     showFisherButtons(false);
@@ -34,6 +37,7 @@ void AnalysisWnd::Table_Change(const TableChanged& change)
         return;
     }
     labels_ = change.labels;
+    source_ = change.source;
     StartFisher(false);
     tableHeading_->SetText(heading());
     cells_->SetContent(shownCells());
@@ -172,6 +176,11 @@ ReportParts AnalysisWnd::shownParts() const { return {.orderedCategories = order
 std::string AnalysisWnd::heading() const
 {
     const FrequencyTable& t = analysis_->table;
-    return std::to_string(t.nr) + " x " + std::to_string(t.nc) + " table of " + std::to_string(analysis_->total)
-        + " cases: Variable #1 across, Variable #2 down";
+    const std::string table = std::to_string(t.nr) + " x " + std::to_string(t.nc) + " table of "
+        + std::to_string(analysis_->total) + " cases";
+    if (source_.file.empty())
+        return table + " from the main window: Variable #1 across, Variable #2 down";
+    if (source_.columns.empty())
+        return table + " from " + source_.file + ": Variable #1 across, Variable #2 down";
+    return table + " from " + source_.file + ": " + source_.columns + " across, " + source_.rows + " down";
 }

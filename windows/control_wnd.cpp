@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "tabulon/version.h"
+#include "windows/open_data.h"
 #include "windows/pictures.h"
 
 #include <array>
@@ -98,6 +99,7 @@ ControlWnd::ControlWnd() : Window(kRegistryKey)
     Layout();          // window properties and its own menu bar
     CreateControls();  // controls in stacking order, handlers connected
     AddMenuHandlers();
+    AcceptFileDrops([this](const std::string& path) { OpenDataFile(*this, path); });
 }
 
 void ControlWnd::Layout()

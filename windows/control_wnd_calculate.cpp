@@ -40,7 +40,7 @@ void ControlWnd::hideCellsOutside(std::int64_t rows, std::int64_t columns)
 void ControlWnd::CalcBtn_Action()
 {
     const Calculation calculation = calculate(readGrid(), globals::table);
-    Application::Instance().Publish(TableChanged{calculation.analysis, labelsOf(calculation)});
+    Application::Instance().Publish(TableChanged{calculation.analysis, labelsOf(calculation), TableSource{}});
     if (!calculation.ready()) {
         MessageDialog::Show(calculation.message, MessageKind::Warning);
         // After missing data the focus stays where the user left it.

@@ -7,6 +7,7 @@
 #include "windows/about_wnd.h"
 #include "windows/analysis_wnd.h"
 #include "windows/description_wnd.h"
+#include "windows/open_data.h"
 
 void ControlWnd::ChiTitle_MouseEnter() { copyrightLine_->SetVisible(true); }
 
@@ -38,6 +39,7 @@ void ControlWnd::AddMenuHandlers()
     AddMenuHandler("AboutMenuItem", showAboutAction);
     AddMenuHandler("AboutTabulon", showAboutAction);
     AddMenuHandler("EditCopyResults", [this] { CopyResults_Action(); });
+    AddMenuHandler("FileOpen", [this] { ChooseAndOpenDataFile(*this); });
 }
 
 void ControlWnd::DescriptionMenuItem_Action() { DescriptionWnd::Get().Show(); }
