@@ -355,6 +355,7 @@ void TableReaderTest::copies_data()
     row("a report with a number among labels", kFile, reportOf("1 2\n3 4\n", {{"18", "Older"}, {"1", "Other"}}),
         "1,2;3,4", "18,Older|1,Other");
     row("a report with numbered columns only", kFile, reportOf("1 2\n3 4\n", {{}, {"1", "2"}}), "1,2;3,4", "|1,2");
+    row("a report whose first column has no label", kFile, reportOf(";0\n;123152;10\n;0;25\n"), "123152,10;0,25", ",|,0");
     row("a report with UTF-8 labels", kFile, reportOf(",J\xC3\xA1,N\xC3\xA9\n\xC3\x85,1,2\nB,3,4\n"), "1,2;3,4",
         "\xC3\x85,B|J\xC3\xA1,N\xC3\xA9");
     row("a report of a 3 x 4 table", kFile, reportOf("1 2 3 4\n5 6 7 8\n9 10 11 1200\n"), "1,2,3,4;5,6,7,8;9,10,11,1200");

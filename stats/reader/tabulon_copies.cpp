@@ -277,8 +277,10 @@ std::string ObservedGrid::tableText() const
     const auto named = [](const std::vector<std::string>& labels) {
         return std::any_of(labels.begin(), labels.end(), [](const std::string& label) { return !label.empty(); });
     };
-    const bool labelColumn = named(rowLabels);
     const bool header = named(columnLabels);
+    // A header whose first label is empty would read as a corner, which
+    // calls for a label column: then the rows get one, empty where need be.
+    const bool labelColumn = named(rowLabels) || (header && columnLabels.front().empty());
     std::string text;
     if (header) {
         text += labelColumn ? "\t" : "";
