@@ -34,8 +34,8 @@ const WindowLayout kWindow{
 constexpr Font kInterface{FontFamily::System, 13, false};
 
 const NoteLayout kHint{"hint",
-                       "No table yet: type the counts in the main window and press Calculate, and its analysis "
-                       "appears here.",
+                       "No table yet: type the counts in the main window and press Calculate, or open a data "
+                       "file (File > Open, or drop it here), and its analysis appears here.",
                        kInterface};
 // The sentence for a paper, with its Greek letter and italics, to be
 // selected or copied whole.
