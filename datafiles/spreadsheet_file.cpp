@@ -3,6 +3,7 @@
 #include "datafiles/spreadsheet_archive.h"
 #include "datafiles/spreadsheet_columns.h"
 #include "datafiles/spreadsheet_import.h"
+#include "datafiles/spreadsheet_parts.h"
 
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
@@ -63,6 +64,26 @@ struct ImportOutcome {
     std::string error;
 };
 
+// The chosen sheet's XML read for what orcus would lose; whether it was
+// found. An OpenDocument file keeps every sheet in one part.
+bool prescanSheet(std::string_view bytes, DataFormat format, SpreadsheetImport& import)
+{
+    const SpreadsheetParts parts(bytes);
+    if (format == DataFormat::ods) {
+        const auto content = parts.part("content.xml");
+        if (content)
+            prescanOdsContent(partText(*content), import.wanted(), import.prescan());
+        return content.has_value();
+    }
+    const auto sheet = excelSheetPart(parts, import.wanted());
+    if (!sheet || sheet->fromRoot)
+        return false;
+    const auto part = parts.part(sheet->part);
+    if (part)
+        prescanXlsxSheet(partText(*part), sheet->sheet, import.prescan());
+    return part.has_value();
+}
+
 // orcus reads the whole file into `import`; everything it throws, and what
 // the import throws through it, ends here.
 ImportOutcome runImport(std::string_view bytes, DataFormat format, SpreadsheetImport& import)
@@ -70,6 +91,9 @@ ImportOutcome runImport(std::string_view bytes, DataFormat format, SpreadsheetIm
     if (auto fault = checkSpreadsheetArchive(bytes, format))
         return {Reading::failed, *fault};
     try {
+        const bool prescanned = prescanSheet(bytes, format, import);
+        if (!import.prescan().error.empty())
+            return {Reading::failed, import.prescan().error};
         if (format == DataFormat::ods) {
             orcus::orcus_ods filter(&import);
             filter.read_stream(bytes);
@@ -85,6 +109,10 @@ ImportOutcome runImport(std::string_view bytes, DataFormat format, SpreadsheetIm
             return {Reading::failed, "The sheet " + quoted(import.sheetRead()) +
                                          " cannot be read: the workbook points to its part by a path this reader "
                                          "does not follow (one from the archive's root)."};
+        // What orcus read unchecked could have lost values without a word.
+        if (!prescanned)
+            return {Reading::failed, "The sheet " + quoted(import.sheetRead()) +
+                                         " cannot be read: its part cannot be found in the workbook's list of parts."};
         import.records().finish();
     } catch (const ReadingStopped& stop) {
         if (stop.error.empty())

@@ -1,0 +1,116 @@
+#include "datafiles/spreadsheet_parts.h"
+
+#include <orcus/sax_ns_parser.hpp>
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+namespace {
+
+constexpr std::string_view kRelationshipNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// The attributes of every element of one local name, by their local names;
+// "r:id" (in the relationships' namespace) as "r:id".
+class ElementsNamed : public orcus::sax_ns_handler {
+public:
+    using Attributes = std::map<std::string, std::string, std::less<>>;
+
+    explicit ElementsNamed(std::string_view name) : name_(name) {}
+
+    using orcus::sax_ns_handler::attribute;
+    void attribute(const orcus::sax_ns_parser_attribute& attribute)
+    {
+        if (!attribute.ns)
+            pending_[std::string(attribute.name)] = attribute.value;
+        else if (kRelationshipNs == attribute.ns)
+            pending_["r:" + std::string(attribute.name)] = attribute.value;
+    }
+    void start_element(const orcus::sax_ns_parser_element& element)
+    {
+        if (element.name == name_)
+            found_.push_back(std::move(pending_));
+        pending_.clear();
+    }
+
+    const std::vector<Attributes>& found() const { return found_; }
+
+private:
+    std::string_view name_;
+    Attributes pending_;
+    std::vector<Attributes> found_;
+};
+
+std::vector<ElementsNamed::Attributes> elementsNamed(const std::vector<unsigned char>& part, std::string_view name)
+{
+    const std::string_view xml = partText(part);
+    orcus::xmlns_repository namespaces;
+    orcus::xmlns_context context = namespaces.create_context();
+    ElementsNamed handler(name);
+    orcus::sax_ns_parser<ElementsNamed> parser(xml.data(), xml.size(), context, handler);
+    parser.parse();
+    return handler.found();
+}
+
+std::string attributeOf(const ElementsNamed::Attributes& attributes, std::string_view name)
+{
+    const auto found = attributes.find(name);
+    return found == attributes.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+std::optional<std::vector<unsigned char>> SpreadsheetParts::part(std::string_view name) const
+{
+    orcus::zip_archive_stream_blob stream(reinterpret_cast<const std::uint8_t*>(archive_.data()), archive_.size());
+    orcus::zip_archive archive(&stream);
+    archive.load();
+    std::vector<unsigned char> bytes;
+    if (!archive.read_file_entry(name, bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<ExcelSheetPart> excelSheetPart(const SpreadsheetParts& parts, const std::string& wanted)
+{
+    const auto packageRelations = parts.part("_rels/.rels");
+    if (!packageRelations)
+        return std::nullopt;
+    std::string workbook;
+    for (const auto& relation : elementsNamed(*packageRelations, "Relationship"))
+        if (attributeOf(relation, "Type").ends_with("/officeDocument")) {
+            workbook = attributeOf(relation, "Target");
+            break;
+        }
+    const auto workbookPart = parts.part(workbook);
+    if (workbook.empty() || !workbookPart)
+        return std::nullopt;
+
+    std::optional<std::string> relationId;
+    ExcelSheetPart chosen;
+    for (const auto& sheet : elementsNamed(*workbookPart, "sheet")) {
+        const std::string name = attributeOf(sheet, "name");
+        if (wanted.empty() || name == wanted) {
+            chosen.sheet = name;
+            relationId = attributeOf(sheet, "r:id");
+            break;
+        }
+    }
+    const std::size_t slash = workbook.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : workbook.substr(0, slash + 1);
+    const std::string file = workbook.substr(folder.size());
+    const auto workbookRelations = parts.part(folder + "_rels/" + file + ".rels");
+    if (!relationId || !workbookRelations)
+        return std::nullopt;
+    for (const auto& relation : elementsNamed(*workbookRelations, "Relationship")) {
+        if (attributeOf(relation, "Id") != *relationId)
+            continue;
+        const std::string target = attributeOf(relation, "Target");
+        chosen.fromRoot = target.starts_with('/');
+        chosen.part = chosen.fromRoot ? target.substr(1) : folder + target;
+        return chosen;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The parts of a spreadsheet's zip archive that are read before orcus reads
+// the file, unpacked by orcus's own zip reader, and the part of an Excel
+// file that holds a sheet's cells, found by the workbook's relationships as
+// orcus finds it. The archive is checked first (spreadsheet_archive.h).
+
+class SpreadsheetParts {
+public:
+    explicit SpreadsheetParts(std::string_view archive) : archive_(archive) {}
+    // The part's bytes, as orcus hands them to its XML parser; nothing where
+    // the archive has no such part. Throws what orcus throws.
+    std::optional<std::vector<unsigned char>> part(std::string_view name) const;
+
+private:
+    std::string_view archive_;
+};
+
+struct ExcelSheetPart {
+    std::string sheet;  // its name in the workbook
+    std::string part;   // its path in the archive
+    // The workbook points to it from the archive's root ("/xl/..."), which
+    // orcus 0.17 does not follow.
+    bool fromRoot = false;
+};
+
+// The part of the sheet named `wanted` (empty: the first); nothing where the
+// workbook or its sheet cannot be found, as orcus would not find them either.
+std::optional<ExcelSheetPart> excelSheetPart(const SpreadsheetParts& parts, const std::string& wanted);
+
+// The XML text of a part, as std::string_view over its bytes.
+inline std::string_view partText(const std::vector<unsigned char>& bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
