@@ -91,6 +91,16 @@ ImportOutcome runImport(std::string_view bytes, DataFormat format, SpreadsheetIm
     if (auto fault = checkSpreadsheetArchive(bytes, format))
         return {Reading::failed, *fault};
     try {
+        // openpyxl's workbooks point to their sheets from the archive's root,
+        // which orcus 0.17 does not follow; it reads a copy pointing to them
+        // from the workbook's folder.
+        std::string relinked;
+        if (format == DataFormat::xlsx)
+            if (const auto relations = relativeWorkbookRelations(SpreadsheetParts(bytes)))
+                if (auto archive = withPartReplaced(bytes, relations->name, relations->text)) {
+                    relinked = std::move(*archive);
+                    bytes = relinked;
+                }
         const bool prescanned = prescanSheet(bytes, format, import);
         if (!import.prescan().error.empty())
             return {Reading::failed, import.prescan().error};

@@ -73,19 +73,56 @@ std::optional<std::vector<unsigned char>> SpreadsheetParts::part(std::string_vie
     return bytes;
 }
 
-std::optional<ExcelSheetPart> excelSheetPart(const SpreadsheetParts& parts, const std::string& wanted)
+namespace {
+
+struct WorkbookPlace {
+    std::string part;       // xl/workbook.xml
+    std::string folder;     // xl/
+    std::string relations;  // xl/_rels/workbook.xml.rels
+};
+
+std::optional<WorkbookPlace> workbookPlace(const SpreadsheetParts& parts)
 {
     const auto packageRelations = parts.part("_rels/.rels");
     if (!packageRelations)
         return std::nullopt;
-    std::string workbook;
-    for (const auto& relation : elementsNamed(*packageRelations, "Relationship"))
-        if (attributeOf(relation, "Type").ends_with("/officeDocument")) {
-            workbook = attributeOf(relation, "Target");
-            break;
+    for (const auto& relation : elementsNamed(*packageRelations, "Relationship")) {
+        if (!attributeOf(relation, "Type").ends_with("/officeDocument"))
+            continue;
+        WorkbookPlace place;
+        place.part = attributeOf(relation, "Target");
+        const std::size_t slash = place.part.rfind('/');
+        place.folder = slash == std::string::npos ? std::string() : place.part.substr(0, slash + 1);
+        place.relations = place.folder + "_rels/" + place.part.substr(place.folder.size()) + ".rels";
+        return place;
+    }
+    return std::nullopt;
+}
+
+std::string escaped(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
         }
-    const auto workbookPart = parts.part(workbook);
-    if (workbook.empty() || !workbookPart)
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<ExcelSheetPart> excelSheetPart(const SpreadsheetParts& parts, const std::string& wanted)
+{
+    const auto workbook = workbookPlace(parts);
+    if (!workbook)
+        return std::nullopt;
+    const auto workbookPart = parts.part(workbook->part);
+    if (!workbookPart)
         return std::nullopt;
 
     std::optional<std::string> relationId;
@@ -98,10 +135,7 @@ std::optional<ExcelSheetPart> excelSheetPart(const SpreadsheetParts& parts, cons
             break;
         }
     }
-    const std::size_t slash = workbook.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : workbook.substr(0, slash + 1);
-    const std::string file = workbook.substr(folder.size());
-    const auto workbookRelations = parts.part(folder + "_rels/" + file + ".rels");
+    const auto workbookRelations = parts.part(workbook->relations);
     if (!relationId || !workbookRelations)
         return std::nullopt;
     for (const auto& relation : elementsNamed(*workbookRelations, "Relationship")) {
@@ -109,8 +143,37 @@ std::optional<ExcelSheetPart> excelSheetPart(const SpreadsheetParts& parts, cons
             continue;
         const std::string target = attributeOf(relation, "Target");
         chosen.fromRoot = target.starts_with('/');
-        chosen.part = chosen.fromRoot ? target.substr(1) : folder + target;
+        chosen.part = chosen.fromRoot ? target.substr(1) : workbook->folder + target;
         return chosen;
     }
     return std::nullopt;
+}
+
+std::optional<RewrittenPart> relativeWorkbookRelations(const SpreadsheetParts& parts)
+{
+    const auto workbook = workbookPlace(parts);
+    if (!workbook)
+        return std::nullopt;
+    const auto relations = parts.part(workbook->relations);
+    if (!relations)
+        return std::nullopt;
+    const std::string rootFolder = "/" + workbook->folder;
+    bool rewritten = false;
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (const auto& relation : elementsNamed(*relations, "Relationship")) {
+        std::string target = attributeOf(relation, "Target");
+        if (target.starts_with(rootFolder) && attributeOf(relation, "TargetMode") != "External") {
+            target.erase(0, rootFolder.size());
+            rewritten = true;
+        }
+        text += "<Relationship";
+        for (const auto& [name, value] : relation)
+            text += " " + name + "=\"" + escaped(name == "Target" ? target : value) + "\"";
+        text += "/>";
+    }
+    text += "</Relationships>";
+    if (!rewritten)
+        return std::nullopt;
+    return RewrittenPart{workbook->relations, std::move(text)};
 }

@@ -33,6 +33,18 @@ struct ExcelSheetPart {
 // workbook or its sheet cannot be found, as orcus would not find them either.
 std::optional<ExcelSheetPart> excelSheetPart(const SpreadsheetParts& parts, const std::string& wanted);
 
+// A part's new text.
+struct RewrittenPart {
+    std::string name;
+    std::string text;
+};
+
+// The workbook's relationships with each path from the archive's root into
+// the workbook's folder ("/xl/worksheets/sheet1.xml", as openpyxl writes
+// them) made relative to it ("worksheets/sheet1.xml"), which orcus follows;
+// nothing where there is none.
+std::optional<RewrittenPart> relativeWorkbookRelations(const SpreadsheetParts& parts);
+
 // The XML text of a part, as std::string_view over its bytes.
 inline std::string_view partText(const std::vector<unsigned char>& bytes)
 {

@@ -123,6 +123,8 @@ void SpreadsheetFileTest::catalogue_data()
     QTest::newRow("Excel: the sheet named") << "survey.xlsx" << "Survey" << survey + ", Consent:text:2 / 60";
     QTest::newRow("OpenDocument: the first sheet by default") << "survey.ods" << "" << note;
     QTest::newRow("OpenDocument: the sheet named") << "survey.ods" << "Survey" << survey + " / 60";
+    // Inline strings, and sheets named by paths from the archive's root.
+    QTest::newRow("openpyxl: as Excel's") << "openpyxl.xlsx" << "Survey" << survey + ", Consent:text:2 / 60";
 }
 
 void SpreadsheetFileTest::catalogue()
@@ -157,6 +159,7 @@ void SpreadsheetFileTest::casesStreamed_data()
                             "North|_|1.5|-1|_"};
     QTest::newRow("Excel") << "survey.xlsx" << variables << first << "North|1|2.75|-1|2";
     QTest::newRow("OpenDocument") << "survey.ods" << variables << first << "North|1|2.75|-1|2";
+    QTest::newRow("openpyxl") << "openpyxl.xlsx" << variables << first << "North|1|2.75|-1|2";
     QTest::newRow("Excel: booleans and an unnamed column, in the order asked")
         << "survey.xlsx" << QStringList{"Column G", "Consent", "Code"}
         << QStringList{"0|TRUE|1", "1|FALSE|2", "2|TRUE|3", "3|FALSE|4", "4|TRUE|5"} << "0|TRUE|21";
@@ -216,11 +219,6 @@ void SpreadsheetFileTest::faults_data()
             << file << "Survey" << "Column A"
             << "The sheet \"Survey\" has no variable \"Column A\" in its header row (row 1).";
      }
-    // Rather than a sheet read as empty.
-    QTest::newRow("a sheet part orcus does not find")
-        << "openpyxl.xlsx" << "Survey" << "Code"
-        << "The sheet \"Survey\" cannot be read: the workbook points to its part by a path this reader does not "
-           "follow (one from the archive's root).";
 }
 
 void SpreadsheetFileTest::faults()

@@ -9,7 +9,9 @@ Weight (whole), Share (fractional), Change (negative), Code (60 categories),
 an unnamed column G, Doubled (a formula with its cached result, twice
 Smoker) and, in the .xlsx only, Consent (booleans). An empty row lies
 between cases 20 and 21. openpyxl.xlsx is the same workbook as openpyxl
-leaves it, which orcus 0.17 cannot read.
+leaves it (inline strings, sheets named by paths from the archive's root),
+with Doubled's values in place of its formulas, whose results openpyxl does
+not store.
 
 The small files after them hold, each on a sheet "Data", the values orcus
 0.17 passes over without a word (lost_values.ods, lost_values.xlsx), and what
@@ -69,7 +71,7 @@ def write_xlsx(path, as_excel=True):
             continue
         for col, name in enumerate(HEADER, start=1):
             value = case[name]
-            if name == "Doubled":
+            if name == "Doubled" and as_excel:
                 if value is not None:
                     survey.cell(row=row, column=col, value="=B%d*2" % row)
                     formula_cells["H%d" % row] = value
