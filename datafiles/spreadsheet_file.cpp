@@ -64,9 +64,10 @@ struct ImportOutcome {
     std::string error;
 };
 
-// The chosen sheet's XML read for what orcus would lose; whether it was
-// found. An OpenDocument file keeps every sheet in one part.
-bool prescanSheet(std::string_view bytes, DataFormat format, SpreadsheetImport& import)
+// The chosen sheet's XML read for what orcus would lose, the others checked
+// for what would upset it; whether the chosen sheet's part was found. An
+// OpenDocument file keeps every sheet in one part.
+bool prescanSheets(std::string_view bytes, DataFormat format, SpreadsheetImport& import)
 {
     const SpreadsheetParts parts(bytes);
     if (format == DataFormat::ods) {
@@ -75,13 +76,25 @@ bool prescanSheet(std::string_view bytes, DataFormat format, SpreadsheetImport& 
             prescanOdsContent(partText(*content), import.wanted(), import.prescan());
         return content.has_value();
     }
-    const auto sheet = excelSheetPart(parts, import.wanted());
-    if (!sheet || sheet->fromRoot)
-        return false;
-    const auto part = parts.part(sheet->part);
-    if (part)
-        prescanXlsxSheet(partText(*part), sheet->sheet, import.prescan());
-    return part.has_value();
+    bool chosenFound = false;
+    bool chosenScanned = false;
+    for (const ExcelSheetPart& sheet : excelSheetParts(parts)) {
+        const bool chosen = !chosenFound && (import.wanted().empty() || import.wanted() == sheet.sheet);
+        chosenFound = chosenFound || chosen;
+        if (sheet.fromRoot || sheet.part.empty())
+            continue;
+        const auto part = parts.part(sheet.part);
+        if (!part)
+            continue;
+        SheetPrescan other;
+        prescanXlsxSheet(partText(*part), sheet.sheet, chosen, chosen ? import.prescan() : other);
+        if (!other.error.empty())
+            import.prescan().error = other.error;
+        if (!import.prescan().error.empty())
+            return chosenScanned;
+        chosenScanned = chosenScanned || chosen;
+    }
+    return chosenScanned;
 }
 
 // orcus reads the whole file into `import`; everything it throws, and what
@@ -101,7 +114,7 @@ ImportOutcome runImport(std::string_view bytes, DataFormat format, SpreadsheetIm
                     relinked = std::move(*archive);
                     bytes = relinked;
                 }
-        const bool prescanned = prescanSheet(bytes, format, import);
+        const bool prescanned = prescanSheets(bytes, format, import);
         if (!import.prescan().error.empty())
             return {Reading::failed, import.prescan().error};
         if (format == DataFormat::ods) {

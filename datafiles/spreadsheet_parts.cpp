@@ -116,37 +116,31 @@ std::string escaped(std::string_view text)
 
 }  // namespace
 
-std::optional<ExcelSheetPart> excelSheetPart(const SpreadsheetParts& parts, const std::string& wanted)
+std::vector<ExcelSheetPart> excelSheetParts(const SpreadsheetParts& parts)
 {
     const auto workbook = workbookPlace(parts);
     if (!workbook)
-        return std::nullopt;
+        return {};
     const auto workbookPart = parts.part(workbook->part);
-    if (!workbookPart)
-        return std::nullopt;
-
-    std::optional<std::string> relationId;
-    ExcelSheetPart chosen;
-    for (const auto& sheet : elementsNamed(*workbookPart, "sheet")) {
-        const std::string name = attributeOf(sheet, "name");
-        if (wanted.empty() || name == wanted) {
-            chosen.sheet = name;
-            relationId = attributeOf(sheet, "r:id");
-            break;
-        }
-    }
     const auto workbookRelations = parts.part(workbook->relations);
-    if (!relationId || !workbookRelations)
-        return std::nullopt;
-    for (const auto& relation : elementsNamed(*workbookRelations, "Relationship")) {
-        if (attributeOf(relation, "Id") != *relationId)
-            continue;
-        const std::string target = attributeOf(relation, "Target");
-        chosen.fromRoot = target.starts_with('/');
-        chosen.part = chosen.fromRoot ? target.substr(1) : workbook->folder + target;
-        return chosen;
+    if (!workbookPart || !workbookRelations)
+        return {};
+    std::map<std::string, std::string, std::less<>> targets;
+    for (const auto& relation : elementsNamed(*workbookRelations, "Relationship"))
+        targets.emplace(attributeOf(relation, "Id"), attributeOf(relation, "Target"));
+
+    std::vector<ExcelSheetPart> sheets;
+    for (const auto& sheet : elementsNamed(*workbookPart, "sheet")) {
+        ExcelSheetPart found;
+        found.sheet = attributeOf(sheet, "name");
+        const auto target = targets.find(attributeOf(sheet, "r:id"));
+        if (target != targets.end()) {
+            found.fromRoot = target->second.starts_with('/');
+            found.part = found.fromRoot ? target->second.substr(1) : workbook->folder + target->second;
+        }
+        sheets.push_back(std::move(found));
     }
-    return std::nullopt;
+    return sheets;
 }
 
 std::optional<RewrittenPart> relativeWorkbookRelations(const SpreadsheetParts& parts)

@@ -23,15 +23,15 @@ private:
 
 struct ExcelSheetPart {
     std::string sheet;  // its name in the workbook
-    std::string part;   // its path in the archive
+    std::string part;   // its path in the archive; empty where it has none
     // The workbook points to it from the archive's root ("/xl/..."), which
     // orcus 0.17 does not follow.
     bool fromRoot = false;
 };
 
-// The part of the sheet named `wanted` (empty: the first); nothing where the
-// workbook or its sheet cannot be found, as orcus would not find them either.
-std::optional<ExcelSheetPart> excelSheetPart(const SpreadsheetParts& parts, const std::string& wanted);
+// The workbook's sheets in order, each with the part that holds its cells;
+// none where the workbook cannot be found, as orcus would not find it either.
+std::vector<ExcelSheetPart> excelSheetParts(const SpreadsheetParts& parts);
 
 // A part's new text.
 struct RewrittenPart {

@@ -44,14 +44,16 @@ struct SheetPrescan {
 // orcus walks through in all sheets, empty or not: beyond these, a file is
 // refused rather than read for minutes.
 inline constexpr std::int64_t kLargestSheetCells = std::int64_t{1} << 27;
-inline constexpr std::int64_t kLargestCellsWalked = std::int64_t{1} << 31;
+inline constexpr std::int64_t kLargestCellsWalked = std::int64_t{1} << 30;
 
 // An OpenDocument file's content.xml, every sheet checked, the lost values
 // kept of the sheet `wanted` (empty: the first).
 void prescanOdsContent(std::string_view xml, const std::string& wanted, SheetPrescan& prescan);
 
-// One Excel sheet's part, named `sheet` in messages.
-void prescanXlsxSheet(std::string_view xml, const std::string& sheet, SheetPrescan& prescan);
+// One Excel sheet's part, named `sheet` in messages; the lost values kept of
+// the sheet `chosen`, the others only checked for array formulas whose
+// results orcus would hold in a table of the array's size, unchecked.
+void prescanXlsxSheet(std::string_view xml, const std::string& sheet, bool chosen, SheetPrescan& prescan);
 
 // The integer orcus reads at the start of an attribute's value (a sign,
 // digits, anything after ignored); nothing where it would overflow.

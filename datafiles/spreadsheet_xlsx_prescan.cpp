@@ -12,6 +12,11 @@
 // cached number or text; it passes over inline strings (<is>), texts typed
 // "str" outside formulas, dates typed "d", a formula's boolean, and every
 // cell of an array formula.
+//
+// An array formula's results fill a table of its range's size, allocated
+// whole: a range far beyond any real array, or one that ends before it
+// starts (into which orcus still writes), refuses the file.
+constexpr std::int64_t kLargestArrayFormula = kSheetRows;
 
 namespace {
 
@@ -25,7 +30,10 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 class XlsxPrescan : public orcus::sax_ns_handler {
 public:
-    XlsxPrescan(const std::string& sheet, SheetPrescan& prescan) : sheet_(sheet), prescan_(prescan) {}
+    XlsxPrescan(const std::string& sheet, bool chosen, SheetPrescan& prescan)
+        : sheet_(sheet), chosen_(chosen), prescan_(prescan)
+    {
+    }
 
     using orcus::sax_ns_handler::attribute;
     void attribute(const orcus::sax_ns_parser_attribute& attribute)
@@ -38,6 +46,8 @@ public:
             type_.assign(attribute.value);
         else if (attribute.name == "si")
             sharedIndex_.assign(attribute.value);
+        else if (attribute.name == "ref")
+            range_.assign(attribute.value);
     }
     void start_element(const orcus::sax_ns_parser_element& element);
     void end_element(const orcus::sax_ns_parser_element& element);
@@ -53,6 +63,7 @@ private:
         return element.ns && kSheetNs == element.ns && element.name == name;
     }
     void endCell();
+    void checkArray();
     void keep(const CellValue& value) { prescan_.cells.push_back({row_, column_, value}); }
     CellValue text(std::string_view value) { return {CellKind::text, 0, prescan_.texts.add(value)}; }
     [[noreturn]] void refuse(const std::string& fault) const
@@ -61,10 +72,11 @@ private:
     }
 
     const std::string& sheet_;
+    const bool chosen_;
     SheetPrescan& prescan_;
     A1Addresses addresses_;
     // The attributes of the element about to start.
-    std::string reference_, type_, sharedIndex_;
+    std::string reference_, type_, sharedIndex_, range_;
 
     ss::row_t row_ = -1;
     ss::col_t column_ = -1;
@@ -121,6 +133,8 @@ void XlsxPrescan::start_element(const orcus::sax_ns_parser_element& element)
         hasFormula_ = true;
         formulaType_ = type_;
         formulaShared_ = sharedIndex_;
+        if (formulaType_ == "array")
+            checkArray();
         collecting_ = true;
         collected_.clear();
     } else if (inCell_ && named(element, "v")) {
@@ -137,6 +151,24 @@ void XlsxPrescan::start_element(const orcus::sax_ns_parser_element& element)
     reference_.clear();
     type_.clear();
     sharedIndex_.clear();
+    range_.clear();
+}
+
+void XlsxPrescan::checkArray()
+{
+    const std::string place = cellAddress(row_, column_);
+    if (chosen_)
+        refuse("has an array formula in " + place +
+               ", whose results this reader cannot read; copy its cells and paste them as values, then save the "
+               "file again");
+    // orcus keeps a result for each of the range's cells, and writes the
+    // first even where the range has none.
+    const ss::src_range_t range = addresses_.resolve_range(range_);
+    const std::int64_t rows = std::int64_t{range.last.row} - range.first.row + 1;
+    const std::int64_t columns = std::int64_t{range.last.column} - range.first.column + 1;
+    if (rows < 1 || columns < 1 || rows * columns > kLargestArrayFormula)
+        refuse("has an array formula in " + place + " over " + quoted(range_) +
+               ", a range this reader does not take");
 }
 
 void XlsxPrescan::end_element(const orcus::sax_ns_parser_element& element)
@@ -163,11 +195,9 @@ void XlsxPrescan::end_element(const orcus::sax_ns_parser_element& element)
 
 void XlsxPrescan::endCell()
 {
+    if (!chosen_)
+        return;
     const std::string place = cellAddress(row_, column_);
-    if (hasFormula_ && formulaType_ == "array")
-        refuse("has an array formula in " + place +
-               ", whose results this reader cannot read; copy its cells and paste them as values, then save the "
-               "file again");
     // The formula's result, where orcus takes the cell as a formula.
     const bool formula = !formulaText_.empty() || (formulaType_ == "shared" && !formulaShared_.empty());
     const std::string_view type = cellType_;
@@ -215,11 +245,11 @@ void XlsxPrescan::endCell()
 
 }  // namespace
 
-void prescanXlsxSheet(std::string_view xml, const std::string& sheet, SheetPrescan& prescan)
+void prescanXlsxSheet(std::string_view xml, const std::string& sheet, bool chosen, SheetPrescan& prescan)
 {
     orcus::xmlns_repository namespaces;
     orcus::xmlns_context context = namespaces.create_context();
-    XlsxPrescan handler(sheet, prescan);
+    XlsxPrescan handler(sheet, chosen, prescan);
     orcus::sax_ns_parser<XlsxPrescan> parser(xml.data(), xml.size(), context, handler);
     try {
         parser.parse();

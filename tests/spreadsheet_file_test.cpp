@@ -287,6 +287,10 @@ void SpreadsheetFileTest::refusedRatherThanReadWrongly_data()
         << "refused_array.xlsx"
         << "The sheet \"Data\" has an array formula in B2, whose results this reader cannot read; copy its cells and "
            "paste them as values, then save the file again.";
+    QTest::newRow("an array formula over a whole sheet, on another sheet")
+        << "refused_array_range.xlsx"
+        << "The sheet \"Other\" has an array formula in A1 over \"A1:XFD1048576\", a range this reader does not "
+           "take.";
     QTest::newRow("a formula without its result")
         << "refused_no_result.xlsx"
         << "The sheet \"Data\" has a formula without a stored result in B2; open the file in a spreadsheet program "

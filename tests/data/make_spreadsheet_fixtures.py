@@ -253,42 +253,45 @@ REFUSED_ODS = {
 }
 
 
-XLSX_CONTENT_TYPES = (
-    '<?xml version="1.0" encoding="UTF-8"?>\n'
-    '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-    '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-    '<Default Extension="xml" ContentType="application/xml"/>'
-    '<Override PartName="/xl/workbook.xml" '
-    'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
-    '<Override PartName="/xl/worksheets/sheet1.xml" '
-    'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>')
 XLSX_RELS = (
     '<?xml version="1.0" encoding="UTF-8"?>\n'
     '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
     '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
     'officeDocument" Target="xl/workbook.xml"/></Relationships>')
-XLSX_WORKBOOK = (
-    '<?xml version="1.0" encoding="UTF-8"?>\n'
-    '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
-    'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
-    '<sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>')
-XLSX_WORKBOOK_RELS = (
-    '<?xml version="1.0" encoding="UTF-8"?>\n'
-    '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-    '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" '
-    'Target="worksheets/sheet1.xml"/></Relationships>')
+WORKSHEET_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"
 
 
-def write_small_xlsx(path, rows):
-    """A workbook of one sheet "Data" whose rows are given as XML."""
-    sheet = (
+def write_small_xlsx(path, sheets):
+    """A workbook of the sheets given as {name: rows}, each row as XML."""
+    numbers = range(1, len(sheets) + 1)
+    content_types = (
         '<?xml version="1.0" encoding="UTF-8"?>\n'
-        '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>%s</sheetData>'
-        "</worksheet>" % "".join('<row r="%d">%s</row>' % (i + 1, row) for i, row in enumerate(rows)))
+        '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="xml" ContentType="application/xml"/>'
+        '<Override PartName="/xl/workbook.xml" '
+        'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>%s</Types>'
+        % "".join('<Override PartName="/xl/worksheets/sheet%d.xml" ContentType="%s"/>' % (n, WORKSHEET_TYPE)
+                  for n in numbers))
+    workbook = (
+        '<?xml version="1.0" encoding="UTF-8"?>\n'
+        '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+        'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>%s</sheets></workbook>'
+        % "".join('<sheet name="%s" sheetId="%d" r:id="rId%d"/>' % (name, n, n) for n, name in zip(numbers, sheets)))
+    workbook_rels = (
+        '<?xml version="1.0" encoding="UTF-8"?>\n'
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">%s</Relationships>'
+        % "".join('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+                  'relationships/worksheet" Target="worksheets/sheet%d.xml"/>' % (n, n) for n in numbers))
+    parts = [("[Content_Types].xml", content_types), ("_rels/.rels", XLSX_RELS), ("xl/workbook.xml", workbook),
+             ("xl/_rels/workbook.xml.rels", workbook_rels)]
+    for n, rows in zip(numbers, sheets.values()):
+        parts.append(("xl/worksheets/sheet%d.xml" % n, (
+            '<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>%s</sheetData>'
+            "</worksheet>" % "".join('<row r="%d">%s</row>' % (i + 1, row) for i, row in enumerate(rows)))))
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
-        for name, text in (("[Content_Types].xml", XLSX_CONTENT_TYPES), ("_rels/.rels", XLSX_RELS),
-                           ("xl/workbook.xml", XLSX_WORKBOOK), ("xl/_rels/workbook.xml.rels", XLSX_WORKBOOK_RELS),
-                           ("xl/worksheets/sheet1.xml", sheet)):
+        for name, text in parts:
             package.writestr(name, text.encode("utf-8"))
 
 
@@ -311,16 +314,19 @@ def write_lost_values_xlsx(path):
         '<c r="E3"><v>2</v></c>',
         inline("A4", "East") + '<c r="B4" t="b"><f t="shared" si="0"/><v>1</v></c><c r="E4"><v>3</v></c>',
     ]
-    write_small_xlsx(path, rows)
+    write_small_xlsx(path, {"Data": rows})
 
 
 REFUSED_XLSX = {
-    "refused_array.xlsx": [inline("A1", "Region") + inline("B1", "Twice"),
-                           inline("A2", "North") + '<c r="B2"><f t="array" ref="B2:B3">A2:A3&amp;A2:A3</f>'
-                           "<v>NorthNorth</v></c>",
-                           inline("A3", "South") + '<c r="B3"><v>SouthSouth</v></c>'],
-    "refused_no_result.xlsx": [inline("A1", "Smoker") + inline("B1", "Doubled"),
-                               '<c r="A2"><v>1</v></c><c r="B2"><f>A2*2</f><v></v></c>'],
+    "refused_array.xlsx": {"Data": [inline("A1", "Region") + inline("B1", "Twice"),
+                                    inline("A2", "North") + '<c r="B2"><f t="array" ref="B2:B3">A2:A3&amp;A2:A3</f>'
+                                    "<v>NorthNorth</v></c>",
+                                    inline("A3", "South") + '<c r="B3"><v>SouthSouth</v></c>']},
+    # orcus would set aside a result for each of the sheet's cells.
+    "refused_array_range.xlsx": {"Data": [inline("A1", "Region"), inline("A2", "North")],
+                                 "Other": ['<c r="A1"><f t="array" ref="A1:XFD1048576">1</f><v>1</v></c>']},
+    "refused_no_result.xlsx": {"Data": [inline("A1", "Smoker") + inline("B1", "Doubled"),
+                                        '<c r="A2"><v>1</v></c><c r="B2"><f>A2*2</f><v></v></c>']},
 }
 
 
@@ -342,7 +348,8 @@ if __name__ == "__main__":
     writers += (("lost_values.ods", write_lost_values_ods), ("lost_values.xlsx", write_lost_values_xlsx))
     writers += tuple((name, lambda path, tables=tables: write_ods_package(path, "".join(tables)))
                      for name, tables in REFUSED_ODS.items())
-    writers += tuple((name, lambda path, rows=rows: write_small_xlsx(path, rows)) for name, rows in REFUSED_XLSX.items())
+    writers += tuple((name, lambda path, sheets=sheets: write_small_xlsx(path, sheets))
+                     for name, sheets in REFUSED_XLSX.items())
     for name, write in writers:
         path = os.path.join(OUT, name)
         write(path)
