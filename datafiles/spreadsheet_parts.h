@@ -45,8 +45,10 @@ struct RewrittenPart {
 // nothing where there is none.
 std::optional<RewrittenPart> relativeWorkbookRelations(const SpreadsheetParts& parts);
 
-// The XML text of a part, as std::string_view over its bytes.
+// The XML text of a part. orcus's zip reader ends each part with a zero
+// byte beyond its size, and its XML parser reads one past the end of a
+// truncated text: the text stops before the zero, so that it is read there.
 inline std::string_view partText(const std::vector<unsigned char>& bytes)
 {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.empty() ? 0 : bytes.size() - 1};
 }
