@@ -135,7 +135,8 @@ ImportOutcome runImport(std::string_view bytes, DataFormat format, SpreadsheetIm
         // What orcus read unchecked could have lost values without a word.
         if (!prescanned)
             return {Reading::failed, "The sheet " + quoted(import.sheetRead()) +
-                                         " cannot be read: its part cannot be found in the workbook's list of parts."};
+                                         " cannot be read: the workbook points to its part in a way this reader cannot "
+                                         "follow to check it."};
         import.records().finish();
     } catch (const ReadingStopped& stop) {
         if (stop.error.empty())

@@ -108,6 +108,8 @@ void XlsxPrescan::start_element(const orcus::sax_ns_parser_element& element)
         }
         column_ = -1;
     } else if (named(element, "c")) {
+        if (row_ < 0)
+            refuse("has a cell outside its rows");
         if (reference_.empty()) {
             ++column_;
         } else {
