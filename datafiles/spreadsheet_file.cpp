@@ -64,6 +64,25 @@ struct ImportOutcome {
     std::string error;
 };
 
+// A part whose XML ends inside its markup, which orcus would read past.
+std::optional<std::string> partCutShort(const SpreadsheetParts& parts, DataFormat format)
+{
+    for (const std::string& name : parts.names()) {
+        if (!name.ends_with(".xml") && !name.ends_with(".rels"))
+            continue;
+        const auto part = parts.part(name);
+        if (part && endsInsideMarkup(partText(*part)))
+            return "The " + std::string(formatName(format)) + " file is broken: its part " + quoted(name) +
+                   " ends inside its markup.";
+    }
+    return std::nullopt;
+}
+
+std::string endsEarly(DataFormat format, std::string_view part)
+{
+    return "The " + std::string(formatName(format)) + " file is broken: its part " + quoted(part) + " ends early.";
+}
+
 // The chosen sheet's XML read for what orcus would lose, the others checked
 // for what would upset it; whether the chosen sheet's part was found. An
 // OpenDocument file keeps every sheet in one part.
@@ -72,8 +91,8 @@ bool prescanSheets(std::string_view bytes, DataFormat format, SpreadsheetImport&
     const SpreadsheetParts parts(bytes);
     if (format == DataFormat::ods) {
         const auto content = parts.part("content.xml");
-        if (content)
-            prescanOdsContent(partText(*content), import.wanted(), import.prescan());
+        if (content && !prescanOdsContent(partText(*content), import.wanted(), import.prescan()))
+            import.prescan().error = endsEarly(format, "content.xml");
         return content.has_value();
     }
     bool chosenFound = false;
@@ -87,7 +106,8 @@ bool prescanSheets(std::string_view bytes, DataFormat format, SpreadsheetImport&
         if (!part)
             continue;
         SheetPrescan other;
-        prescanXlsxSheet(partText(*part), sheet.sheet, chosen, chosen ? import.prescan() : other);
+        if (!prescanXlsxSheet(partText(*part), sheet.sheet, chosen, chosen ? import.prescan() : other))
+            other.error = endsEarly(format, sheet.part);
         if (!other.error.empty())
             import.prescan().error = other.error;
         if (!import.prescan().error.empty())
@@ -104,6 +124,8 @@ ImportOutcome runImport(std::string_view bytes, DataFormat format, SpreadsheetIm
     if (auto fault = checkSpreadsheetArchive(bytes, format))
         return {Reading::failed, *fault};
     try {
+        if (auto fault = partCutShort(SpreadsheetParts(bytes), format))
+            return {Reading::failed, *fault};
         // openpyxl's workbooks point to their sheets from the archive's root,
         // which orcus 0.17 does not follow; it reads a copy pointing to them
         // from the workbook's folder.

@@ -58,6 +58,11 @@ void SheetRecords::set_auto(ss::row_t row, ss::col_t column, std::string_view te
 
 void SheetRecords::set_string(ss::row_t row, ss::col_t column, ss::string_id_t index)
 {
+    // A broken file's text that is none would read as an empty cell.
+    if (index >= strings_.size()) {
+        checkPlace(row, column);
+        throw ReadingStopped{"has a text in " + cellAddress(row, column) + " that is not among the file's texts"};
+    }
     if (!strings_.at(index).empty())
         put(row, column, CellValue{CellKind::text, 0, index});
 }

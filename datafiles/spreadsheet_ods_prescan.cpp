@@ -104,6 +104,8 @@ public:
         if (paragraphDepth_ > 0)
             text_ += text;
     }
+    // Whether the root element has closed.
+    bool complete() const { return started_ && open_.empty(); }
 
 private:
     enum class Kind { other, spreadsheet, sheet, row, cell, covered, paragraph };
@@ -126,6 +128,7 @@ private:
     SheetPrescan& prescan_;
     CellAttributes attributes_;
     std::vector<Kind> open_;
+    bool started_ = false;
     std::string sheetName_;
     bool inSheet_ = false;
     bool chosen_ = false;
@@ -207,6 +210,7 @@ void OdsPrescan::start_element(const orcus::sax_ns_parser_element& element)
         }
     }
     open_.push_back(kind);
+    started_ = true;
     attributes_ = CellAttributes{};
 }
 
@@ -374,7 +378,7 @@ void OdsPrescan::endRow()
 
 }  // namespace
 
-void prescanOdsContent(std::string_view xml, const std::string& wanted, SheetPrescan& prescan)
+bool prescanOdsContent(std::string_view xml, const std::string& wanted, SheetPrescan& prescan)
 {
     orcus::xmlns_repository namespaces;
     orcus::xmlns_context context = namespaces.create_context();
@@ -384,5 +388,7 @@ void prescanOdsContent(std::string_view xml, const std::string& wanted, SheetPre
         parser.parse();
     } catch (const Refusal& refusal) {
         prescan.error = refusal.sentence;
+        return true;
     }
+    return handler.complete();
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -61,6 +62,55 @@ std::string attributeOf(const ElementsNamed::Attributes& attributes, std::string
 }
 
 }  // namespace
+
+std::vector<std::string> SpreadsheetParts::names() const
+{
+    orcus::zip_archive_stream_blob stream(reinterpret_cast<const std::uint8_t*>(archive_.data()), archive_.size());
+    orcus::zip_archive archive(&stream);
+    archive.load();
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < archive.get_file_entry_count(); ++i)
+        names.emplace_back(archive.get_file_entry_name(i));
+    return names;
+}
+
+bool endsInsideMarkup(std::string_view xml)
+{
+    constexpr std::pair<std::string_view, std::string_view> kSkipped[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}};
+    std::size_t at = 0;
+    while ((at = xml.find('<', at)) != std::string_view::npos) {
+        const std::string_view rest = xml.substr(at);
+        bool skipped = false;
+        for (const auto& [opening, closing] : kSkipped) {
+            if (!rest.starts_with(opening))
+                continue;
+            const std::size_t end = xml.find(closing, at + opening.size());
+            if (end == std::string_view::npos)
+                return true;
+            at = end + closing.size();
+            skipped = true;
+            break;
+        }
+        if (skipped)
+            continue;
+        // A tag or a declaration, to its '>' outside quoted values.
+        char quote = 0;
+        for (++at; at < xml.size(); ++at) {
+            const char c = xml[at];
+            if (quote != 0) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (at == xml.size())
+            return true;
+    }
+    return false;
+}
 
 std::optional<std::vector<unsigned char>> SpreadsheetParts::part(std::string_view name) const
 {

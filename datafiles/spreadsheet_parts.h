@@ -16,6 +16,7 @@ public:
     // The part's bytes, as orcus hands them to its XML parser; nothing where
     // the archive has no such part. Throws what orcus throws.
     std::optional<std::vector<unsigned char>> part(std::string_view name) const;
+    std::vector<std::string> names() const;
 
 private:
     std::string_view archive_;
@@ -44,6 +45,11 @@ struct RewrittenPart {
 // them) made relative to it ("worksheets/sheet1.xml"), which orcus follows;
 // nothing where there is none.
 std::optional<RewrittenPart> relativeWorkbookRelations(const SpreadsheetParts& parts);
+
+// Whether an XML text ends inside its markup: in a tag, a quoted value, a
+// comment or a CDATA section. orcus's XML parser, reaching the end of a text
+// inside a quoted value, steps past the end and reads on through memory.
+bool endsInsideMarkup(std::string_view xml);
 
 // The XML text of a part. orcus's zip reader ends each part with a zero
 // byte beyond its size, and its XML parser reads one past the end of a

@@ -47,13 +47,16 @@ inline constexpr std::int64_t kLargestSheetCells = std::int64_t{1} << 27;
 inline constexpr std::int64_t kLargestCellsWalked = std::int64_t{1} << 30;
 
 // An OpenDocument file's content.xml, every sheet checked, the lost values
-// kept of the sheet `wanted` (empty: the first).
-void prescanOdsContent(std::string_view xml, const std::string& wanted, SheetPrescan& prescan);
+// kept of the sheet `wanted` (empty: the first). False where the XML ends
+// before its root element does, a text cut short that orcus would read as
+// it is, without a word.
+bool prescanOdsContent(std::string_view xml, const std::string& wanted, SheetPrescan& prescan);
 
 // One Excel sheet's part, named `sheet` in messages; the lost values kept of
 // the sheet `chosen`, the others only checked for array formulas whose
-// results orcus would hold in a table of the array's size, unchecked.
-void prescanXlsxSheet(std::string_view xml, const std::string& sheet, bool chosen, SheetPrescan& prescan);
+// results orcus would hold in a table of the array's size, unchecked. False
+// where the XML ends before its root element does.
+bool prescanXlsxSheet(std::string_view xml, const std::string& sheet, bool chosen, SheetPrescan& prescan);
 
 // The integer orcus reads at the start of an attribute's value (a sign,
 // digits, anything after ignored); nothing where it would overflow.

@@ -56,6 +56,8 @@ public:
         if (collecting_)
             collected_ += text;
     }
+    // Whether the root element has closed.
+    bool complete() const { return started_ && depth_ == 0; }
 
 private:
     bool named(const orcus::sax_ns_parser_element& element, std::string_view name) const
@@ -78,6 +80,8 @@ private:
     // The attributes of the element about to start.
     std::string reference_, type_, sharedIndex_, range_;
 
+    bool started_ = false;
+    int depth_ = 0;
     ss::row_t row_ = -1;
     ss::col_t column_ = -1;
     bool inCell_ = false;
@@ -96,6 +100,8 @@ private:
 
 void XlsxPrescan::start_element(const orcus::sax_ns_parser_element& element)
 {
+    started_ = true;
+    ++depth_;
     if (named(element, "row")) {
         if (reference_.empty()) {
             ++row_;
@@ -175,6 +181,7 @@ void XlsxPrescan::checkArray()
 
 void XlsxPrescan::end_element(const orcus::sax_ns_parser_element& element)
 {
+    --depth_;
     if (!inCell_)
         return;
     if (named(element, "c")) {
@@ -247,7 +254,7 @@ void XlsxPrescan::endCell()
 
 }  // namespace
 
-void prescanXlsxSheet(std::string_view xml, const std::string& sheet, bool chosen, SheetPrescan& prescan)
+bool prescanXlsxSheet(std::string_view xml, const std::string& sheet, bool chosen, SheetPrescan& prescan)
 {
     orcus::xmlns_repository namespaces;
     orcus::xmlns_context context = namespaces.create_context();
@@ -257,7 +264,9 @@ void prescanXlsxSheet(std::string_view xml, const std::string& sheet, bool chose
         parser.parse();
     } catch (const Refusal& refusal) {
         prescan.error = refusal.sentence;
+        return true;
     }
     std::stable_sort(prescan.cells.begin(), prescan.cells.end(),
                      [](const LostCell& a, const LostCell& b) { return a.row < b.row; });
+    return handler.complete();
 }

@@ -291,6 +291,13 @@ void SpreadsheetFileTest::refusedRatherThanReadWrongly_data()
         << "refused_array_range.xlsx"
         << "The sheet \"Other\" has an array formula in A1 over \"A1:XFD1048576\", a range this reader does not "
            "take.";
+    QTest::newRow("a part cut inside a quoted value")
+        << "refused_cut_markup.ods"
+        << "The OpenDocument spreadsheet file is broken: its part \"content.xml\" ends inside its markup.";
+    QTest::newRow("a sheet cut after a row")
+        << "refused_cut_rows.xlsx" << "The Excel file is broken: its part \"xl/worksheets/sheet1.xml\" ends early.";
+    QTest::newRow("a text that is none of the shared strings")
+        << "refused_shared_string.xlsx" << "The sheet \"Data\" has a text in A2 that is not among the file's texts.";
     QTest::newRow("a formula without its result")
         << "refused_no_result.xlsx"
         << "The sheet \"Data\" has a formula without a stored result in B2; open the file in a spreadsheet program "

@@ -330,6 +330,33 @@ REFUSED_XLSX = {
 }
 
 
+def cut_part(path, part, after):
+    """Cuts the archive's part short just after the text `after`, as a broken
+    deflate stream leaves it."""
+    with zipfile.ZipFile(path) as source:
+        parts = [(info.filename, source.read(info.filename)) for info in source.infolist()]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as target:
+        for name, data in parts:
+            if name == part:
+                data = data[:data.index(after.encode("utf-8")) + len(after)]
+            target.writestr(name, data)
+
+
+def write_cut_files(out):
+    """A sheet cut inside a quoted value, which orcus's parser reads past; one
+    cut after a row, which orcus reads as it is; a text of none of the
+    file's shared strings."""
+    path = os.path.join(out, "refused_cut_markup.ods")
+    write_lost_values_ods(path)
+    cut_part(path, "content.xml", 'table:formula="of:=&quot;ye')
+    path = os.path.join(out, "refused_cut_rows.xlsx")
+    write_small_xlsx(path, {"Data": [inline("A1", "Region"), inline("A2", "North"), inline("A3", "South")]})
+    cut_part(path, "xl/worksheets/sheet1.xml", "</row>")
+    path = os.path.join(out, "refused_shared_string.xlsx")
+    write_small_xlsx(path, {"Data": [inline("A1", "Region"), '<c r="A2" t="s"><v>5</v></c>']})
+    return ["refused_cut_markup.ods", "refused_cut_rows.xlsx", "refused_shared_string.xlsx"]
+
+
 def fixed_dates(path):
     """Rewrites a zip with a fixed time on every entry, so reruns give the same bytes."""
     with zipfile.ZipFile(path) as source:
@@ -353,5 +380,9 @@ if __name__ == "__main__":
     for name, write in writers:
         path = os.path.join(OUT, name)
         write(path)
+        fixed_dates(path)
+        print(path, os.path.getsize(path), "bytes")
+    for name in write_cut_files(OUT):
+        path = os.path.join(OUT, name)
         fixed_dates(path)
         print(path, os.path.getsize(path), "bytes")
