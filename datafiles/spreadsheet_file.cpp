@@ -106,12 +106,13 @@ bool prescanSheets(std::string_view bytes, DataFormat format, SpreadsheetImport&
         if (!part)
             continue;
         SheetPrescan other;
-        if (!prescanXlsxSheet(partText(*part), sheet.sheet, chosen, chosen ? import.prescan() : other))
-            other.error = endsEarly(format, sheet.part);
-        if (!other.error.empty())
-            import.prescan().error = other.error;
-        if (!import.prescan().error.empty())
+        SheetPrescan& into = chosen ? import.prescan() : other;
+        if (!prescanXlsxSheet(partText(*part), sheet.sheet, chosen, into))
+            into.error = endsEarly(format, sheet.part);
+        if (!into.error.empty()) {
+            import.prescan().error = into.error;
             return chosenScanned;
+        }
         chosenScanned = chosenScanned || chosen;
     }
     return chosenScanned;

@@ -93,7 +93,7 @@ std::uint32_t SheetRecords::addText(std::string_view text) { return strings_.add
 void SheetRecords::addFormulaResult(ss::row_t row, ss::col_t column, const CellValue& value)
 {
     checkPlace(row, column);
-    if (value.kind == CellKind::number && !std::isfinite(value.number))
+    if ((value.kind == CellKind::number && !std::isfinite(value.number)) || holdsError(row, column))
         return;
     formulaResults_.push_back({row, column, value});
 }
@@ -124,7 +124,13 @@ void SheetRecords::put(ss::row_t row, ss::col_t column, const CellValue& value)
             throw ReadingStopped{};
     }
     takeLostCells(row);
-    route(row, column, value);
+    if (!holdsError(row, column))
+        route(row, column, value);
+}
+
+bool SheetRecords::holdsError(ss::row_t row, ss::col_t column) const
+{
+    return std::binary_search(prescan_.errors.begin(), prescan_.errors.end(), std::pair{row, column});
 }
 
 void SheetRecords::takeLostCells(ss::row_t row)

@@ -109,6 +109,7 @@ private:
     void passRowOn();
     ss::row_t repeatsOf(ss::row_t row) const;
     void place(ss::row_t row, ss::col_t column, const CellValue& value);
+    bool holdsError(ss::row_t row, ss::col_t column) const;
 
     struct LateCell {
         ss::row_t row;

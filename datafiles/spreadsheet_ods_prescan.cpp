@@ -20,6 +20,7 @@ namespace {
 constexpr std::string_view kOfficeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr std::string_view kTableNs = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr std::string_view kTextNs = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr std::string_view kCalcExtNs = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
 
 bool is(orcus::xmlns_id_t ns, std::string_view uri, std::string_view name, std::string_view wanted)
 {
@@ -36,6 +37,7 @@ struct CellAttributes {
     std::string rowsRepeated;
     std::string columnsRepeated;
     std::string valueType;
+    std::string extendedType;  // LibreOffice's calcext:value-type
     std::string value;
     std::string booleanValue;
     std::string dateValue;
@@ -159,6 +161,8 @@ void OdsPrescan::attribute(const orcus::sax_ns_parser_attribute& attribute)
         kept = &attributes_.formula;
     else if (is(ns, kOfficeNs, name, "value-type"))
         kept = &attributes_.valueType;
+    else if (is(ns, kCalcExtNs, name, "value-type"))
+        kept = &attributes_.extendedType;
     else if (is(ns, kOfficeNs, name, "value"))
         kept = &attributes_.value;
     else if (is(ns, kOfficeNs, name, "boolean-value"))
@@ -347,7 +351,10 @@ void OdsPrescan::endCell(bool covered)
         refuse("repeats its cells beyond the " + std::to_string(kLargestCellsWalked) +
                " this reader walks through in all; delete the empty rows and columns around the data and save the "
                "file again");
-    if (chosen_) {
+    if (chosen_ && cell_.extendedType == "error") {
+        for (std::int64_t c = 0; c < span; ++c)
+            prescan_.errors.emplace_back(static_cast<ss::row_t>(row_), static_cast<ss::col_t>(column_ + c));
+    } else if (chosen_) {
         std::optional<CellValue> lost;
         if (lostValue(lost)) {
             if (coveredInRow_ > 0)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // orcus 0.17 passes over some of a sheet's values without a word: an
@@ -37,6 +38,10 @@ struct SheetPrescan {
     StringTable texts;
     std::vector<LostCell> cells;       // in the order of the sheet's rows
     std::vector<RepeatedRow> repeats;  // in the order of the rows
+    // Cells holding an error, such as #DIV/0!, which LibreOffice stores as
+    // the number 0 or as its text: missing values, whatever orcus gives for
+    // them. (row, column) in order.
+    std::vector<std::pair<ss::row_t, ss::col_t>> errors;
     std::string error;                 // a sentence refusing the file, or empty
 };
 

@@ -240,13 +240,13 @@ void SpreadsheetFileTest::valuesOrcusDrops_data()
     QTest::addColumn<QStringList>("variables");
     QTest::addColumn<QStringList>("cases");
     // Rows 2 and 5 are each stored once for three and two rows.
-    const QString north = "North|1|TRUE|yes|0.25|9.5|08:30:00|2024-05-01|plain";
-    const QString east = "East|1|TRUE|yes|0.25|9.5|08:30:00|2024-05-01|plain";
+    const QString north = "North|1|TRUE|yes|0.25|9.5|08:30:00|2024-05-01|plain|_";
+    const QString east = "East|1|TRUE|yes|0.25|9.5|08:30:00|2024-05-01|plain|0.5";
     QTest::newRow("OpenDocument: repeated rows, booleans, percentages, currencies, times, formula texts and dates, "
-                  "untyped text")
+                  "untyped text, errors missing")
         << "lost_values.ods"
-        << QStringList{"Region", "Smoker", "Agree", "Label", "Share", "Price", "Time", "When", "Note"}
-        << QStringList{north, north, north, "South|2|FALSE|no|0.5|10|12:00:00|2024-05-02|other", east, east};
+        << QStringList{"Region", "Smoker", "Agree", "Label", "Share", "Price", "Time", "When", "Note", "Ratio"}
+        << QStringList{north, north, north, "South|2|FALSE|no|0.5|10|12:00:00|2024-05-02|other|_", east, east};
     QTest::newRow("Excel: inline strings, formula booleans, texts and dates")
         << "lost_values.xlsx" << QStringList{"Region", "Agree", "Label", "When", "Code"}
         << QStringList{"North|TRUE|yes|2024-05-01|1", "South|FALSE|no|2024-05-02 13:45:00|2", "East|TRUE|_|_|3"};

@@ -155,15 +155,15 @@ def write_ods(path):
     write_ods_package(path, notes + survey)
 
 
-def write_ods_package(path, tables):
+def write_ods_package(path, tables, namespaces=""):
     content = (
         '<?xml version="1.0" encoding="UTF-8"?>\n'
         '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
         'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
         'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
-        'xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2">'
+        'xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"%s office:version="1.2">'
         "<office:body><office:spreadsheet>%s</office:spreadsheet></office:body>"
-        "</office:document-content>" % tables)
+        "</office:document-content>" % (namespaces, tables))
     manifest = (
         '<?xml version="1.0" encoding="UTF-8"?>\n'
         '<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" '
@@ -197,10 +197,19 @@ def ods_typed(attributes, shown):
     return "<table:table-cell %s><text:p>%s</text:p></table:table-cell>" % (attributes, escape(shown))
 
 
-LOST_HEADER = ["Region", "Smoker", "Agree", "Label", "Share", "Price", "Time", "When", "Note"]
+LOST_HEADER = ["Region", "Smoker", "Agree", "Label", "Share", "Price", "Time", "When", "Note", "Ratio"]
+CALCEXT = ' xmlns:calcext="urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0"'
+# An error as LibreOffice stores a formula's (the number 0) and as other
+# writers store one (its text); both are missing values.
+RATIOS = {
+    "#DIV/0!": ods_typed('table:formula="of:=1/0" office:value-type="float" office:value="0" '
+                         'calcext:value-type="error"', "#DIV/0!"),
+    "#N/A": ods_typed('office:value-type="string" calcext:value-type="error"', "#N/A"),
+    0.5: ods_typed('table:formula="of:=1/2" office:value-type="float" office:value="0.5"', "0.5"),
+}
 
 
-def lost_ods_row(region, smoker, agree, label, share, price, time, when, note, smoker_formula=False):
+def lost_ods_row(region, smoker, agree, label, share, price, time, when, note, ratio, smoker_formula=False):
     smoker_attributes = 'office:value-type="float" office:value="%d"' % smoker
     if smoker_formula:
         smoker_attributes = 'table:formula="of:=%d" ' % smoker + smoker_attributes
@@ -216,21 +225,23 @@ def lost_ods_row(region, smoker, agree, label, share, price, time, when, note, s
                   % (when, when), when),
         # Text without a type, as some writers leave it.
         "<table:table-cell><text:p>%s</text:p></table:table-cell>" % escape(note),
+        RATIOS[ratio],
     ]
 
 
 def write_lost_values_ods(path):
     """Rows repeated as LibreOffice stores identical rows, with every kind of
-    value orcus 0.17 drops, then the empty rows to the sheet's end."""
+    value orcus 0.17 drops or misreads, then the empty rows to the sheet's end."""
     rows = [
         ods_row(ods_text(name) for name in LOST_HEADER),
-        ods_row(lost_ods_row("North", 1, True, "yes", 0.25, 9.5, "PT08H30M00S", "2024-05-01", "plain"), 3),
-        ods_row(lost_ods_row("South", 2, False, "no", 0.5, 10, "PT12H00M00S", "2024-05-02", "other")),
-        ods_row(lost_ods_row("East", 1, True, "yes", 0.25, 9.5, "PT08H30M00S", "2024-05-01", "plain",
+        ods_row(lost_ods_row("North", 1, True, "yes", 0.25, 9.5, "PT08H30M00S", "2024-05-01", "plain", "#DIV/0!"),
+                3),
+        ods_row(lost_ods_row("South", 2, False, "no", 0.5, 10, "PT12H00M00S", "2024-05-02", "other", "#N/A")),
+        ods_row(lost_ods_row("East", 1, True, "yes", 0.25, 9.5, "PT08H30M00S", "2024-05-01", "plain", 0.5,
                              smoker_formula=True), 2),
         ods_row(['<table:table-cell table:number-columns-repeated="1024"/>'], 1048576 - 7),
     ]
-    write_ods_package(path, ods_table("Data", rows))
+    write_ods_package(path, ods_table("Data", rows), CALCEXT)
 
 
 REFUSED_ODS = {
