@@ -43,7 +43,6 @@ struct CellAttributes {
     std::string dateValue;
     std::string timeValue;
     std::string formula;
-    std::string spaces;     // text:s's count
     std::string tableName;
 };
 
@@ -144,7 +143,6 @@ private:
     std::int64_t coveredInRow_ = 0;
     CellAttributes cell_;
     int paragraphDepth_ = 0;
-    int paragraphs_ = 0;
     std::string text_;
 };
 
@@ -171,8 +169,6 @@ void OdsPrescan::attribute(const orcus::sax_ns_parser_attribute& attribute)
         kept = &attributes_.dateValue;
     else if (is(ns, kOfficeNs, name, "time-value"))
         kept = &attributes_.timeValue;
-    else if (is(ns, kTextNs, name, "c"))
-        kept = &attributes_.spaces;
     else if (is(ns, kTableNs, name, "name"))
         kept = &attributes_.tableName;
     if (kept)
@@ -198,20 +194,12 @@ void OdsPrescan::start_element(const orcus::sax_ns_parser_element& element)
         kind = Kind::covered;
         startCell();
     } else if (is(element.ns, kTextNs, element.name, "p") && parent == Kind::cell && chosen_) {
+        // A cell's text as orcus reads its texts: its last paragraph, its
+        // spans' text in it, runs of spaces and tabs left out. A formula's
+        // text then names the same category as the same text typed.
         kind = Kind::paragraph;
-        if (paragraphs_++ > 0)
-            text_ += '\n';
+        text_.clear();
         ++paragraphDepth_;
-    } else if (paragraphDepth_ > 0 && element.ns && kTextNs == element.ns) {
-        if (element.name == "s") {
-            // A run of spaces; no real one is long.
-            const auto count = leadingInteger(attributes_.spaces.empty() ? "1" : attributes_.spaces);
-            text_.append(static_cast<std::size_t>(std::clamp<std::int64_t>(count.value_or(1), 1, 1024)), ' ');
-        } else if (element.name == "tab") {
-            text_ += '\t';
-        } else if (element.name == "line-break") {
-            text_ += '\n';
-        }
     }
     open_.push_back(kind);
     started_ = true;
@@ -272,7 +260,6 @@ void OdsPrescan::startRow()
 void OdsPrescan::startCell()
 {
     cell_ = attributes_;
-    paragraphs_ = 0;
     text_.clear();
 }
 
