@@ -144,6 +144,23 @@ bool entriesAgree(const ByteReader& archive, const std::vector<ArchiveEntry>& en
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
+std::uint32_t crc32(std::string_view bytes)
+{
+    std::uint32_t crc = 0xffffffff;
+    for (const char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void appendField(std::string& out, std::uint32_t value, std::size_t width)
+{
+    for (std::size_t i = 0; i < width; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
 }  // namespace
 
 std::optional<std::string> checkSpreadsheetArchive(std::string_view bytes, DataFormat format)
@@ -183,4 +200,70 @@ std::optional<std::string> checkSpreadsheetArchive(std::string_view bytes, DataF
     if (!hasFirstPart)
         return "This is not an " + kind + " file: its zip archive has no " + quoted(firstPart) + ".";
     return std::nullopt;
+}
+
+std::optional<std::string> withPartReplaced(std::string_view bytes, std::string_view name, std::string_view text)
+{
+    const ByteReader archive(bytes);
+    const std::size_t end = centralDirectoryEnd(archive);
+    if (end == 0 || !archive.has(end, 22))
+        return std::nullopt;
+    std::string out(bytes);
+    const std::size_t localHeader = out.size();
+    const std::uint32_t crc = crc32(text);
+    const auto size = static_cast<std::uint32_t>(text.size());
+    appendField(out, 0x04034b50, 4);
+    appendField(out, 20, 2);  // version 2.0
+    out.append(8, '\0');      // no flags, stored, no time or date
+    appendField(out, crc, 4);
+    appendField(out, size, 4);
+    appendField(out, size, 4);
+    appendField(out, static_cast<std::uint32_t>(name.size()), 2);
+    appendField(out, 0, 2);
+    out += name;
+    out += text;
+
+    const std::size_t directory = out.size();
+    std::size_t count = 0;
+    bool replaced = false;
+    constexpr std::size_t kFixedPart = 46;
+    for (std::size_t at = archive.field(end + 16, 4);
+         archive.has(at, kFixedPart) && archive.field(at, 4) == 0x02014b50; ++count) {
+        const std::size_t nameLength = archive.field(at + 28, 2);
+        const std::size_t recordLength =
+            kFixedPart + nameLength + archive.field(at + 30, 2) + archive.field(at + 32, 2);
+        if (!archive.has(at, recordLength))
+            return std::nullopt;
+        if (archive.text(at + kFixedPart, nameLength) != name) {
+            out += archive.text(at, recordLength);
+        } else {
+            std::string record(archive.text(at, kFixedPart));
+            record[8] = record[9] = 0;  // no flags
+            record[10] = record[11] = 0;  // stored
+            record.resize(16);
+            appendField(record, crc, 4);
+            appendField(record, size, 4);
+            appendField(record, size, 4);
+            appendField(record, static_cast<std::uint32_t>(name.size()), 2);
+            appendField(record, 0, 2);  // no extra field
+            appendField(record, 0, 2);  // no comment
+            record.append(archive.text(at + 34, 8));  // disk, attributes
+            appendField(record, static_cast<std::uint32_t>(localHeader), 4);
+            out += record;
+            out += name;
+            replaced = true;
+        }
+        at += recordLength;
+    }
+    if (!replaced || count > 0xffff || out.size() > 0xffffffffu)
+        return std::nullopt;
+    const std::size_t directorySize = out.size() - directory;
+    appendField(out, 0x06054b50, 4);
+    out.append(4, '\0');  // one disk
+    appendField(out, static_cast<std::uint32_t>(count), 2);
+    appendField(out, static_cast<std::uint32_t>(count), 2);
+    appendField(out, static_cast<std::uint32_t>(directorySize), 4);
+    appendField(out, static_cast<std::uint32_t>(directory), 4);
+    appendField(out, 0, 2);  // no comment
+    return out;
 }

@@ -21,3 +21,9 @@ inline constexpr std::size_t kLargestDeflateRatio = 1100;
 // format's first part (an Excel file's content types, an OpenDocument file's
 // content) must be among its entries.
 std::optional<std::string> checkSpreadsheetArchive(std::string_view bytes, DataFormat format);
+
+// The same archive with the part `name` holding `text`, stored unpacked: the
+// new part and a new directory pointing to it are appended, every other
+// part left as it is. Nothing where the archive has no such part. The
+// archive must have passed checkSpreadsheetArchive.
+std::optional<std::string> withPartReplaced(std::string_view bytes, std::string_view name, std::string_view text);

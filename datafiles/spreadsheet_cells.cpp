@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 std::uint32_t StringTable::append(std::string_view text)
 {
@@ -38,6 +39,17 @@ std::string numberText(double value)
 }
 
 std::string_view booleanText(bool value) { return value ? "TRUE" : "FALSE"; }
+
+std::string dateText(int year, int month, int day, int hour, int minute, double second)
+{
+    char buffer[64];
+    if (hour == 0 && minute == 0 && second == 0)
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
+    else
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02.0f", year, month, day, hour, minute,
+                      std::isfinite(second) ? second : 0.0);
+    return buffer;
+}
 
 std::string cellText(const CellValue& cell, const StringTable& strings)
 {

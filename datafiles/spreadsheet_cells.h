@@ -41,6 +41,9 @@ std::string numberText(double value);
 // TRUE and FALSE, as a sheet shows them.
 std::string_view booleanText(bool value);
 
+// A date as 2024-05-01, or with its time as 2024-05-01 13:45:00.
+std::string dateText(int year, int month, int day, int hour, int minute, double second);
+
 // The cell's text as the sheet shows it.
 std::string cellText(const CellValue& cell, const StringTable& strings);
 

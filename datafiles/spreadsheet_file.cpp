@@ -3,6 +3,7 @@
 #include "datafiles/spreadsheet_archive.h"
 #include "datafiles/spreadsheet_columns.h"
 #include "datafiles/spreadsheet_import.h"
+#include "datafiles/spreadsheet_parts.h"
 
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
@@ -63,6 +64,60 @@ struct ImportOutcome {
     std::string error;
 };
 
+// A part whose XML ends inside its markup, which orcus would read past.
+std::optional<std::string> partCutShort(const SpreadsheetParts& parts, DataFormat format)
+{
+    for (const std::string& name : parts.names()) {
+        if (!name.ends_with(".xml") && !name.ends_with(".rels"))
+            continue;
+        const auto part = parts.part(name);
+        if (part && endsInsideMarkup(partText(*part)))
+            return "The " + std::string(formatName(format)) + " file is broken: its part " + quoted(name) +
+                   " ends inside its markup.";
+    }
+    return std::nullopt;
+}
+
+std::string endsEarly(DataFormat format, std::string_view part)
+{
+    return "The " + std::string(formatName(format)) + " file is broken: its part " + quoted(part) + " ends early.";
+}
+
+// The chosen sheet's XML read for what orcus would lose, the others checked
+// for what would upset it; whether the chosen sheet's part was found. An
+// OpenDocument file keeps every sheet in one part.
+bool prescanSheets(std::string_view bytes, DataFormat format, SpreadsheetImport& import)
+{
+    const SpreadsheetParts parts(bytes);
+    if (format == DataFormat::ods) {
+        const auto content = parts.part("content.xml");
+        if (content && !prescanOdsContent(partText(*content), import.wanted(), import.prescan()))
+            import.prescan().error = endsEarly(format, "content.xml");
+        return content.has_value();
+    }
+    bool chosenFound = false;
+    bool chosenScanned = false;
+    for (const ExcelSheetPart& sheet : excelSheetParts(parts)) {
+        const bool chosen = !chosenFound && (import.wanted().empty() || import.wanted() == sheet.sheet);
+        chosenFound = chosenFound || chosen;
+        if (sheet.fromRoot || sheet.part.empty())
+            continue;
+        const auto part = parts.part(sheet.part);
+        if (!part)
+            continue;
+        SheetPrescan other;
+        SheetPrescan& into = chosen ? import.prescan() : other;
+        if (!prescanXlsxSheet(partText(*part), sheet.sheet, chosen, into))
+            into.error = endsEarly(format, sheet.part);
+        if (!into.error.empty()) {
+            import.prescan().error = into.error;
+            return chosenScanned;
+        }
+        chosenScanned = chosenScanned || chosen;
+    }
+    return chosenScanned;
+}
+
 // orcus reads the whole file into `import`; everything it throws, and what
 // the import throws through it, ends here.
 ImportOutcome runImport(std::string_view bytes, DataFormat format, SpreadsheetImport& import)
@@ -70,6 +125,21 @@ ImportOutcome runImport(std::string_view bytes, DataFormat format, SpreadsheetIm
     if (auto fault = checkSpreadsheetArchive(bytes, format))
         return {Reading::failed, *fault};
     try {
+        if (auto fault = partCutShort(SpreadsheetParts(bytes), format))
+            return {Reading::failed, *fault};
+        // openpyxl's workbooks point to their sheets from the archive's root,
+        // which orcus 0.17 does not follow; it reads a copy pointing to them
+        // from the workbook's folder.
+        std::string relinked;
+        if (format == DataFormat::xlsx)
+            if (const auto relations = relativeWorkbookRelations(SpreadsheetParts(bytes)))
+                if (auto archive = withPartReplaced(bytes, relations->name, relations->text)) {
+                    relinked = std::move(*archive);
+                    bytes = relinked;
+                }
+        const bool prescanned = prescanSheets(bytes, format, import);
+        if (!import.prescan().error.empty())
+            return {Reading::failed, import.prescan().error};
         if (format == DataFormat::ods) {
             orcus::orcus_ods filter(&import);
             filter.read_stream(bytes);
@@ -82,10 +152,14 @@ ImportOutcome runImport(std::string_view bytes, DataFormat format, SpreadsheetIm
         // orcus 0.17 follows only relative paths between an Excel file's
         // parts and passes over a sheet it cannot find, without a word.
         if (format == DataFormat::xlsx && !import.chosenPartFound())
-            return {Reading::failed,
-                    "The sheet " + quoted(import.sheetRead())
-                        + " cannot be read: the workbook points to its part by a path this reader "
-                          "does not follow (one from the archive's root)."};
+            return {Reading::failed, "The sheet " + quoted(import.sheetRead()) +
+                                         " cannot be read: the workbook points to its part by a path this reader "
+                                         "does not follow (one from the archive's root)."};
+        // What orcus read unchecked could have lost values without a word.
+        if (!prescanned)
+            return {Reading::failed, "The sheet " + quoted(import.sheetRead()) +
+                                         " cannot be read: the workbook points to its part in a way this reader cannot "
+                                         "follow to check it."};
         import.records().finish();
     } catch (const ReadingStopped& stop) {
         if (stop.error.empty())
@@ -163,15 +237,15 @@ std::optional<std::string> spreadsheetCasesOfBytes(std::string_view bytes, DataF
         return fault;
 
     const SheetRecords& records = import.records();
-    const std::vector<SheetColumn> columns = sheetColumns(records.header(), *records.headerRow(),
-                                                          collector.columnsWithData(), strings);
+    const std::vector<SheetColumn> columns =
+        sheetColumns(records.header(), *records.headerRow(), collector.columnsWithData(), strings);
     std::vector<ss::col_t> chosen;
     for (const std::string& name : options.variables) {
         const auto found = std::find_if(columns.begin(), columns.end(),
                                         [&name](const SheetColumn& column) { return column.name == name; });
         if (found == columns.end())
-            return "The sheet " + quoted(import.sheetRead()) + " has no variable " + quoted(name)
-                + " in its header row (row " + std::to_string(std::int64_t{*records.headerRow()} + 1) + ").";
+            return "The sheet " + quoted(import.sheetRead()) + " has no variable " + quoted(name) +
+                   " in its header row (row " + std::to_string(std::int64_t{*records.headerRow()} + 1) + ").";
         chosen.push_back(found->column);
     }
     collector.handOn(chosen, options, take);

@@ -11,6 +11,10 @@
 // each row below holding anything is a case. A number's text is the
 // shortest that reads back the same value, whatever the cell's number
 // format; a formula gives its cached result; booleans read TRUE and FALSE.
+// What orcus 0.17 would pass over without a word is read by a pass of its
+// own (spreadsheet_prescan.h), or refuses the file where it cannot be read
+// rightly: an array formula, merged cells that move the cells after them, a
+// formula without its result.
 
 DataOutcome<DataCatalogue> spreadsheetCatalogue(const std::string& path, DataFormat format, const std::string& sheet);
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -20,17 +19,6 @@ void checkPlace(ss::row_t row, ss::col_t column, bool inSheetRead = true)
                              inSheetRead};
     if (row < 0)
         throw ReadingStopped{"has a cell above its first row, in column " + columnLetters(column), inSheetRead};
-}
-
-std::string dateText(int year, int month, int day, int hour, int minute, double second)
-{
-    char buffer[64];
-    if (hour == 0 && minute == 0 && second == 0)
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, day);
-    else
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02.0f", year, month, day, hour, minute,
-                      std::isfinite(second) ? second : 0.0);
-    return buffer;
 }
 
 }  // namespace
@@ -70,6 +58,11 @@ void SheetRecords::set_auto(ss::row_t row, ss::col_t column, std::string_view te
 
 void SheetRecords::set_string(ss::row_t row, ss::col_t column, ss::string_id_t index)
 {
+    // A broken file's text that is none would read as an empty cell.
+    if (index >= strings_.size()) {
+        checkPlace(row, column);
+        throw ReadingStopped{"has a text in " + cellAddress(row, column) + " that is not among the file's texts"};
+    }
     if (!strings_.at(index).empty())
         put(row, column, CellValue{CellKind::text, 0, index});
 }
@@ -100,18 +93,21 @@ std::uint32_t SheetRecords::addText(std::string_view text) { return strings_.add
 void SheetRecords::addFormulaResult(ss::row_t row, ss::col_t column, const CellValue& value)
 {
     checkPlace(row, column);
-    if (value.kind == CellKind::number && !std::isfinite(value.number))
+    if ((value.kind == CellKind::number && !std::isfinite(value.number)) || holdsError(row, column))
         return;
     formulaResults_.push_back({row, column, value});
 }
 
 void SheetRecords::finish()
 {
+    takeLostCells(kSheetRows);
+    passRowOn();
     std::stable_sort(formulaResults_.begin(), formulaResults_.end(), [](const LateCell& a, const LateCell& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
     for (const LateCell& cell : formulaResults_)
-        put(cell.row, cell.column, cell.value);
+        route(cell.row, cell.column, cell.value);
+    passRowOn();
     formulaResults_.clear();
     if (headerRow_ && !headerClosed_) {
         headerClosed_ = true;
@@ -127,6 +123,65 @@ void SheetRecords::put(ss::row_t row, ss::col_t column, const CellValue& value)
         if (cancelled_->load(std::memory_order_relaxed))
             throw ReadingStopped{};
     }
+    takeLostCells(row);
+    if (!holdsError(row, column))
+        route(row, column, value);
+}
+
+bool SheetRecords::holdsError(ss::row_t row, ss::col_t column) const
+{
+    return std::binary_search(prescan_.errors.begin(), prescan_.errors.end(), std::pair{row, column});
+}
+
+void SheetRecords::takeLostCells(ss::row_t row)
+{
+    for (; nextLost_ < prescan_.cells.size() && prescan_.cells[nextLost_].row <= row; ++nextLost_) {
+        const LostCell& lost = prescan_.cells[nextLost_];
+        CellValue value = lost.value;
+        if (value.kind == CellKind::text) {
+            const std::string_view text = prescan_.texts.at(value.text);
+            if (text.empty())
+                continue;
+            value.text = strings_.add(text);
+        }
+        route(lost.row, lost.column, value);
+    }
+}
+
+void SheetRecords::route(ss::row_t row, ss::col_t column, const CellValue& value)
+{
+    if (repeatedRow_ != row)
+        passRowOn();
+    if (repeatsOf(row) == 1) {
+        place(row, column, value);
+        return;
+    }
+    repeatedRow_ = row;
+    repeatedCells_.push_back({row, column, value});
+}
+
+void SheetRecords::passRowOn()
+{
+    if (!repeatedRow_)
+        return;
+    const ss::row_t first = *repeatedRow_;
+    const ss::row_t count = repeatsOf(first);
+    for (ss::row_t copy = 0; copy < count; ++copy)
+        for (const LateCell& cell : repeatedCells_)
+            place(first + copy, cell.column, cell.value);
+    repeatedRow_.reset();
+    repeatedCells_.clear();
+}
+
+ss::row_t SheetRecords::repeatsOf(ss::row_t row) const
+{
+    const auto found = std::lower_bound(prescan_.repeats.begin(), prescan_.repeats.end(), row,
+                                        [](const RepeatedRow& repeat, ss::row_t at) { return repeat.row < at; });
+    return found != prescan_.repeats.end() && found->row == row ? found->count : 1;
+}
+
+void SheetRecords::place(ss::row_t row, ss::col_t column, const CellValue& value)
+{
     if (!headerRow_)
         headerRow_ = row;
     if (row < *headerRow_)

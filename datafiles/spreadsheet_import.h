@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datafiles/spreadsheet_cells.h"
+#include "datafiles/spreadsheet_prescan.h"
 
 #include <orcus/spreadsheet/import_interface.hpp>
 
@@ -14,8 +15,6 @@
 // reading needs: the shared strings, and the cells of one sheet passed on as
 // they come, its header row held back until it is complete. The other sheets'
 // cells are dropped as they come.
-
-namespace ss = orcus::spreadsheet;
 
 // Where the chosen sheet's cells go once its header row is known.
 class RecordSink {
@@ -66,11 +65,15 @@ private:
 
 // The sheet read: the first row holding anything is its header; below it,
 // the cells that hold something go to the sink. Empty texts are empty cells.
+// The values orcus loses, found before it reads, join its own in the order
+// of the rows, and a row stored once for several is passed on for each.
 class SheetRecords : public ss::iface::import_sheet {
 public:
-    SheetRecords(StringTable& strings, RecordSink& sink, const std::atomic<bool>* cancelled)
-        : strings_(strings), sink_(sink), cancelled_(cancelled), formula_(*this)
-    {}
+    SheetRecords(StringTable& strings, RecordSink& sink, const std::atomic<bool>* cancelled,
+                 const SheetPrescan& prescan)
+        : strings_(strings), sink_(sink), cancelled_(cancelled), prescan_(prescan), formula_(*this)
+    {
+    }
 
     ss::iface::import_formula* get_formula() override { return &formula_; }
     void set_auto(ss::row_t row, ss::col_t column, std::string_view text) override;
@@ -99,6 +102,14 @@ public:
 
 private:
     void put(ss::row_t row, ss::col_t column, const CellValue& value);
+    // The lost values of the rows up to `row`.
+    void takeLostCells(ss::row_t row);
+    // A cell of a repeated row waits for the rest of its row.
+    void route(ss::row_t row, ss::col_t column, const CellValue& value);
+    void passRowOn();
+    ss::row_t repeatsOf(ss::row_t row) const;
+    void place(ss::row_t row, ss::col_t column, const CellValue& value);
+    bool holdsError(ss::row_t row, ss::col_t column) const;
 
     struct LateCell {
         ss::row_t row;
@@ -109,6 +120,10 @@ private:
     StringTable& strings_;
     RecordSink& sink_;
     const std::atomic<bool>* cancelled_;
+    const SheetPrescan& prescan_;
+    std::size_t nextLost_ = 0;
+    std::optional<ss::row_t> repeatedRow_;
+    std::vector<LateCell> repeatedCells_;
     FormulaResult formula_;
     std::optional<ss::row_t> headerRow_;
     bool headerClosed_ = false;
@@ -163,8 +178,9 @@ class SpreadsheetImport : public ss::iface::import_factory {
 public:
     // `sheet` empty: the first. The texts go to `strings`.
     SpreadsheetImport(std::string sheet, StringTable& strings, RecordSink& sink, const std::atomic<bool>* cancelled)
-        : wanted_(std::move(sheet)), shared_(strings), chosen_(strings, sink, cancelled)
-    {}
+        : wanted_(std::move(sheet)), shared_(strings), chosen_(strings, sink, cancelled, prescan_)
+    {
+    }
 
     ss::iface::import_shared_strings* get_shared_strings() override { return &shared_; }
     ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override
@@ -185,10 +201,14 @@ public:
     // The name of the sheet read; empty when there is none.
     std::string sheetRead() const;
     SheetRecords& records() { return chosen_; }
+    // Filled before orcus reads the file.
+    SheetPrescan& prescan() { return prescan_; }
+    const std::string& wanted() const { return wanted_; }
 
 private:
     ss::iface::import_sheet* sheetAt(std::size_t position);
 
+    SheetPrescan prescan_;
     std::string wanted_;
     SharedStrings shared_;
     A1Addresses addresses_;

@@ -99,6 +99,10 @@ private slots:
     void cancelledReadingGivesNothing();
     void faults_data();
     void faults();
+    void valuesOrcusDrops_data();
+    void valuesOrcusDrops();
+    void refusedRatherThanReadWrongly_data();
+    void refusedRatherThanReadWrongly();
     void brokenFiles_data();
     void brokenFiles();
     void hostileDirectories_data();
@@ -119,6 +123,8 @@ void SpreadsheetFileTest::catalogue_data()
     QTest::newRow("Excel: the sheet named") << "survey.xlsx" << "Survey" << survey + ", Consent:text:2 / 60";
     QTest::newRow("OpenDocument: the first sheet by default") << "survey.ods" << "" << note;
     QTest::newRow("OpenDocument: the sheet named") << "survey.ods" << "Survey" << survey + " / 60";
+    // Inline strings, and sheets named by paths from the archive's root.
+    QTest::newRow("openpyxl: as Excel's") << "openpyxl.xlsx" << "Survey" << survey + ", Consent:text:2 / 60";
 }
 
 void SpreadsheetFileTest::catalogue()
@@ -153,6 +159,7 @@ void SpreadsheetFileTest::casesStreamed_data()
                             "North|_|1.5|-1|_"};
     QTest::newRow("Excel") << "survey.xlsx" << variables << first << "North|1|2.75|-1|2";
     QTest::newRow("OpenDocument") << "survey.ods" << variables << first << "North|1|2.75|-1|2";
+    QTest::newRow("openpyxl") << "openpyxl.xlsx" << variables << first << "North|1|2.75|-1|2";
     QTest::newRow("Excel: booleans and an unnamed column, in the order asked")
         << "survey.xlsx" << QStringList{"Column G", "Consent", "Code"}
         << QStringList{"0|TRUE|1", "1|FALSE|2", "2|TRUE|3", "3|FALSE|4", "4|TRUE|5"} << "0|TRUE|21";
@@ -212,11 +219,6 @@ void SpreadsheetFileTest::faults_data()
             << file << "Survey" << "Column A"
             << "The sheet \"Survey\" has no variable \"Column A\" in its header row (row 1).";
      }
-    // Rather than a sheet read as empty.
-    QTest::newRow("a sheet part orcus does not find")
-        << "openpyxl.xlsx" << "Survey" << "Code"
-        << "The sheet \"Survey\" cannot be read: the workbook points to its part by a path this reader does not "
-           "follow (one from the archive's root).";
 }
 
 void SpreadsheetFileTest::faults()
@@ -230,6 +232,86 @@ void SpreadsheetFileTest::faults()
     QCOMPARE(readCases(bytesOf(fixture(file)), formatOf(file), options).error, error);
     if (sheet == "Nope")
         QCOMPARE(catalogueText(spreadsheetCatalogue(fixture(file).toStdString(), formatOf(file), "Nope")), error);
+}
+
+void SpreadsheetFileTest::valuesOrcusDrops_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QStringList>("cases");
+    // Rows 2 and 5 are each stored once for three and two rows.
+    const QString north = "North|1|TRUE|yes|0.25|9.5|08:30:00|2024-05-01|plain|_";
+    const QString east = "East|1|TRUE|yes|0.25|9.5|08:30:00|2024-05-01|plain|0.5";
+    QTest::newRow("OpenDocument: repeated rows, booleans, percentages, currencies, times, formula texts and dates, "
+                  "untyped text, errors missing")
+        << "lost_values.ods"
+        << QStringList{"Region", "Smoker", "Agree", "Label", "Share", "Price", "Time", "When", "Note", "Ratio"}
+        << QStringList{north, north, north, "South|2|FALSE|no|0.5|10|12:00:00|2024-05-02|other|_", east, east};
+    QTest::newRow("Excel: inline strings, formula booleans, texts and dates")
+        << "lost_values.xlsx" << QStringList{"Region", "Agree", "Label", "When", "Code"}
+        << QStringList{"North|TRUE|yes|2024-05-01|1", "South|FALSE|no|2024-05-02 13:45:00|2", "East|TRUE|_|_|3"};
+}
+
+void SpreadsheetFileTest::valuesOrcusDrops()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, variables);
+    QFETCH(QStringList, cases);
+    const auto catalogue = spreadsheetCatalogue(fixture(file).toStdString(), formatOf(file), "Data");
+    QVERIFY2(catalogue.value, catalogue.error.c_str());
+    QCOMPARE(catalogue.value->cases, cases.size());
+    std::vector<std::string> names;
+    for (const QString& name : variables)
+        names.push_back(name.toStdString());
+    DataReadOptions options;
+    options.sheet = "Data";
+    options.variables = names;
+    const CasesRead read = readCases(bytesOf(fixture(file)), formatOf(file), options);
+    QCOMPARE(read.error, "");
+    QCOMPARE(read.cases, cases);
+}
+
+void SpreadsheetFileTest::refusedRatherThanReadWrongly_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("an empty cell repeated two billion times, on another sheet")
+        << "refused_wide.ods" << "The sheet \"Wide\" has a cell beyond its last column, XFD, in row 1.";
+    QTest::newRow("merged cells that move the cells after them")
+        << "refused_merged.ods"
+        << "The sheet \"Data\" has merged cells before C1, which this reader cannot place; unmerge them and save the "
+           "file again.";
+    QTest::newRow("a row repeated no times")
+        << "refused_zero_rows.ods" << "The sheet \"Data\" is broken: row 2 is repeated \"0\" times.";
+    QTest::newRow("an array formula")
+        << "refused_array.xlsx"
+        << "The sheet \"Data\" has an array formula in B2, whose results this reader cannot read; copy its cells and "
+           "paste them as values, then save the file again.";
+    QTest::newRow("an array formula over a whole sheet, on another sheet")
+        << "refused_array_range.xlsx"
+        << "The sheet \"Other\" has an array formula in A1 over \"A1:XFD1048576\", a range this reader does not "
+           "take.";
+    QTest::newRow("a part cut inside a quoted value")
+        << "refused_cut_markup.ods"
+        << "The OpenDocument spreadsheet file is broken: its part \"content.xml\" ends inside its markup.";
+    QTest::newRow("a sheet cut after a row")
+        << "refused_cut_rows.xlsx" << "The Excel file is broken: its part \"xl/worksheets/sheet1.xml\" ends early.";
+    QTest::newRow("a text that is none of the shared strings")
+        << "refused_shared_string.xlsx" << "The sheet \"Data\" has a text in A2 that is not among the file's texts.";
+    QTest::newRow("a formula without its result")
+        << "refused_no_result.xlsx"
+        << "The sheet \"Data\" has a formula without a stored result in B2; open the file in a spreadsheet program "
+           "and save it again, which stores the results.";
+}
+
+void SpreadsheetFileTest::refusedRatherThanReadWrongly()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    QCOMPARE(catalogueText(spreadsheetCatalogue(fixture(file).toStdString(), formatOf(file), "")), error);
+    DataReadOptions options;
+    options.variables = {"Region"};
+    QCOMPARE(readCases(bytesOf(fixture(file)), formatOf(file), options).error, error);
 }
 
 void SpreadsheetFileTest::brokenFiles_data()
