@@ -985,6 +985,8 @@ void AnalysisWndTest::opensDataFiles()
     const auto heading = [this] { return child<QLabel>(analysis(), "tableHeading")->text(); };
     QTRY_COMPARE(heading(), QString("3 x 4 table of 100 cases from survey.sav: region across, grade down"));
     QCOMPARE(shownRow(0).first(), QString("Good"));
+    QVERIFY(child<QWidget>(analysis(), "plot")->accessibleDescription().contains(
+        "The columns of region are as wide as their totals and each is split into the rows of grade"));
     QVERIFY(report().contains("Cases left out for a missing category: 50"));
 
     clear();

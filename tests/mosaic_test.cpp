@@ -47,6 +47,7 @@ private slots:
     void categoriesNamedByTheirLabels();
     void largeTablesNameWhatFits_data();
     void largeTablesNameWhatFits();
+    void axesTitledByTheVariables();
     void undefinedTableHasNoTiles();
 };
 
@@ -415,6 +416,23 @@ void MosaicTest::largeTablesNameWhatFits()
             QVERIFY2(places[i] - places[i - 1] >= spacing - kTolerance, qPrintable(QString::number(i)));
     }
     QVERIFY2(QString::fromStdString(plot.description).contains(said), plot.description.c_str());
+}
+
+// A data file's variables title the axes, a long name cut as headings are, and
+// the description names them.
+void MosaicTest::axesTitledByTheVariables()
+{
+    const MosaicPlot plot = mosaicPlot(analysisOf("30,10;10,30"), {}, LegendPlace::beside,
+                                       {"smoking", "persistent cough in the morning for three months or more"});
+    QStringList headings;
+    for (const PlotText& text : plot.texts)
+        if (text.heading)
+            headings << QString::fromStdString(text.text);
+    QVERIFY2(headings.contains("smoking"), qPrintable(headings.join('|')));
+    QVERIFY2(headings.contains("persistent cough in\u2026"), qPrintable(headings.join('|')));
+    QVERIFY(QString::fromStdString(plot.description)
+                .contains("The columns of smoking are as wide as their totals and each is split into the rows of "
+                          "persistent cough in the morning for three months or more,"));
 }
 
 void MosaicTest::undefinedTableHasNoTiles()

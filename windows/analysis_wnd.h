@@ -24,6 +24,7 @@ class TableView;
 class TextView;
 struct TableContent;
 struct MosaicPlot;
+struct MosaicTitles;
 
 // The analysis of a table: the sentence that sums it up, its cells in a
 // chosen view with notable ones marked, the full report, and a mosaic plot.
@@ -65,6 +66,7 @@ private:
     ReportParts shownParts() const;
     std::string shownReport(const FisherOutcome& fisher) const;
     MosaicPlot shownPlot() const;
+    MosaicTitles plotTitles() const;
     std::string heading() const;
 
     void ControlMenuItem_Action();

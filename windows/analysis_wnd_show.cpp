@@ -42,7 +42,8 @@ void AnalysisWnd::Table_Change(const TableChanged& change)
     tableHeading_->SetText(heading());
     cells_->SetContent(shownCells());
     const MosaicPlot plot = shownPlot();
-    plot_->SetDrawing({mosaicDrawing(plot), mosaicDrawing(mosaicPlot(*analysis_, labels_, LegendPlace::below))});
+    plot_->SetDrawing(
+        {mosaicDrawing(plot), mosaicDrawing(mosaicPlot(*analysis_, labels_, LegendPlace::below, plotTitles()))});
     plot_->SetDescription(plot.description);
     showReport();
 }
@@ -169,7 +170,15 @@ std::string AnalysisWnd::shownReport(const FisherOutcome& fisher) const
     return reportText(*analysis_, fisher, shownParts(), labels_);
 }
 
-MosaicPlot AnalysisWnd::shownPlot() const { return mosaicPlot(*analysis_, labels_); }
+MosaicPlot AnalysisWnd::shownPlot() const { return mosaicPlot(*analysis_, labels_, LegendPlace::beside, plotTitles()); }
+
+// A file's variables name the plot's axes.
+MosaicTitles AnalysisWnd::plotTitles() const
+{
+    if (source_.columns.empty())
+        return {};
+    return {source_.columns, source_.rows};
+}
 
 ReportParts AnalysisWnd::shownParts() const { return {.orderedCategories = ordered_->Checked()}; }
 

@@ -264,11 +264,17 @@ double rowLabelsWidening(const TableLabels& labels)
     return std::max(0.0, static_cast<double>(longest) * kCharacterWidth - kRowNumbersRoom);
 }
 
-// Below the column names, `lower` further down where they take two lines.
-void addColumnTitle(MosaicPlot& plot, double lower)
+// An axis's title in the room of its axis, cut with an ellipsis.
+std::string axisTitle(const std::string& title, double room)
 {
-    plot.texts.push_back(
-        {"Variable #1", plot.tileArea.x + plot.tileArea.width / 2.0, kColumnTitleY + lower, TextAnchor::middle, true});
+    return fittedLabel(title, room / kCharacterWidth, true).value_or(labelOnOneLine(title).substr(0, 1));
+}
+
+// Below the column names, `lower` further down where they take two lines.
+void addColumnTitle(MosaicPlot& plot, double lower, const std::string& title)
+{
+    plot.texts.push_back({axisTitle(title, plot.tileArea.width), plot.tileArea.x + plot.tileArea.width / 2.0,
+                          kColumnTitleY + lower, TextAnchor::middle, true});
 }
 
 // Moves everything but the vertical axis title right by `dx`.
@@ -389,7 +395,7 @@ std::string namingInWords(const MosaicNaming& naming, const FrequencyTable& t, c
 }
 
 std::string describe(const MosaicPlot& plot, const FrequencyTable& t, const TableLabels& labels,
-                     const MosaicNaming& naming)
+                     const MosaicNaming& naming, const MosaicTitles& titles)
 {
     std::vector<const MosaicTile*> above;
     std::vector<const MosaicTile*> below;
@@ -400,8 +406,9 @@ std::string describe(const MosaicPlot& plot, const FrequencyTable& t, const Tabl
             below.push_back(&tile);
     }
     std::string text = "Mosaic plot of the " + std::to_string(t.nr) + " x " + std::to_string(t.nc)
-        + " table. The columns of Variable #1 are as wide as their totals and each is split into the rows of "
-          "Variable #2, so that every tile's area is proportional to its count. Tiles are shaded by the "
+        + " table. The columns of " + labelOnOneLine(titles.columns)
+        + " are as wide as their totals and each is split into the rows of " + labelOnOneLine(titles.rows)
+        + ", so that every tile's area is proportional to its count. Tiles are shaded by the "
           "Pearson residual: blue where a cell holds more cases than expected, red where it holds fewer, "
           "darker beyond 4.";
     if (!above.empty())
@@ -430,17 +437,18 @@ ResidualShade shadeOf(double r)
     return ResidualShade::near;
 }
 
-MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels, LegendPlace legend)
+MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels, LegendPlace legend,
+                      const MosaicTitles& titles)
 {
     MosaicPlot plot;
     plot.width = kWidth;
     plot.height = kHeight;
     plot.tileGap = kGap;
     plot.tileArea = kTileArea;
-    plot.texts.push_back(
-        {"Variable #2", kRowTitleX, kTileArea.y + kTileArea.height / 2.0, TextAnchor::middle, true, true});
+    plot.texts.push_back({axisTitle(titles.rows, kTileArea.height), kRowTitleX, kTileArea.y + kTileArea.height / 2.0,
+                          TextAnchor::middle, true, true});
     if (const auto sentence = undefinedSentence(analysis.undefined)) {
-        addColumnTitle(plot, 0.0);
+        addColumnTitle(plot, 0.0, titles.columns);
         plot.texts.push_back(
             {"No mosaic plot:", kTileArea.x + kTileArea.width / 2.0, kTileArea.y + kTileArea.height / 2.0 - 10.0});
         plot.texts.push_back({"chi-square is undefined.", kTileArea.x + kTileArea.width / 2.0,
@@ -453,11 +461,11 @@ MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels, Legen
     shiftRight(plot, widening);
     MosaicNaming naming;
     const double lower = addCategoryNames(plot, analysis.table, labels, kRowNumbersRoom + widening, naming);
-    addColumnTitle(plot, lower);
+    addColumnTitle(plot, lower, titles.columns);
     if (legend == LegendPlace::beside)
         addLegendBeside(plot);
     else
         addLegendBelow(plot, kColumnTitleY + lower);
-    plot.description = describe(plot, analysis.table, labels, naming);
+    plot.description = describe(plot, analysis.table, labels, naming, titles);
     return plot;
 }

@@ -83,5 +83,11 @@ struct MosaicPlot {
 // their labels too. The legend stands beside the tiles, for a wide room, or
 // below them, for a tall one.
 enum class LegendPlace { beside, below };
+// The axes' titles: the variables' names where the table came with them
+// (a data file's), each cut to the room of its axis.
+struct MosaicTitles {
+    std::string columns = "Variable #1";
+    std::string rows = "Variable #2";
+};
 MosaicPlot mosaicPlot(const Analysis& analysis, const TableLabels& labels = {},
-                      LegendPlace legend = LegendPlace::beside);
+                      LegendPlace legend = LegendPlace::beside, const MosaicTitles& titles = {});
