@@ -6,21 +6,6 @@
 
 #include <algorithm>
 
-LargeFisherTable LargeFisherTable::transposed() const
-{
-    LargeFisherTable t;
-    t.rows = cols;
-    t.cols = rows;
-    t.rowTotals = colTotals;
-    t.colTotals = rowTotals;
-    t.total = total;
-    t.cells.resize(cells.size());
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            t.cells[static_cast<std::size_t>(c * rows + r)] = cell(r, c);
-    return t;
-}
-
 std::optional<LargeFisherTable> largeFisherTableOf(const FrequencyTable& table)
 {
     if (!fisherTakesCounts(table))

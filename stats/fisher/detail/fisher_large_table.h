@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stats/calculation/frequency_table.h"
+#include "stats/fisher/detail/fisher_table.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,17 +11,7 @@
 // its rows and columns with a total above 0, in 64 bits. Neither the network
 // nor the sampler takes it; the exact p comes straight from the few tables
 // with its margins, where they are few.
-struct LargeFisherTable {
-    int rows = 0;
-    int cols = 0;
-    std::vector<std::int64_t> cells;  // row-major, rows x cols
-    std::vector<std::int64_t> rowTotals;
-    std::vector<std::int64_t> colTotals;
-    std::int64_t total = 0;
-
-    std::int64_t cell(int r, int c) const { return cells[static_cast<std::size_t>(r * cols + c)]; }
-    LargeFisherTable transposed() const;
-};
+using LargeFisherTable = FisherCounts<std::int64_t>;
 
 // The block 1..nr x 1..nc of `table` when it holds more than
 // kFisherLargestTotal cases and is a table the test takes; nothing otherwise.

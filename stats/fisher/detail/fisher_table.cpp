@@ -4,30 +4,6 @@
 
 #include <algorithm>
 
-int FisherTable::largestCell() const
-{
-    int largest = 0;
-    for (int r : rowTotals)
-        for (int c : colTotals)
-            largest = std::max(largest, std::min(r, c));
-    return largest;
-}
-
-FisherTable FisherTable::transposed() const
-{
-    FisherTable t;
-    t.rows = cols;
-    t.cols = rows;
-    t.rowTotals = colTotals;
-    t.colTotals = rowTotals;
-    t.total = total;
-    t.cells.resize(cells.size());
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            t.cells[static_cast<std::size_t>(c * rows + r)] = cell(r, c);
-    return t;
-}
-
 bool fisherTakesCounts(const FrequencyTable& table)
 {
     if (table.outOfRange || table.nr < 1 || table.nc < 1 || !withinLargestTable(table))
