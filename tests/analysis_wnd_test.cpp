@@ -8,6 +8,7 @@
 #include "window_fixture.h"
 #include "windows/analysis_wnd.h"
 #include "windows/control_wnd.h"
+#include "windows/open_data.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -1029,6 +1030,28 @@ void AnalysisWndTest::dropsAFileOnAWindow()
     QTRY_COMPARE(child<QLabel>(analysis(), "tableHeading")->text(),
                  QString("2 x 2 table of 40 cases from counts.csv: Variable #1 across, Variable #2 down"));
     QCOMPARE(cell->text(), QString("30"));
+
+    // Codes under two names read as a table and as records: the user says which.
+    QFile codes(dir_.filePath("codes.csv"));
+    QVERIFY(codes.open(QIODevice::WriteOnly));
+    codes.write("smoking,cough\n1,2\n2,1\n1,1\n");
+    codes.close();
+    QStringList asked;
+    for (const std::size_t answer : {0u, 1u}) {
+        app_.SetAskSeam([&asked, answer](const std::string& question) {
+            asked << QString::fromStdString(question);
+            return std::optional<std::size_t>(answer);
+        });
+        if (answer == 1)
+            answerVariablesDialog("", {"smoking", "cough"});
+        OpenDataFile(AnalysisWnd::Get(), codes.fileName().toStdString());
+        app_.SetAskSeam(nullptr);
+        QTRY_COMPARE(child<QLabel>(analysis(), "tableHeading")->text(),
+                     answer == 0 ? QString("3 x 2 table of 8 cases from codes.csv: Variable #1 across, Variable #2 down")
+                                 : QString("2 x 2 table of 3 cases from codes.csv: smoking across, cough down"));
+    }
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(asked[0].startsWith("codes.csv reads as a table of counts under column labels, and as one record per case"));
 }
 
 int main(int argc, char** argv)
