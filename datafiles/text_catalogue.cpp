@@ -64,6 +64,9 @@ std::size_t TextCatalogueReader::readWholeRecords(std::string_view text, bool at
             pos = kByteOrderMark.size();
     }
     while (pos < text.size() && error_.empty()) {
+        // The first line decides the separator once it is whole.
+        if (!syntax_ && !atEnd && text.find_first_of("\r\n", pos) == std::string_view::npos)
+            break;
         const FieldSyntax syntax = syntax_ ? *syntax_ : recordSyntaxOf(text.substr(pos));
         const SplitRecord split = splitRecord(text, pos, syntax, std::numeric_limits<std::size_t>::max(), fields_);
         if (!atEnd && (split.end == SplitEnd::textEnd || split.end == SplitEnd::quoteOpen))

@@ -104,6 +104,9 @@ void RecordsReaderTest::records_data()
     // The first line alone decides, read whole or in pieces, though a quote
     // in it would run on to a tab on the next.
     row("a quote in the first line decides nothing beyond it", plain, "a\",b\n\"x\ty\",z\nc,d\n", "1,0;0,1 / z,d|x\ty,c / 0");
+    // A fault before the first line's end is judged by that whole line's separator.
+    row("text after a quote, the separator later on its line", plain, "\",Yes,\"N, c;d\n",
+        "Line 1, field 1: \"N,\" follows the closing quote; a quote inside a quoted field is written as two.");
     row("a comma after semicolons", plain, "a;b\nc,d\n",
         "Line 2 holds 1 field, not 2: a case is its column category (Variable #1) and its row category (Variable #2).");
     row("CR LF, byte order mark, empty lines", plain, "\xEF\xBB\xBFSmoker,Yes\r\n\r\nNever,No\r\nSmoker,No\n\nNever,No", counted);

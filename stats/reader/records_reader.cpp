@@ -175,7 +175,10 @@ std::size_t RecordsReader::readWholeRecords(std::string_view text, bool atEnd)
     while (pos < text.size() && !error_) {
         // The header may have any number of fields; a case one too many.
         const std::size_t most = headerDone_ ? fieldsPerLine_ + 1 : std::numeric_limits<std::size_t>::max();
-        // Until a line holds a case or the header, the line in hand decides.
+        // Until a line holds a case or the header, the line in hand decides,
+        // once it is whole: the rest of it may hold the separator that wins.
+        if (!syntax_ && !atEnd && text.find_first_of("\r\n", pos) == std::string_view::npos)
+            break;
         const FieldSyntax syntax = syntax_ ? *syntax_ : recordSyntaxOf(text.substr(pos));
         const SplitRecord split = splitRecord(text, pos, syntax, most, fields_);
         const bool whole = split.end == SplitEnd::lineEnd || split.end == SplitEnd::textEnd;
