@@ -91,9 +91,6 @@ TableRead tableOf(const Arguments& arguments)
     return withFileNamed(readTable(input.text, options), arguments);
 }
 
-// Records, counted as they are read in pieces of this many bytes.
-constexpr std::size_t kRecordsPieceBytes = std::size_t{1} << 20;
-
 TableRead countedRecordsOf(const Arguments& arguments)
 {
     RecordsOptions options = recordsOptions();

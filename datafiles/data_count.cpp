@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-
 // A text's records, by the records reader, its columns picked by name.
 TableRead countedText(const std::string& path, const DataChoice& choice, const DataCountOptions& options)
 {
@@ -24,7 +22,7 @@ TableRead countedText(const std::string& path, const DataChoice& choice, const D
         cancelled = options.cancelled && options.cancelled->load();
         return !cancelled && reader.read(piece);
     };
-    if (auto error = readInPieces(path, kPieceBytes, take))
+    if (auto error = readInPieces(path, kRecordsPieceBytes, take))
         return {{}, {}, std::move(error)};
     if (cancelled)
         return {};

@@ -5,19 +5,12 @@
 #include "datafiles/spreadsheet_file.h"
 #include "datafiles/text_catalogue.h"
 
-namespace {
-
-// A text's records are read in pieces of this many bytes.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-
-}  // namespace
-
 DataOutcome<DataCatalogue> readDataCatalogue(const std::string& path, DataFormat format, const std::string& sheet)
 {
     switch (format) {
     case DataFormat::textRecords: {
         TextCatalogueReader reader;
-        if (auto error = readInPieces(path, kPieceBytes,
+        if (auto error = readInPieces(path, kRecordsPieceBytes,
                                       [&reader](std::string_view piece) { return reader.read(piece); }))
             return {std::nullopt, std::move(*error)};
         return reader.finish();

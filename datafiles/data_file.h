@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stats/calculation/frequency_table.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -49,7 +51,8 @@ struct DataVariable {
 
 // A table has at most this many rows and columns: a variable with more
 // categories cannot be one, and counting stops just past it.
-inline constexpr std::size_t kDistinctCounted = 50;
+static_assert(kLargestTableRows == kLargestTableColumns, "one limit for rows and columns");
+inline constexpr auto kDistinctCounted = static_cast<std::size_t>(kLargestTableColumns);
 
 struct DataCatalogue {
     DataFormat format = DataFormat::spssSystem;

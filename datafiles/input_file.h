@@ -14,6 +14,9 @@ struct InputText {
     std::optional<std::string> error;  // one sentence
 };
 
+// The pieces a text of records is read in: memory stays within one.
+inline constexpr std::size_t kRecordsPieceBytes = std::size_t{1} << 20;
+
 // "" and "-" name standard input.
 bool isStandardInput(const std::string& path);
 
